@@ -1,0 +1,42 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _owner->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!_owner || !_owner->ActiveInHierarchy() || !_awoken) return;
+    World& world = World::Current();
+    if (enabled) {
+        world.EnableComponent(*this);
+    } else {
+        world.DisableComponent(*this);
+    }
+}
+
+bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner->ActiveInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!_owner->ActiveInHierarchy()) {
+        Log::Warning("Routine couldn't be started because the object '" + _owner->Path() + "' is inactive.");
+        return {};
+    }
+    return World::Current().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { World::Current().Routines().Stop(handle); }
+
+void Component::StopAllRoutines() { World::Current().Routines().StopAll(*this); }
+
+std::string Component::TypeName() const { return TypeRegistry::NameOf(*this); }
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#include "engine/core/Object.h"
+
+namespace Engine {
+namespace {
+std::uint64_t g_nextInstanceId = 1;
+}
+
+Object::Object() : _life(std::make_shared<LifeToken>(LifeToken{this})), _instanceId(g_nextInstanceId++) {}
+
+Object::~Object() { _life->object = nullptr; }
+
+}  // namespace Engine

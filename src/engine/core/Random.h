@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace Engine {
+
+/// The one seedable generator of the game, so that tests and replays are deterministic.
+class Random {
+public:
+    static void InitState(std::uint32_t seed);
+    /// Uniform in [0, 1], both ends included.
+    static float Value();
+    /// Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    static std::int32_t Range(std::int32_t minInclusive, std::int32_t maxExclusive);
+    /// Uniform float in [min, max], both ends included.
+    static float Range(float min, float max);
+
+private:
+    static std::mt19937& Generator();
+};
+
+}  // namespace Engine

@@ -1,0 +1,406 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+namespace {
+World* g_current = nullptr;
+constexpr int MaxFixedStepsPerFrame = 8;
+}  // namespace
+
+World::World() : _previous(g_current) {
+    g_current = this;
+    Time::Reset();
+}
+
+World::~World() {
+    // Objects go first, while the systems they talk to (physics, rendering) still exist.
+    UnloadAllScenesNow();
+    if (_persistentScene) UnloadSceneNow(*_persistentScene);
+    FlushDestroyQueue();
+    _routines.Clear();
+    while (!_systems.empty()) _systems.pop_back();
+    if (g_current == this) g_current = _previous;
+}
+
+World& World::Current() {
+    ENGINE_ASSERT(g_current, "no World exists; create an Application or a TestWorld first");
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+// --- Scenes ---------------------------------------------------------------------------------
+
+Scene& World::CreateScene(std::string name, std::int32_t buildIndex, std::string path) {
+    _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex, std::move(path)));
+    _scenes.back()->_loaded = true;
+    return *_scenes.back();
+}
+
+std::vector<Scene*> World::Scenes() const {
+    std::vector<Scene*> scenes;
+    for (const auto& scene : _scenes) scenes.push_back(scene.get());
+    return scenes;
+}
+
+std::vector<Scene*> World::QueryScenes() const {
+    std::vector<Scene*> scenes = Scenes();
+    if (_persistentScene) scenes.push_back(_persistentScene.get());
+    return scenes;
+}
+
+Scene& World::ActiveScene() {
+    if (_scenes.empty()) CreateScene("Untitled");
+    return *_scenes.front();
+}
+
+Scene& World::PersistentScene() {
+    if (!_persistentScene) {
+        _persistentScene = std::make_unique<Scene>("DontDestroyOnLoad", -1, "");
+        _persistentScene->_loaded = true;
+    }
+    return *_persistentScene;
+}
+
+Scene* World::FindSceneByBuildIndex(std::int32_t buildIndex) const {
+    for (const auto& scene : _scenes) {
+        if (scene->_buildIndex == buildIndex) return scene.get();
+    }
+    return nullptr;
+}
+
+void World::MarkPersistent(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->Parent()) root = root->Parent();
+    Scene& persistent = PersistentScene();
+    if (root->_scene == &persistent) return;
+    auto& roots = root->_scene->_roots;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& entry) { return entry.get() == root; });
+    if (it == roots.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    roots.erase(it);
+    owned->VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
+        const_cast<SceneObject&>(node)._scene = &persistent;
+        return true;
+    });
+    persistent._roots.push_back(std::move(owned));
+}
+
+void World::UnloadSceneNow(Scene& scene) {
+    scene._loaded = false;
+    while (!scene._roots.empty()) DestroyNow(*scene._roots.back());
+    if (&scene == _persistentScene.get()) {
+        _persistentScene.reset();
+        return;
+    }
+    std::erase_if(_scenes, [&](const auto& entry) { return entry.get() == &scene; });
+}
+
+void World::UnloadAllScenesNow() {
+    while (!_scenes.empty()) UnloadSceneNow(*_scenes.back());
+}
+
+// --- Objects --------------------------------------------------------------------------------
+
+SceneObject& World::CreateObject(std::string name, Transform* parent, Scene* scene) {
+    auto object = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& ref = *object;
+    if (parent) {
+        ref._scene = parent->Owner()._scene;
+        ref._transform->_parent = parent;
+        parent->Owner()._children.push_back(std::move(object));
+    } else {
+        Scene& target = scene ? *scene : ActiveScene();
+        ref._scene = &target;
+        target._roots.push_back(std::move(object));
+    }
+    return ref;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
+        if (object.CompareTag(tag)) found = const_cast<SceneObject*>(&object);
+        return found == nullptr;
+    });
+    return found;
+}
+
+void World::Destroy(SceneObject& object) {
+    if (object._pendingDestroy) return;
+    object._pendingDestroy = true;
+    _destroyObjects.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component._pendingDestroy) return;
+    ENGINE_ASSERT(dynamic_cast<Transform*>(&component) == nullptr, "a transform is destroyed with its object");
+    component._pendingDestroy = true;
+    _destroyComponents.emplace_back(&component);
+}
+
+void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+
+void World::FlushDestroyQueue() {
+    // Callbacks may destroy more; keep going until the queues are empty.
+    while (!_destroyComponents.empty() || !_destroyObjects.empty()) {
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (auto& ref : components) {
+            if (Component* component = ref.Get()) DestroyComponentNow(*component);
+        }
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        for (auto& ref : objects) {
+            if (SceneObject* object = ref.Get()) DestroyNow(*object);
+        }
+    }
+}
+
+void World::RunDestroyCallbacks(SceneObject& object) {
+    std::vector<Component*> components;
+    object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
+        for (const auto& component : node._components) components.push_back(component.get());
+        return true;
+    });
+    for (Component* component : components) {
+        if (component->_enabledState) DisableComponent(*component);
+    }
+    for (Component* component : components) {
+        _routines.StopAll(*component);
+        if (component->_awoken && component != component->_owner->_transform) component->OnDestroy();
+    }
+}
+
+void World::DestroyNow(SceneObject& object) {
+    Ref<SceneObject> alive(&object);
+    RunDestroyCallbacks(object);
+    if (!alive) return;
+    for (auto& system : _systems) {
+        object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
+            system->OnObjectDestroying(const_cast<SceneObject&>(node));
+            return true;
+        });
+    }
+    object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
+        for (const auto& component : node._components) RemoveFromUpdateList(*component);
+        return true;
+    });
+    auto& list = Transform::OwningList(object);
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &object; });
+    if (it == list.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    list.erase(it);
+    owned.reset();
+}
+
+void World::DestroyComponentNow(Component& component) {
+    Ref<Component> alive(&component);
+    if (component._enabledState) DisableComponent(component);
+    _routines.StopAll(component);
+    if (component._awoken) component.OnDestroy();
+    if (!alive) return;
+    RemoveFromUpdateList(component);
+    auto& components = component._owner->_components;
+    auto it = std::find_if(components.begin(), components.end(),
+                           [&](const auto& entry) { return entry.get() == &component; });
+    if (it == components.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    components.erase(it);
+    owned.reset();
+}
+
+// --- Lifecycle ------------------------------------------------------------------------------
+
+World::Batch::Batch(World& world) : _world(world) { ++_world._batchDepth; }
+
+World::Batch::~Batch() {
+    if (--_world._batchDepth == 0) {
+        std::vector<Component*> batched = std::move(_world._batched);
+        _world._batched.clear();
+        _world.Activate(std::move(batched));
+    }
+}
+
+void World::ComponentAttached(Component& component) {
+    if (!component._owner->ActiveInHierarchy()) return;
+    if (_batchDepth > 0) {
+        _batched.push_back(&component);
+    } else {
+        Activate({&component});
+    }
+}
+
+void World::CollectActivated(SceneObject& object, std::vector<Component*>& out) {
+    object.VisitHierarchy(Include::ActiveOnly, [&](const SceneObject& node) {
+        for (const auto& component : node._components) {
+            if (component.get() != node._transform) out.push_back(component.get());
+        }
+        return true;
+    });
+}
+
+void World::Activate(std::vector<Component*> components) {
+    if (_batchDepth > 0) {
+        _batched.insert(_batched.end(), components.begin(), components.end());
+        return;
+    }
+    std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+        return a->ExecutionPriority() < b->ExecutionPriority();
+    });
+    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    for (auto& ref : refs) {
+        Component* component = ref.Get();
+        // Earlier callbacks of this batch may have destroyed, deactivated or disabled it.
+        if (!component || !component->_owner->ActiveInHierarchy()) continue;
+        if (!component->_awoken) Wake(*component);
+        component = ref.Get();
+        if (component && component->_enabled && !component->_enabledState && component->_owner->ActiveInHierarchy()) {
+            EnableComponent(*component);
+        }
+    }
+}
+
+void World::Wake(Component& component) {
+    component._awoken = true;
+    AddToUpdateList(component);
+    _pendingStart.emplace_back(&component);
+    component.Awake();
+}
+
+void World::EnableComponent(Component& component) {
+    component._enabledState = true;
+    component.OnEnable();
+}
+
+void World::DisableComponent(Component& component) {
+    component._enabledState = false;
+    component.OnDisable();
+}
+
+void World::DeactivateHierarchy(SceneObject& object) {
+    std::vector<Ref<Component>> components;
+    object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
+        for (const auto& component : node._components) components.emplace_back(component.get());
+        return true;
+    });
+    for (auto& ref : components) {
+        if (Component* component = ref.Get()) {
+            _routines.StopAll(*component);
+            if (component->_enabledState) DisableComponent(*component);
+        }
+    }
+}
+
+void World::AddToUpdateList(Component& component) {
+    if (component._inUpdateList) return;
+    component._inUpdateList = true;
+    if (_iterating > 0) {
+        _pendingBehaviours.push_back(&component);
+        return;
+    }
+    const std::int32_t priority = component.ExecutionPriority();
+    auto at = std::upper_bound(_behaviours.begin(), _behaviours.end(), priority,
+                               [](std::int32_t value, const Component* entry) {
+                                   return entry && value < entry->ExecutionPriority();
+                               });
+    _behaviours.insert(at, &component);
+}
+
+void World::RemoveFromUpdateList(Component& component) {
+    if (!component._inUpdateList) return;
+    component._inUpdateList = false;
+    auto it = std::find(_behaviours.begin(), _behaviours.end(), &component);
+    if (it != _behaviours.end()) {
+        *it = nullptr;
+        _behavioursHaveHoles = true;
+    }
+    std::erase(_pendingBehaviours, &component);
+}
+
+void World::MergePendingUpdates() {
+    if (_iterating > 0) return;
+    if (_behavioursHaveHoles) {
+        std::erase(_behaviours, nullptr);
+        _behavioursHaveHoles = false;
+    }
+    auto pending = std::move(_pendingBehaviours);
+    _pendingBehaviours.clear();
+    for (Component* component : pending) {
+        component->_inUpdateList = false;
+        AddToUpdateList(*component);
+    }
+}
+
+template <typename Callback>
+void World::ForEachBehaviour(Callback&& callback) {
+    ++_iterating;
+    const std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _behaviours[i];
+        if (component && component->_started && component->_enabled && component->_owner->ActiveInHierarchy()) {
+            callback(*component);
+        }
+    }
+    --_iterating;
+    MergePendingUpdates();
+}
+
+// --- Frame ----------------------------------------------------------------------------------
+
+void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
+    _systemIndex[type] = system.get();
+    const std::int32_t order = system->SystemOrder();
+    auto at = std::upper_bound(_systems.begin(), _systems.end(), order,
+                               [](std::int32_t value, const auto& entry) { return value < entry->SystemOrder(); });
+    _systems.insert(at, std::move(system));
+}
+
+void World::StartLevelClock() { Time::StartLevelClock(); }
+
+void World::Step(float dt) {
+    Time::BeginFrame(dt);
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeginFrame();
+
+    _fixedAccumulator += Time::DeltaTime();
+    int steps = 0;
+    while (_fixedAccumulator >= Time::FixedDeltaTime - 1e-5f) {
+        _fixedAccumulator -= Time::FixedDeltaTime;
+        Time::_inFixedStep = true;
+        ForEachBehaviour([](Component& component) { component.FixedUpdate(); });
+        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(Time::FixedDeltaTime);
+        Time::_inFixedStep = false;
+        if (++steps == MaxFixedStepsPerFrame) {
+            // A frame this long would spiral; drop the backlog instead of catching up.
+            _fixedAccumulator = 0.0f;
+            break;
+        }
+    }
+
+    // Start for everything woken since the last frame (and for components enabled at last).
+    auto pending = std::move(_pendingStart);
+    _pendingStart.clear();
+    for (auto& ref : pending) {
+        Component* component = ref.Get();
+        if (!component || component->_started) continue;
+        if (component->IsActiveAndEnabled()) {
+            component->_started = true;
+            component->Start();
+        } else {
+            _pendingStart.push_back(ref);
+        }
+    }
+
+    ForEachBehaviour([](Component& component) { component.Update(); });
+    _routines.ResumeDue();
+    ForEachBehaviour([](Component& component) { component.LateUpdate(); });
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterLateUpdate();
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Render();
+    FlushDestroyQueue();
+}
+
+}  // namespace Engine

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace Engine {
+
+/// An engine subsystem that lives as long as its world (physics, scene loading, rendering, input).
+/// The world calls its hooks at fixed points of every frame.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    /// Before anything else in the frame (platform events, touch input).
+    virtual void BeginFrame() {}
+    /// After the FixedUpdate callbacks of one physics step; `dt` is the step length in seconds.
+    virtual void FixedStep(float /*dt*/) {}
+    /// After LateUpdate (scene operations advance here).
+    virtual void AfterLateUpdate() {}
+    /// Drawing the frame.
+    virtual void Render() {}
+    /// Called before `object` is destroyed, while its components are still attached.
+    virtual void OnObjectDestroying(SceneObject& /*object*/) {}
+    /// Lower runs first among systems.
+    virtual std::int32_t SystemOrder() const { return 0; }
+};
+
+/// Everything one running game holds: the loaded scenes with their objects, the frame loop's
+/// callback lists, the routines, the deferred destruction queue and the engine subsystems.
+///
+/// Query order: scenes in load order (the persistent scene last), each scene's roots in sibling
+/// order, each hierarchy depth first in child order, each object's components in the order added.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world the running code belongs to (the one most recently made that is still alive).
+    static World& Current();
+    static bool HasCurrent();
+
+    // Scenes.
+    Scene& CreateScene(std::string name, std::int32_t buildIndex = -1, std::string path = "");
+    /// Loaded scenes in load order, without the persistent scene.
+    std::vector<Scene*> Scenes() const;
+    /// The scene that objects created without a parent go to: the first scene loaded.
+    Scene& ActiveScene();
+    /// The scene of objects that survive whole-scene replacement; made on first use.
+    Scene& PersistentScene();
+    Scene* FindSceneByBuildIndex(std::int32_t buildIndex) const;
+    /// Moves a root object (and its hierarchy) into the persistent scene.
+    void MarkPersistent(SceneObject& object);
+    /// Destroys every object of `scene` now (OnDisable, OnDestroy) and forgets the scene.
+    void UnloadSceneNow(Scene& scene);
+    /// Unloads every scene except the persistent one.
+    void UnloadAllScenesNow();
+
+    // Objects.
+    /// A new empty object, at the end of `parent`'s children or of `scene`'s roots (default: the active scene).
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    /// Destroys the object (with its children) at the end of the frame.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    /// Destroys now. Not for use from inside the frame callbacks of the objects concerned.
+    void DestroyImmediate(SceneObject& object);
+
+    template <typename T>
+    T* FindFirst(Include include = Include::ActiveOnly) const {
+        T* found = nullptr;
+        VisitObjects(include, [&](const SceneObject& object) {
+            found = object.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <typename T>
+    std::vector<T*> FindAll(Include include = Include::ActiveOnly) const {
+        std::vector<T*> result;
+        VisitObjects(include, [&](const SceneObject& object) {
+            for (T* component : object.GetComponents<T>()) result.push_back(component);
+            return true;
+        });
+        return result;
+    }
+    /// The first active object with this tag, or nullptr.
+    SceneObject* FindWithTag(std::string_view tag) const;
+
+    template <typename Visit>
+    void VisitObjects(Include include, Visit&& visit) const {
+        for (Scene* scene : QueryScenes()) {
+            for (const auto& root : scene->_roots) {
+                if (!root->VisitHierarchy(include, visit)) return;
+            }
+        }
+    }
+
+    /// One frame of `dt` real seconds: input, fixed steps, Start, Update, routines, LateUpdate,
+    /// systems, render, deferred destruction.
+    void Step(float dt);
+    /// Starts the level clock of Time (the first scene finished loading).
+    void StartLevelClock();
+
+    RoutineScheduler& Routines() { return _routines; }
+
+    /// The subsystem of type T, made on first use.
+    template <typename T>
+    T& GetSystem() {
+        auto it = _systemIndex.find(std::type_index(typeid(T)));
+        if (it != _systemIndex.end()) return static_cast<T&>(*it->second);
+        auto system = std::make_unique<T>(*this);
+        T& ref = *system;
+        AddSystem(std::type_index(typeid(T)), std::move(system));
+        return ref;
+    }
+    template <typename T>
+    T* FindSystem() const {
+        auto it = _systemIndex.find(std::type_index(typeid(T)));
+        return it == _systemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    /// While a batch is open, new components wait; when the outermost batch closes they wake
+    /// in execution-priority order (then creation order). Scene loading and instantiation use it.
+    class Batch {
+    public:
+        explicit Batch(World& world);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        World& _world;
+    };
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    std::vector<Scene*> QueryScenes() const;
+    void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+
+    // Lifecycle plumbing used by SceneObject and Component.
+    void ComponentAttached(Component& component);
+    void Activate(std::vector<Component*> components);
+    void Wake(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void CollectActivated(SceneObject& object, std::vector<Component*>& out);
+    void DeactivateHierarchy(SceneObject& object);
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void RunDestroyCallbacks(SceneObject& object);
+    void FlushDestroyQueue();
+    void AddToUpdateList(Component& component);
+    void RemoveFromUpdateList(Component& component);
+    void MergePendingUpdates();
+
+    template <typename Callback>
+    void ForEachBehaviour(Callback&& callback);
+
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    std::unique_ptr<Scene> _persistentScene;
+    std::vector<Component*> _behaviours;  // sorted by priority, then order of waking
+    std::vector<Component*> _pendingBehaviours;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<SceneObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+    std::vector<Component*> _batched;
+    int _batchDepth = 0;
+    int _iterating = 0;
+    bool _behavioursHaveHoles = false;
+    float _fixedAccumulator = 0.0f;
+    RoutineScheduler _routines;
+    std::vector<std::unique_ptr<WorldSystem>> _systems;
+    std::unordered_map<std::type_index, WorldSystem*> _systemIndex;
+    World* _previous = nullptr;
+};
+
+/// Shorthands for the current world.
+inline void Destroy(SceneObject& object) { World::Current().Destroy(object); }
+inline void Destroy(Component& component) { World::Current().Destroy(component); }
+
+}  // namespace Engine
