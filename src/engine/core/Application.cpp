@@ -19,7 +19,8 @@ Application::Application(std::unique_ptr<Platform> platform)
 Application::~Application() {
     OnQuit.Invoke();
     _world.reset();
-    if (g_application == this) g_application = _previous;
+    if (g_application == this)
+        g_application = _previous;
 }
 
 Application& Application::Current() {
@@ -27,39 +28,54 @@ Application& Application::Current() {
     return *g_application;
 }
 
-bool Application::HasCurrent() { return g_application != nullptr; }
+bool Application::HasCurrent() {
+    return g_application != nullptr;
+}
 
-void Application::Step(float dt) { _world->Step(dt); }
+void Application::Step(float dt) {
+    _world->Step(dt);
+}
 
 std::int64_t Application::Run(std::int64_t frames, float dt) {
     std::int64_t ran = 0;
     while (!_quit && (frames < 0 || ran < frames)) {
-        if (!_platform->PollEvents()) break;
+        if (!_platform->PollEvents())
+            break;
         Step(dt);
-        if (_platform->ShouldRender()) _platform->Present();
+        if (_platform->ShouldRender())
+            _platform->Present();
         ++ran;
     }
     return ran;
 }
 
 const std::filesystem::path& Application::DataDirectory() {
-    if (g_dataDirectory.empty()) g_dataDirectory = DefaultDataDirectory();
+    if (g_dataDirectory.empty())
+        g_dataDirectory = DefaultDataDirectory();
     return g_dataDirectory;
 }
 
-void Application::SetDataDirectory(std::filesystem::path directory) { g_dataDirectory = std::move(directory); }
+void Application::SetDataDirectory(std::filesystem::path directory) {
+    g_dataDirectory = std::move(directory);
+}
 
 std::filesystem::path Application::DefaultDataDirectory() {
-    if (const char* explicitDir = std::getenv("BOLTFALL_DATA_DIR"); explicitDir && *explicitDir) return explicitDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "boltfall";
+    if (const char* explicitDir = std::getenv("BOLTFALL_DATA_DIR"); explicitDir && *explicitDir)
+        return explicitDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "boltfall";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "boltfall";
     }
     return std::filesystem::current_path() / "boltfall-data";
 }
 
-const std::filesystem::path& Application::ContentDirectory() { return g_contentDirectory; }
+const std::filesystem::path& Application::ContentDirectory() {
+    return g_contentDirectory;
+}
 
-void Application::SetContentDirectory(std::filesystem::path directory) { g_contentDirectory = std::move(directory); }
+void Application::SetContentDirectory(std::filesystem::path directory) {
+    g_contentDirectory = std::move(directory);
+}
 
 }  // namespace Engine

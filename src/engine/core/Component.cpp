@@ -9,21 +9,29 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _owner->GetTransform();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (_enabled == enabled) return;
+    if (_enabled == enabled)
+        return;
     _enabled = enabled;
-    if (!_owner || !_owner->ActiveInHierarchy() || !_awoken) return;
+    if (!_owner || !_owner->ActiveInHierarchy() || !_awoken)
+        return;
+    // Called from inside Awake the component has not been enabled yet; OnEnable and OnDisable
+    // must pair up, so only a real change of state is reported.
     World& world = World::Current();
-    if (enabled) {
+    if (enabled && !_enabledState) {
         world.EnableComponent(*this);
-    } else {
+    } else if (!enabled && _enabledState) {
         world.DisableComponent(*this);
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _owner && _owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _owner && _owner->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!_owner->ActiveInHierarchy()) {
@@ -33,10 +41,16 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return World::Current().Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { World::Current().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    World::Current().Routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { World::Current().Routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    World::Current().Routines().StopAll(*this);
+}
 
-std::string Component::TypeName() const { return TypeRegistry::NameOf(*this); }
+std::string Component::TypeName() const {
+    return TypeRegistry::NameOf(*this);
+}
 
 }  // namespace Engine

@@ -20,14 +20,17 @@ public:
 };
 
 /// Called when a programmer contract fails; the default handler logs and aborts. Tests may replace it.
-using AssertHandler = std::function<void(const char* condition, const std::string& message, const char* file, int line)>;
+using AssertHandler =
+    std::function<void(const char* condition, const std::string& message, const char* file, int line)>;
 void SetAssertHandler(AssertHandler handler);
 void AssertFailed(const char* condition, const std::string& message, const char* file, int line);
 
 }  // namespace Engine
 
-/// A programmer contract (never a check of content or save data): `ENGINE_ASSERT(cond, "what to do instead")`.
-#define ENGINE_ASSERT(condition, message)                                     \
-    do {                                                                      \
-        if (!(condition)) ::Engine::AssertFailed(#condition, (message), __FILE__, __LINE__); \
+/// A programmer contract (never a check of content or save data): `ENGINE_ASSERT(cond, "what to do
+/// instead")`.
+#define ENGINE_ASSERT(condition, message)                                      \
+    do {                                                                       \
+        if (!(condition))                                                      \
+            ::Engine::AssertFailed(#condition, (message), __FILE__, __LINE__); \
     } while (false)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,13 @@
 #include "engine/core/Object.h"
 
 namespace Engine {
+namespace Detail {
+/// Keys that tell free callables apart, shared by every Delegate type so no two ever collide.
+inline std::uintptr_t NextFreeDelegateKey() {
+    static std::uintptr_t next = 1;
+    return next++;
+}
+}  // namespace Detail
 
 /// A callback with an identity: its owner and the handler it names. Two delegates built separately
 /// for the same owner and member function are equal, so either removes the other's subscription.
@@ -24,8 +32,7 @@ public:
 
     /// A member function of `owner`.
     template <typename T, typename Method>
-        requires std::is_member_function_pointer_v<Method>
-    Delegate(T* owner, Method method)
+    requires std::is_member_function_pointer_v<Method> Delegate(T* owner, Method method)
         : _call([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); }),
           _owner(owner),
           _methodType(&typeid(Method)) {
@@ -36,23 +43,27 @@ public:
 
     /// Any callable, identified by `owner` and `key` (a handler name or tag chosen by the caller).
     template <typename T, typename Callable>
-        requires std::is_invocable_v<Callable, Args...>
-    Delegate(T* owner, Callable callable, std::uintptr_t key = 0) : _call(std::move(callable)), _owner(owner) {
+    requires std::is_invocable_v<Callable, Args...> Delegate(T* owner, Callable callable,
+                                                             std::uintptr_t key = 0)
+        : _call(std::move(callable)), _owner(owner) {
         std::memcpy(_method.data(), &key, sizeof(key));
         WatchOwner(owner);
     }
 
     /// A free callable with no owner; equal only to itself and its copies.
     template <typename Callable>
-        requires(std::is_invocable_v<Callable, Args...> && !std::is_same_v<std::decay_t<Callable>, Delegate>)
-    Delegate(Callable callable) : _call(std::move(callable)) {
-        static std::uintptr_t nextKey = 1;
-        const std::uintptr_t key = nextKey++;
+    requires(std::is_invocable_v<Callable, Args...> && !std::is_same_v<std::decay_t<Callable>, Delegate>)
+        Delegate(Callable callable)
+        : _call(std::move(callable)) {
+        const std::uintptr_t key = Detail::NextFreeDelegateKey();
         std::memcpy(_method.data(), &key, sizeof(key));
     }
 
     bool operator==(const Delegate& other) const {
-        return _owner == other._owner && _methodType == other._methodType && _method == other._method;
+        // type_info objects are compared by value: the same type may have several of them.
+        const bool sameType = _methodType == other._methodType ||
+                              (_methodType && other._methodType && *_methodType == *other._methodType);
+        return _owner == other._owner && sameType && _method == other._method;
     }
 
     /// False once an owner that is a scene object or component has been destroyed.
@@ -66,6 +77,12 @@ private:
         if constexpr (std::is_base_of_v<Object, T>) {
             if (owner) {
                 _life = static_cast<const Object*>(owner)->Life();
+                _watchesLife = true;
+            }
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            // An owner seen through an interface may still be a component underneath.
+            if (const auto* object = dynamic_cast<const Object*>(owner)) {
+                _life = object->Life();
                 _watchesLife = true;
             }
         }
@@ -87,9 +104,7 @@ class Event {
 public:
     using Listener = Delegate<Args...>;
 
-    void Add(Listener listener) {
-        Writable().push_back(std::move(listener));
-    }
+    void Add(Listener listener) { Writable().push_back(std::move(listener)); }
     template <typename T, typename Handler>
     void Add(T* owner, Handler handler) {
         Add(Listener(owner, std::move(handler)));
@@ -97,7 +112,8 @@ public:
 
     /// Removes the last subscription equal to `listener`, as a multicast callback does.
     void Remove(const Listener& listener) {
-        if (!_listeners) return;
+        if (!_listeners)
+            return;
         for (std::size_t index = _listeners->size(); index-- > 0;) {
             if ((*_listeners)[index] == listener) {
                 auto& list = Writable();
@@ -113,21 +129,25 @@ public:
 
     /// Removes every subscription equal to `listener`.
     void RemoveAll(const Listener& listener) {
-        if (!_listeners || std::find(_listeners->begin(), _listeners->end(), listener) == _listeners->end()) return;
+        if (!_listeners || std::find(_listeners->begin(), _listeners->end(), listener) == _listeners->end())
+            return;
         std::erase(Writable(), listener);
     }
 
     /// Removes every subscription whose owner is `owner`.
     void RemoveOwner(const void* owner) {
-        if (!_listeners) return;
+        if (!_listeners)
+            return;
         std::erase_if(Writable(), [owner](const Listener& listener) { return listener.Owner() == owner; });
     }
 
     void Invoke(Args... args) const {
         const std::shared_ptr<std::vector<Listener>> snapshot = _listeners;
-        if (!snapshot) return;
+        if (!snapshot)
+            return;
         for (const Listener& listener : *snapshot) {
-            if (listener.Alive()) listener(args...);
+            if (listener.Alive())
+                listener(args...);
         }
     }
     void operator()(Args... args) const { Invoke(args...); }

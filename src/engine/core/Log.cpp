@@ -26,9 +26,15 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     if (level >= g_echoLevel) {
@@ -39,16 +45,24 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetEchoLevel(LogLevel level) { g_echoLevel = level; }
-LogLevel Log::EchoLevel() { return g_echoLevel; }
+void Log::SetEchoLevel(LogLevel level) {
+    g_echoLevel = level;
+}
+LogLevel Log::EchoLevel() {
+    return g_echoLevel;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(Captures(), this);
+}
 
 std::size_t LogCapture::Count(LogLevel level, std::string_view message) const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [&](const LogEntry& entry) {
-        return entry.level == level && entry.message == message;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        _entries.begin(), _entries.end(),
+        [&](const LogEntry& entry) { return entry.level == level && entry.message == message; }));
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
@@ -58,8 +72,9 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {
-    return std::any_of(_entries.begin(), _entries.end(),
-                       [&](const LogEntry& entry) { return entry.message.find(fragment) != std::string::npos; });
+    return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& entry) {
+        return entry.message.find(fragment) != std::string::npos;
+    });
 }
 
 }  // namespace Engine

@@ -7,6 +7,8 @@ std::uint64_t g_nextInstanceId = 1;
 
 Object::Object() : _life(std::make_shared<LifeToken>(LifeToken{this})), _instanceId(g_nextInstanceId++) {}
 
-Object::~Object() { _life->object = nullptr; }
+Object::~Object() {
+    _life->object = nullptr;
+}
 
 }  // namespace Engine

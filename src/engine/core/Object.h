@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace Engine {
 
@@ -39,7 +40,20 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : _object(object) {
-        if (object) _life = static_cast<const Object*>(object)->Life();
+        if (!object)
+            return;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            _life = static_cast<const Object*>(object)->Life();
+        } else {
+            // An interface (IExplodable, a mediator): the object behind it is a component.
+            static_assert(std::is_polymorphic_v<T>, "Ref<T> needs an Object or a polymorphic interface");
+            const auto* base = dynamic_cast<const Object*>(object);
+            if (base) {
+                _life = base->Life();
+            } else {
+                _object = nullptr;
+            }
+        }
     }
     Ref(T& object) : Ref(&object) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>

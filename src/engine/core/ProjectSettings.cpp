@@ -11,7 +11,8 @@ namespace Engine {
 
 void ProjectSettings::Load(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot open the project settings");
+    if (!in)
+        throw std::runtime_error(file.string() + ": cannot open the project settings");
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(in);
@@ -20,33 +21,54 @@ void ProjectSettings::Load(const std::filesystem::path& file) {
     }
     if (!json.is_object() || !json.value("tags", nlohmann::json()).is_array() ||
         !json.value("layers", nlohmann::json()).is_array() || json["layers"].size() > LayerCount) {
-        throw std::runtime_error(file.string() + ": expected {\"tags\": [names], \"layers\": [up to 32 names]}");
+        throw std::runtime_error(file.string() +
+                                 ": expected {\"tags\": [names], \"layers\": [up to 32 names]}");
     }
-    _tags.clear();
-    for (const auto& tag : json["tags"]) _tags.push_back(tag.get<std::string>());
-    _layers = {};
-    for (std::size_t i = 0; i < json["layers"].size(); ++i) _layers[i] = json["layers"][i].get<std::string>();
+    // Validate everything before replacing what was loaded, so a bad file changes nothing.
+    std::vector<std::string> tags;
+    for (std::size_t i = 0; i < json["tags"].size(); ++i) {
+        if (!json["tags"][i].is_string()) {
+            throw std::runtime_error(file.string() + ": tags[" + std::to_string(i) + "]: expected a string");
+        }
+        tags.push_back(json["tags"][i].get<std::string>());
+    }
+    std::array<std::string, LayerCount> layers{};
+    for (std::size_t i = 0; i < json["layers"].size(); ++i) {
+        if (!json["layers"][i].is_string()) {
+            throw std::runtime_error(file.string() + ": layers[" + std::to_string(i) +
+                                     "]: expected a string");
+        }
+        layers[i] = json["layers"][i].get<std::string>();
+    }
+    _tags = std::move(tags);
+    _layers = std::move(layers);
     _loaded = true;
 }
 
-bool ProjectSettings::Loaded() { return _loaded; }
+bool ProjectSettings::Loaded() {
+    return _loaded;
+}
 
 void ProjectSettings::EnsureLoaded() {
-    if (!_loaded) Load(Application::ContentDirectory() / "settings.json");
+    if (!_loaded)
+        Load(Application::ContentDirectory() / "settings.json");
 }
 
 std::int32_t ProjectSettings::NameToLayer(std::string_view name) {
     EnsureLoaded();
-    if (name.empty()) return -1;
+    if (name.empty())
+        return -1;
     for (int i = 0; i < LayerCount; ++i) {
-        if (_layers[static_cast<std::size_t>(i)] == name) return i;
+        if (_layers[static_cast<std::size_t>(i)] == name)
+            return i;
     }
     return -1;
 }
 
 std::string ProjectSettings::LayerToName(std::int32_t layer) {
     EnsureLoaded();
-    if (layer < 0 || layer >= LayerCount) return "";
+    if (layer < 0 || layer >= LayerCount)
+        return "";
     return _layers[static_cast<std::size_t>(layer)];
 }
 
@@ -64,7 +86,8 @@ LayerMask LayerMask::FromNames(std::initializer_list<std::string_view> names) {
     LayerMask mask;
     for (std::string_view name : names) {
         const std::int32_t layer = ProjectSettings::NameToLayer(name);
-        if (layer >= 0) mask.bits |= 1u << layer;
+        if (layer >= 0)
+            mask.bits |= 1u << layer;
     }
     return mask;
 }
@@ -73,7 +96,8 @@ LayerMask LayerMask::FromNames(const std::vector<std::string>& names) {
     LayerMask mask;
     for (const std::string& name : names) {
         const std::int32_t layer = ProjectSettings::NameToLayer(name);
-        if (layer >= 0) mask.bits |= 1u << layer;
+        if (layer >= 0)
+            mask.bits |= 1u << layer;
     }
     return mask;
 }

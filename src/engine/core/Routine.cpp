@@ -8,26 +8,33 @@
 #include "engine/core/Time.h"
 
 namespace Engine {
+namespace {
+constexpr double WakeTolerance = 1e-5;  // seconds
+}  // namespace
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
         _handle = std::exchange(other._handle, {});
     }
     return *this;
 }
 
 Routine::~Routine() {
-    if (_handle) _handle.destroy();
+    if (_handle)
+        _handle.destroy();
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
     promise_type& promise = handle.promise();
     if (promise.continuation) {
-        if (promise.state) promise.state->leaf = promise.continuation;
+        if (promise.state)
+            promise.state->leaf = promise.continuation;
         return promise.continuation;
     }
-    if (promise.state) promise.state->finished = true;
+    if (promise.state)
+        promise.state->finished = true;
     return std::noop_coroutine();
 }
 
@@ -35,12 +42,14 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = _handle.promise();
     child.state = parent.promise().state;
     child.continuation = parent;
-    if (child.state) child.state->leaf = _handle;
+    if (child.state)
+        child.state->leaf = _handle;
     return _handle;
 }
 
 void Routine::await_resume() {
-    if (_handle && _handle.promise().error) std::rethrow_exception(_handle.promise().error);
+    if (_handle && _handle.promise().error)
+        std::rethrow_exception(_handle.promise().error);
 }
 
 void WaitForSecondsAwaiter::await_suspend(Routine::Handle handle) noexcept {
@@ -66,10 +75,20 @@ void WaitUntilAwaiter::await_suspend(Routine::Handle handle) noexcept {
     state.leaf = handle;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+namespace {
+std::string OwnerText(const RoutineState& state) {
+    const Component* owner = state.ownerRef.Get();
+    return owner ? " on '" + owner->Owner().Path() + "' (" + owner->TypeName() + ")" : std::string();
+}
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
-    if (!routine.Valid()) return {};
+    if (!routine.Valid())
+        return {};
     auto state = std::make_unique<RoutineState>();
     state->id = _nextId++;
     state->owner = &owner;
@@ -81,7 +100,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     _states.push_back(std::move(state));
     Resume(started);
     const RoutineHandle handle{started.id};
-    if (!_resuming) Compact();
+    if (!_resuming)
+        Compact();
     return handle;
 }
 
@@ -95,12 +115,13 @@ void RoutineScheduler::Resume(RoutineState& state) {
         try {
             std::rethrow_exception(state.root._handle.promise().error);
         } catch (const std::exception& error) {
-            Log::Error(std::string("Routine stopped by an error: ") + error.what());
+            Log::Error("Routine" + OwnerText(state) + " stopped by an error: " + error.what());
         } catch (...) {
-            Log::Error("Routine stopped by an unknown error");
+            Log::Error("Routine" + OwnerText(state) + " stopped by an unknown error");
         }
     }
-    if (state.stopRequested) state.finished = true;
+    if (state.stopRequested)
+        state.finished = true;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -113,7 +134,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
             }
         }
     }
-    if (!_resuming) Compact();
+    if (!_resuming)
+        Compact();
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
@@ -126,7 +148,8 @@ void RoutineScheduler::StopAll(const Component& owner) {
             }
         }
     }
-    if (!_resuming) Compact();
+    if (!_resuming)
+        Compact();
 }
 
 void RoutineScheduler::ResumeDue() {
@@ -137,13 +160,15 @@ void RoutineScheduler::ResumeDue() {
     const std::size_t count = _states.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineState& state = *_states[i];
-        if (state.finished || state.running) continue;
+        if (state.finished || state.running)
+            continue;
         const Component* owner = state.ownerRef.Get();
         if (!owner || !owner->Owner().ActiveInHierarchy()) {
             state.finished = true;
             continue;
         }
-        if (frame < state.earliestFrame) continue;
+        if (frame < state.earliestFrame)
+            continue;
         bool due = false;
         switch (state.wait) {
             case RoutineState::Wait::None:
@@ -151,13 +176,16 @@ void RoutineScheduler::ResumeDue() {
                 due = true;
                 break;
             case RoutineState::Wait::Seconds:
-                due = now >= state.wakeTime;
+                // Game time sums float frame deltas; 0.02 s frames would otherwise land a hair
+                // short of a whole second and cost a frame.
+                due = now + WakeTolerance >= state.wakeTime;
                 break;
             case RoutineState::Wait::Until:
                 due = state.until && state.until();
                 break;
         }
-        if (due) Resume(state);
+        if (due)
+            Resume(state);
     }
     _resuming = false;
     Compact();
@@ -177,14 +205,16 @@ void RoutineScheduler::Compact() {
     // Destroying a coroutine frame can run destructors that stop other routines; move them out first.
     std::vector<std::unique_ptr<RoutineState>> done;
     for (auto& state : _states) {
-        if (state->finished && !state->running) done.push_back(std::move(state));
+        if (state->finished && !state->running)
+            done.push_back(std::move(state));
     }
     std::erase(_states, nullptr);
     done.clear();
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& state : _states) state->finished = true;
+    for (auto& state : _states)
+        state->finished = true;
     Compact();
 }
 

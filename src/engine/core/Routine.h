@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -21,7 +21,8 @@ struct WaitForSeconds {
 };
 /// Resume in the next frame.
 struct NextFrame {};
-/// Resume in the first later frame in which `condition` holds (checked once per frame).
+/// Resume once `condition` holds: at once when it already does, otherwise in the first later
+/// frame in which it does (checked once per frame, when the routines are resumed).
 struct WaitUntil {
     std::function<bool()> condition;
 };
@@ -29,6 +30,9 @@ struct WaitUntil {
 /// A step-by-step job that runs across frames: a coroutine that may `co_await WaitForSeconds{s}`,
 /// `co_await NextFrame{}`, `co_await WaitUntil{...}` or another Routine (which runs to its end
 /// first). Start one with Component::StartRoutine.
+/// A routine stopped from inside its own step (by its handle, or by deactivating its own object)
+/// runs on to its next co_await and ends there. Destroy() stops it at the end of the frame. Write
+/// routines as member or free functions: a coroutine lambda's captures die with the lambda.
 class Routine {
 public:
     struct promise_type;
@@ -88,9 +92,15 @@ struct WaitUntilAwaiter {
     void await_suspend(Routine::Handle handle) noexcept;
     void await_resume() const noexcept {}
 };
-inline WaitForSecondsAwaiter operator co_await(WaitForSeconds wait) { return {wait.seconds}; }
-inline NextFrameAwaiter operator co_await(NextFrame) { return {}; }
-inline WaitUntilAwaiter operator co_await(WaitUntil wait) { return {std::move(wait.condition)}; }
+inline WaitForSecondsAwaiter operator co_await(WaitForSeconds wait) {
+    return {wait.seconds};
+}
+inline NextFrameAwaiter operator co_await(NextFrame) {
+    return {};
+}
+inline WaitUntilAwaiter operator co_await(WaitUntil wait) {
+    return {std::move(wait.condition)};
+}
 
 /// Identifies a started routine; stopping a finished or unknown routine does nothing.
 struct RoutineHandle {

@@ -15,18 +15,21 @@ SceneObject::SceneObject(std::string name) : _name(std::move(name)) {
 SceneObject::~SceneObject() {
     // Children go first, then the components; the transform was added first and goes last.
     _children.clear();
-    while (!_components.empty()) _components.pop_back();
+    while (!_components.empty())
+        _components.pop_back();
 }
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* object = this; object; object = object->Parent()) {
-        if (!object->_activeSelf) return false;
+        if (!object->_activeSelf)
+            return false;
     }
     return true;
 }
 
 void SceneObject::SetActive(bool active) {
-    if (_activeSelf == active) return;
+    if (_activeSelf == active)
+        return;
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
     OnHierarchyActivationChanged(wasActive);
@@ -34,7 +37,8 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::OnHierarchyActivationChanged(bool wasActive) {
     const bool isActive = ActiveInHierarchy();
-    if (wasActive == isActive || !World::HasCurrent()) return;
+    if (wasActive == isActive || !World::HasCurrent())
+        return;
     World& world = World::Current();
     if (isActive) {
         std::vector<Component*> activated;
@@ -47,7 +51,8 @@ void SceneObject::OnHierarchyActivationChanged(bool wasActive) {
 
 std::string SceneObject::Path() const {
     std::string path = _name;
-    for (const SceneObject* object = Parent(); object; object = object->Parent()) path = object->_name + "/" + path;
+    for (const SceneObject* object = Parent(); object; object = object->Parent())
+        path = object->_name + "/" + path;
     return path;
 }
 
@@ -58,7 +63,8 @@ SceneObject* SceneObject::Parent() const {
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (const auto& child : _children) {
-        if (child->_name == name) return child.get();
+        if (child->_name == name)
+            return child.get();
     }
     return nullptr;
 }
@@ -67,7 +73,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._owner = this;
     _components.push_back(std::move(component));
-    if (World::HasCurrent()) World::Current().ComponentAttached(ref);
+    if (World::HasCurrent())
+        World::Current().ComponentAttached(ref);
     return ref;
 }
 

@@ -62,7 +62,8 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : _components) {
-            if (auto* found = dynamic_cast<T*>(component.get())) return found;
+            if (auto* found = dynamic_cast<T*>(component.get()))
+                return found;
         }
         return nullptr;
     }
@@ -70,11 +71,13 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (const auto& component : _components) {
-            if (auto* found = dynamic_cast<T*>(component.get())) result.push_back(found);
+            if (auto* found = dynamic_cast<T*>(component.get()))
+                result.push_back(found);
         }
         return result;
     }
-    /// This object, then its descendants depth first in child order; inactive ones only with Include::Inactive.
+    /// This object, then its descendants depth first in child order; inactive ones only with
+    /// Include::Inactive.
     template <typename T>
     T* GetComponentInChildren(Include include = Include::ActiveOnly) const {
         T* found = nullptr;
@@ -88,7 +91,8 @@ public:
     std::vector<T*> GetComponentsInChildren(Include include = Include::ActiveOnly) const {
         std::vector<T*> result;
         VisitHierarchy(include, [&](const SceneObject& object) {
-            for (T* component : object.GetComponents<T>()) result.push_back(component);
+            for (T* component : object.GetComponents<T>())
+                result.push_back(component);
             return true;
         });
         return result;
@@ -97,8 +101,10 @@ public:
     template <typename T>
     T* GetComponentInParent(Include include = Include::ActiveOnly) const {
         for (const SceneObject* object = this; object; object = object->Parent()) {
-            if (include == Include::ActiveOnly && !object->ActiveInHierarchy()) continue;
-            if (T* found = object->GetComponent<T>()) return found;
+            if (include == Include::ActiveOnly && !object->ActiveInHierarchy())
+                continue;
+            if (T* found = object->GetComponent<T>())
+                return found;
         }
         return nullptr;
     }
@@ -114,15 +120,26 @@ public:
     /// false to stop. Inactive objects (and what is under them) are skipped with Include::ActiveOnly.
     template <typename Visit>
     bool VisitHierarchy(Include include, Visit&& visit) const {
-        if (include == Include::ActiveOnly && !ActiveInHierarchy()) return true;
-        if (!visit(*this)) return false;
+        if (include == Include::ActiveOnly && !ActiveInHierarchy())
+            return true;
+        return VisitSubtree(include == Include::ActiveOnly, visit);
+    }
+
+private:
+    // Below an object active in the hierarchy, a child's own flag decides; no walk up per node.
+    template <typename Visit>
+    bool VisitSubtree(bool activeOnly, Visit& visit) const {
+        if (!visit(*this))
+            return false;
         for (const auto& child : _children) {
-            if (!child->VisitHierarchy(include, visit)) return false;
+            if (activeOnly && !child->_activeSelf)
+                continue;
+            if (!child->VisitSubtree(activeOnly, visit))
+                return false;
         }
         return true;
     }
 
-private:
     friend class Transform;
     friend class World;
     friend class Scene;

@@ -52,7 +52,9 @@ public:
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
     /// Rotates the object by Euler angles in degrees, about its own axes.
-    void Rotate(const glm::vec3& degrees) { _localRotation = glm::normalize(_localRotation * FromEuler(degrees)); }
+    void Rotate(const glm::vec3& degrees) {
+        _localRotation = glm::normalize(_localRotation * FromEuler(degrees));
+    }
     /// Turns the object so its forward axis points at `target`.
     void LookAt(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
 

@@ -3,6 +3,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "engine/core/Transform.h"
@@ -42,7 +45,8 @@ std::string Demangled(const std::type_info& type) {
 
 const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
     for (const FieldInfo& field : fields) {
-        if (field.name == fieldName) return &field;
+        if (field.name == fieldName)
+            return &field;
     }
     return nullptr;
 }
@@ -68,20 +72,25 @@ const ComponentType* TypeRegistry::Find(std::type_index type) {
 }
 
 std::string TypeRegistry::NameOf(const Component& component) {
-    if (const ComponentType* type = Find(std::type_index(typeid(component)))) return type->name;
+    if (const ComponentType* type = Find(std::type_index(typeid(component))))
+        return type->name;
     return Demangled(typeid(component));
 }
 
 std::vector<const ComponentType*> TypeRegistry::All() {
     std::vector<const ComponentType*> all;
-    for (const auto& type : TheRegistry().types) all.push_back(type.get());
+    for (const auto& type : TheRegistry().types)
+        all.push_back(type.get());
     return all;
 }
 
-void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldContext& context) {
+void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object,
+                FieldContext& context) {
     for (auto it = object.begin(); it != object.end(); ++it) {
-        auto field = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == it.key(); });
-        if (field == fields.end()) throw FieldError("." + it.key(), "unknown field");
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [&](const FieldInfo& f) { return f.name == it.key(); });
+        if (field == fields.end())
+            throw FieldError("." + it.key(), "unknown field");
         try {
             field->read(owner, it.value(), context);
         } catch (FieldError& error) {
@@ -93,7 +102,8 @@ void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& o
 
 Json WriteFields(const std::vector<FieldInfo>& fields, const void* owner, FieldContext& context) {
     Json object = Json::object();
-    for (const FieldInfo& field : fields) object[field.name] = field.write(owner, context);
+    for (const FieldInfo& field : fields)
+        object[field.name] = field.write(owner, context);
     return object;
 }
 
@@ -135,12 +145,19 @@ void FieldCodec<float>::Read(const Json& value, float& out, FieldContext&) {
             return;
         }
     }
-    if (!value.is_number()) ThrowFieldType(value, "a number");
-    out = value.get<float>();
+    if (!value.is_number())
+        ThrowFieldType(value, "a number");
+    // Converting a double beyond the float range is undefined; reject it instead.
+    const double wide = value.get<double>();
+    if (std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max())) {
+        throw FieldError("", "number " + value.dump() + " is out of range (use \"Infinity\" for no limit)");
+    }
+    out = static_cast<float>(wide);
 }
 
 Json FieldCodec<float>::Write(float value, FieldContext&) {
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     return value;
 }
 
@@ -156,8 +173,10 @@ Json FieldCodec<glm::quat>::Write(const glm::quat& value, FieldContext& context)
 
 glm::vec4 ParseHexColorText(const std::string& text) {
     std::string digits = text;
-    if (!digits.empty() && digits[0] == '#') digits.erase(0, 1);
-    const bool hex = std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!digits.empty() && digits[0] == '#')
+        digits.erase(0, 1);
+    const bool hex = std::all_of(digits.begin(), digits.end(),
+                                 [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!hex || (digits.size() != 6 && digits.size() != 8)) {
         throw FieldError("", "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + text + "\"");
     }

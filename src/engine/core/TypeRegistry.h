@@ -42,7 +42,8 @@ using Json = nlohmann::json;
 
 /// A field value that does not fit its field; `path` grows as the error travels outwards.
 struct FieldError : std::runtime_error {
-    FieldError(std::string path, const std::string& message) : std::runtime_error(message), path(std::move(path)) {}
+    FieldError(std::string path, const std::string& message)
+        : std::runtime_error(message), path(std::move(path)) {}
     std::string path;
 };
 
@@ -64,7 +65,9 @@ template <typename Owner>
 class FieldList;
 
 template <typename T>
-concept Describable = requires(FieldList<T>& list) { T::Describe(list); };
+concept Describable = requires(FieldList<T>& list) {
+    T::Describe(list);
+};
 
 /// One editor-set field of a type: a name, a value type for messages, and how to read and write it.
 struct FieldInfo {
@@ -78,16 +81,16 @@ template <typename Owner>
 class FieldList {
 public:
     template <typename Value, typename Declaring>
-        requires std::is_base_of_v<Declaring, Owner>
-    FieldList& Field(std::string name, Value Declaring::*member) {
-        _fields.push_back(FieldInfo{
-            std::move(name),
-            [member](void* owner, const Json& value, FieldContext& context) {
-                FieldCodec<Value>::Read(value, static_cast<Owner*>(owner)->*member, context);
-            },
-            [member](const void* owner, FieldContext& context) {
-                return FieldCodec<Value>::Write(static_cast<const Owner*>(owner)->*member, context);
-            }});
+    requires std::is_base_of_v<Declaring, Owner> FieldList& Field(std::string name,
+                                                                  Value Declaring::*member) {
+        _fields.push_back(
+            FieldInfo{std::move(name),
+                      [member](void* owner, const Json& value, FieldContext& context) {
+                          FieldCodec<Value>::Read(value, static_cast<Owner*>(owner)->*member, context);
+                      },
+                      [member](const void* owner, FieldContext& context) {
+                          return FieldCodec<Value>::Write(static_cast<const Owner*>(owner)->*member, context);
+                      }});
         return *this;
     }
     const std::vector<FieldInfo>& Fields() const { return _fields; }
@@ -99,7 +102,8 @@ private:
 template <typename T>
 std::vector<FieldInfo> DescribeFields() {
     FieldList<T> list;
-    if constexpr (Describable<T>) T::Describe(list);
+    if constexpr (Describable<T>)
+        T::Describe(list);
     return list.Fields();
 }
 
@@ -152,7 +156,8 @@ std::string JsonKind(const Json& value);
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& value, bool& out, FieldContext&) {
-        if (!value.is_boolean()) ThrowFieldType(value, "a boolean");
+        if (!value.is_boolean())
+            ThrowFieldType(value, "a boolean");
         out = value.get<bool>();
     }
     static Json Write(bool value, FieldContext&) { return value; }
@@ -161,9 +166,16 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::int32_t> {
     static void Read(const Json& value, std::int32_t& out, FieldContext&) {
-        if (!value.is_number_integer()) ThrowFieldType(value, "an integer");
+        if (!value.is_number_integer())
+            ThrowFieldType(value, "an integer");
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
+            throw FieldError(
+                "", "integer " + std::to_string(value.get<std::uint64_t>()) + " does not fit 32 bits");
+        }
         const auto wide = value.get<std::int64_t>();
-        if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+        if (wide < std::numeric_limits<std::int32_t>::min() ||
+            wide > std::numeric_limits<std::int32_t>::max()) {
             throw FieldError("", "integer " + std::to_string(wide) + " does not fit 32 bits");
         }
         out = static_cast<std::int32_t>(wide);
@@ -181,7 +193,8 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& value, std::string& out, FieldContext&) {
-        if (!value.is_string()) ThrowFieldType(value, "a string");
+        if (!value.is_string())
+            ThrowFieldType(value, "a string");
         out = value.get<std::string>();
     }
     static Json Write(const std::string& value, FieldContext&) { return value; }
@@ -199,7 +212,9 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
             }
         }
         if (!value.is_array() || value.size() != static_cast<std::size_t>(N)) {
-            ThrowFieldType(value, N == 2 ? "an array of 2 numbers" : N == 3 ? "an array of 3 numbers" : "an array of 4 numbers");
+            ThrowFieldType(value, N == 2   ? "an array of 2 numbers"
+                                  : N == 3 ? "an array of 3 numbers"
+                                           : "an array of 4 numbers");
         }
         for (glm::length_t i = 0; i < N; ++i) {
             try {
@@ -212,7 +227,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     }
     static Json Write(const Vector& value, FieldContext& context) {
         Json array = Json::array();
-        for (glm::length_t i = 0; i < N; ++i) array.push_back(FieldCodec<float>::Write(value[i], context));
+        for (glm::length_t i = 0; i < N; ++i)
+            array.push_back(FieldCodec<float>::Write(value[i], context));
         return array;
     }
     static glm::vec4 ParseHexColor(const std::string& text);
@@ -244,7 +260,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <typename T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& value, std::vector<T>& out, FieldContext& context) {
-        if (!value.is_array()) ThrowFieldType(value, "an array");
+        if (!value.is_array())
+            ThrowFieldType(value, "an array");
         std::vector<T> items(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
             try {
@@ -258,7 +275,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& value, FieldContext& context) {
         Json array = Json::array();
-        for (const T& item : value) array.push_back(FieldCodec<T>::Write(item, context));
+        for (const T& item : value)
+            array.push_back(FieldCodec<T>::Write(item, context));
         return array;
     }
 };
@@ -266,12 +284,24 @@ struct FieldCodec<std::vector<T>> {
 template <typename T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
     static void Read(const Json& value, std::array<T, N>& out, FieldContext& context) {
-        if (!value.is_array() || value.size() != N) ThrowFieldType(value, "an array of the right length");
-        for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::Read(value[i], out[i], context);
+        if (!value.is_array() || value.size() != N) {
+            throw FieldError(
+                "", "expected an array of " + std::to_string(N) + " items, got " +
+                        (value.is_array() ? std::to_string(value.size()) + " items" : JsonKind(value)));
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            try {
+                FieldCodec<T>::Read(value[i], out[i], context);
+            } catch (FieldError& error) {
+                error.path = "[" + std::to_string(i) + "]" + error.path;
+                throw;
+            }
+        }
     }
     static Json Write(const std::array<T, N>& value, FieldContext& context) {
         Json array = Json::array();
-        for (const T& item : value) array.push_back(FieldCodec<T>::Write(item, context));
+        for (const T& item : value)
+            array.push_back(FieldCodec<T>::Write(item, context));
         return array;
     }
 };
@@ -287,7 +317,8 @@ struct FieldCodec<Ref<T>> {
         }
         std::string error;
         SceneObject* object = context.ResolveObject(value, error);
-        if (!object) throw FieldError("", error);
+        if (!object)
+            throw FieldError("", error);
         if constexpr (std::is_same_v<T, SceneObject>) {
             out = Ref<SceneObject>(object);
         } else {
@@ -300,7 +331,8 @@ struct FieldCodec<Ref<T>> {
     }
     static Json Write(const Ref<T>& value, FieldContext& context) {
         T* target = value.Get();
-        if (!target) return nullptr;
+        if (!target)
+            return nullptr;
         if constexpr (std::is_same_v<T, SceneObject>) {
             return context.ReferenceTo(target);
         } else {
@@ -313,7 +345,8 @@ struct FieldCodec<Ref<T>> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Component, T>>> {
     static void Read(const Json& value, T& out, FieldContext& context) {
-        if (!value.is_object()) ThrowFieldType(value, "an object");
+        if (!value.is_object())
+            ThrowFieldType(value, "an object");
         static const std::vector<FieldInfo> fields = DescribeFields<T>();
         ReadFields(fields, &out, value, context);
     }
@@ -328,8 +361,8 @@ struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Compo
 #define BOLTFALL_CONCAT_INNER(a, b) a##b
 #define BOLTFALL_CONCAT(a, b) BOLTFALL_CONCAT_INNER(a, b)
 /// Registers a component type under its namespace-qualified name; put it in the type's .cpp file.
-#define BOLTFALL_REGISTER_COMPONENT(Type)                                                    \
-    namespace {                                                                              \
-    [[maybe_unused]] const bool BOLTFALL_CONCAT(registered_, __LINE__) =                      \
-        ::Engine::TypeRegistry::Register<Type>();                                            \
+#define BOLTFALL_REGISTER_COMPONENT(Type)                                                             \
+    namespace {                                                                                       \
+    [[maybe_unused]] const bool BOLTFALL_CONCAT(registered_,                                          \
+                                                __LINE__) = ::Engine::TypeRegistry::Register<Type>(); \
     }

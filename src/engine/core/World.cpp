@@ -19,11 +19,14 @@ World::World() : _previous(g_current) {
 World::~World() {
     // Objects go first, while the systems they talk to (physics, rendering) still exist.
     UnloadAllScenesNow();
-    if (_persistentScene) UnloadSceneNow(*_persistentScene);
+    if (_persistentScene)
+        UnloadSceneNow(*_persistentScene);
     FlushDestroyQueue();
     _routines.Clear();
-    while (!_systems.empty()) _systems.pop_back();
-    if (g_current == this) g_current = _previous;
+    while (!_systems.empty())
+        _systems.pop_back();
+    if (g_current == this)
+        g_current = _previous;
 }
 
 World& World::Current() {
@@ -31,7 +34,9 @@ World& World::Current() {
     return *g_current;
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // --- Scenes ---------------------------------------------------------------------------------
 
@@ -43,18 +48,21 @@ Scene& World::CreateScene(std::string name, std::int32_t buildIndex, std::string
 
 std::vector<Scene*> World::Scenes() const {
     std::vector<Scene*> scenes;
-    for (const auto& scene : _scenes) scenes.push_back(scene.get());
+    for (const auto& scene : _scenes)
+        scenes.push_back(scene.get());
     return scenes;
 }
 
 std::vector<Scene*> World::QueryScenes() const {
     std::vector<Scene*> scenes = Scenes();
-    if (_persistentScene) scenes.push_back(_persistentScene.get());
+    if (_persistentScene)
+        scenes.push_back(_persistentScene.get());
     return scenes;
 }
 
 Scene& World::ActiveScene() {
-    if (_scenes.empty()) CreateScene("Untitled");
+    if (_scenes.empty())
+        CreateScene("Untitled");
     return *_scenes.front();
 }
 
@@ -68,19 +76,24 @@ Scene& World::PersistentScene() {
 
 Scene* World::FindSceneByBuildIndex(std::int32_t buildIndex) const {
     for (const auto& scene : _scenes) {
-        if (scene->_buildIndex == buildIndex) return scene.get();
+        if (scene->_buildIndex == buildIndex)
+            return scene.get();
     }
     return nullptr;
 }
 
 void World::MarkPersistent(SceneObject& object) {
     SceneObject* root = &object;
-    while (root->Parent()) root = root->Parent();
+    while (root->Parent())
+        root = root->Parent();
     Scene& persistent = PersistentScene();
-    if (root->_scene == &persistent) return;
+    if (root->_scene == &persistent)
+        return;
     auto& roots = root->_scene->_roots;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& entry) { return entry.get() == root; });
-    if (it == roots.end()) return;
+    auto it =
+        std::find_if(roots.begin(), roots.end(), [&](const auto& entry) { return entry.get() == root; });
+    if (it == roots.end())
+        return;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     roots.erase(it);
     owned->VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
@@ -92,7 +105,8 @@ void World::MarkPersistent(SceneObject& object) {
 
 void World::UnloadSceneNow(Scene& scene) {
     scene._loaded = false;
-    while (!scene._roots.empty()) DestroyNow(*scene._roots.back());
+    while (!scene._roots.empty())
+        DestroyNow(*scene._roots.back());
     if (&scene == _persistentScene.get()) {
         _persistentScene.reset();
         return;
@@ -101,7 +115,8 @@ void World::UnloadSceneNow(Scene& scene) {
 }
 
 void World::UnloadAllScenesNow() {
-    while (!_scenes.empty()) UnloadSceneNow(*_scenes.back());
+    while (!_scenes.empty())
+        UnloadSceneNow(*_scenes.back());
 }
 
 // --- Objects --------------------------------------------------------------------------------
@@ -124,26 +139,32 @@ SceneObject& World::CreateObject(std::string name, Transform* parent, Scene* sce
 SceneObject* World::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
-        if (object.CompareTag(tag)) found = const_cast<SceneObject*>(&object);
+        if (object.CompareTag(tag))
+            found = const_cast<SceneObject*>(&object);
         return found == nullptr;
     });
     return found;
 }
 
 void World::Destroy(SceneObject& object) {
-    if (object._pendingDestroy) return;
+    if (object._pendingDestroy)
+        return;
     object._pendingDestroy = true;
     _destroyObjects.emplace_back(&object);
 }
 
 void World::Destroy(Component& component) {
-    if (component._pendingDestroy) return;
-    ENGINE_ASSERT(dynamic_cast<Transform*>(&component) == nullptr, "a transform is destroyed with its object");
+    if (component._pendingDestroy)
+        return;
+    ENGINE_ASSERT(dynamic_cast<Transform*>(&component) == nullptr,
+                  "a transform is destroyed with its object");
     component._pendingDestroy = true;
     _destroyComponents.emplace_back(&component);
 }
 
-void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+void World::DestroyImmediate(SceneObject& object) {
+    DestroyNow(object);
+}
 
 void World::FlushDestroyQueue() {
     // Callbacks may destroy more; keep going until the queues are empty.
@@ -151,12 +172,14 @@ void World::FlushDestroyQueue() {
         auto components = std::move(_destroyComponents);
         _destroyComponents.clear();
         for (auto& ref : components) {
-            if (Component* component = ref.Get()) DestroyComponentNow(*component);
+            if (Component* component = ref.Get())
+                DestroyComponentNow(*component);
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();
         for (auto& ref : objects) {
-            if (SceneObject* object = ref.Get()) DestroyNow(*object);
+            if (SceneObject* object = ref.Get())
+                DestroyNow(*object);
         }
     }
 }
@@ -164,22 +187,26 @@ void World::FlushDestroyQueue() {
 void World::RunDestroyCallbacks(SceneObject& object) {
     std::vector<Component*> components;
     object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
-        for (const auto& component : node._components) components.push_back(component.get());
+        for (const auto& component : node._components)
+            components.push_back(component.get());
         return true;
     });
     for (Component* component : components) {
-        if (component->_enabledState) DisableComponent(*component);
+        if (component->_enabledState)
+            DisableComponent(*component);
     }
     for (Component* component : components) {
         _routines.StopAll(*component);
-        if (component->_awoken && component != component->_owner->_transform) component->OnDestroy();
+        if (component->_awoken && component != component->_owner->_transform)
+            component->OnDestroy();
     }
 }
 
 void World::DestroyNow(SceneObject& object) {
     Ref<SceneObject> alive(&object);
     RunDestroyCallbacks(object);
-    if (!alive) return;
+    if (!alive)
+        return;
     for (auto& system : _systems) {
         object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
             system->OnObjectDestroying(const_cast<SceneObject&>(node));
@@ -187,12 +214,17 @@ void World::DestroyNow(SceneObject& object) {
         });
     }
     object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
-        for (const auto& component : node._components) RemoveFromUpdateList(*component);
+        for (const auto& component : node._components) {
+            RemoveFromUpdateList(*component);
+            std::erase(_batched, component.get());
+        }
         return true;
     });
     auto& list = Transform::OwningList(object);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &object; });
-    if (it == list.end()) return;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &object; });
+    if (it == list.end())
+        return;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     owned.reset();
@@ -200,15 +232,20 @@ void World::DestroyNow(SceneObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     Ref<Component> alive(&component);
-    if (component._enabledState) DisableComponent(component);
+    if (component._enabledState)
+        DisableComponent(component);
     _routines.StopAll(component);
-    if (component._awoken) component.OnDestroy();
-    if (!alive) return;
+    if (component._awoken)
+        component.OnDestroy();
+    if (!alive)
+        return;
     RemoveFromUpdateList(component);
+    std::erase(_batched, &component);
     auto& components = component._owner->_components;
     auto it = std::find_if(components.begin(), components.end(),
                            [&](const auto& entry) { return entry.get() == &component; });
-    if (it == components.end()) return;
+    if (it == components.end())
+        return;
     std::unique_ptr<Component> owned = std::move(*it);
     components.erase(it);
     owned.reset();
@@ -216,7 +253,9 @@ void World::DestroyComponentNow(Component& component) {
 
 // --- Lifecycle ------------------------------------------------------------------------------
 
-World::Batch::Batch(World& world) : _world(world) { ++_world._batchDepth; }
+World::Batch::Batch(World& world) : _world(world) {
+    ++_world._batchDepth;
+}
 
 World::Batch::~Batch() {
     if (--_world._batchDepth == 0) {
@@ -227,7 +266,8 @@ World::Batch::~Batch() {
 }
 
 void World::ComponentAttached(Component& component) {
-    if (!component._owner->ActiveInHierarchy()) return;
+    if (!component._owner->ActiveInHierarchy())
+        return;
     if (_batchDepth > 0) {
         _batched.push_back(&component);
     } else {
@@ -238,7 +278,8 @@ void World::ComponentAttached(Component& component) {
 void World::CollectActivated(SceneObject& object, std::vector<Component*>& out) {
     object.VisitHierarchy(Include::ActiveOnly, [&](const SceneObject& node) {
         for (const auto& component : node._components) {
-            if (component.get() != node._transform) out.push_back(component.get());
+            if (component.get() != node._transform)
+                out.push_back(component.get());
         }
         return true;
     });
@@ -256,10 +297,13 @@ void World::Activate(std::vector<Component*> components) {
     for (auto& ref : refs) {
         Component* component = ref.Get();
         // Earlier callbacks of this batch may have destroyed, deactivated or disabled it.
-        if (!component || !component->_owner->ActiveInHierarchy()) continue;
-        if (!component->_awoken) Wake(*component);
+        if (!component || !component->_owner->ActiveInHierarchy())
+            continue;
+        if (!component->_awoken)
+            Wake(*component);
         component = ref.Get();
-        if (component && component->_enabled && !component->_enabledState && component->_owner->ActiveInHierarchy()) {
+        if (component && component->_enabled && !component->_enabledState &&
+            component->_owner->ActiveInHierarchy()) {
             EnableComponent(*component);
         }
     }
@@ -285,23 +329,31 @@ void World::DisableComponent(Component& component) {
 void World::DeactivateHierarchy(SceneObject& object) {
     std::vector<Ref<Component>> components;
     object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
-        for (const auto& component : node._components) components.emplace_back(component.get());
+        for (const auto& component : node._components)
+            components.emplace_back(component.get());
         return true;
     });
     for (auto& ref : components) {
         if (Component* component = ref.Get()) {
             _routines.StopAll(*component);
-            if (component->_enabledState) DisableComponent(*component);
+            if (component->_enabledState)
+                DisableComponent(*component);
         }
     }
 }
 
 void World::AddToUpdateList(Component& component) {
-    if (component._inUpdateList) return;
+    if (component._inUpdateList)
+        return;
     component._inUpdateList = true;
     if (_iterating > 0) {
         _pendingBehaviours.push_back(&component);
         return;
+    }
+    if (_behavioursHaveHoles) {
+        // The binary search below needs a list without holes to keep priority order.
+        std::erase(_behaviours, nullptr);
+        _behavioursHaveHoles = false;
     }
     const std::int32_t priority = component.ExecutionPriority();
     auto at = std::upper_bound(_behaviours.begin(), _behaviours.end(), priority,
@@ -312,7 +364,8 @@ void World::AddToUpdateList(Component& component) {
 }
 
 void World::RemoveFromUpdateList(Component& component) {
-    if (!component._inUpdateList) return;
+    if (!component._inUpdateList)
+        return;
     component._inUpdateList = false;
     auto it = std::find(_behaviours.begin(), _behaviours.end(), &component);
     if (it != _behaviours.end()) {
@@ -323,7 +376,8 @@ void World::RemoveFromUpdateList(Component& component) {
 }
 
 void World::MergePendingUpdates() {
-    if (_iterating > 0) return;
+    if (_iterating > 0)
+        return;
     if (_behavioursHaveHoles) {
         std::erase(_behaviours, nullptr);
         _behavioursHaveHoles = false;
@@ -342,7 +396,8 @@ void World::ForEachBehaviour(Callback&& callback) {
     const std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = _behaviours[i];
-        if (component && component->_started && component->_enabled && component->_owner->ActiveInHierarchy()) {
+        if (component && component->_started && component->_enabled &&
+            component->_owner->ActiveInHierarchy()) {
             callback(*component);
         }
     }
@@ -355,16 +410,20 @@ void World::ForEachBehaviour(Callback&& callback) {
 void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
     _systemIndex[type] = system.get();
     const std::int32_t order = system->SystemOrder();
-    auto at = std::upper_bound(_systems.begin(), _systems.end(), order,
-                               [](std::int32_t value, const auto& entry) { return value < entry->SystemOrder(); });
+    auto at =
+        std::upper_bound(_systems.begin(), _systems.end(), order,
+                         [](std::int32_t value, const auto& entry) { return value < entry->SystemOrder(); });
     _systems.insert(at, std::move(system));
 }
 
-void World::StartLevelClock() { Time::StartLevelClock(); }
+void World::StartLevelClock() {
+    Time::StartLevelClock();
+}
 
 void World::Step(float dt) {
     Time::BeginFrame(dt);
-    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeginFrame();
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->BeginFrame();
 
     _fixedAccumulator += Time::DeltaTime();
     int steps = 0;
@@ -372,7 +431,8 @@ void World::Step(float dt) {
         _fixedAccumulator -= Time::FixedDeltaTime;
         Time::_inFixedStep = true;
         ForEachBehaviour([](Component& component) { component.FixedUpdate(); });
-        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(Time::FixedDeltaTime);
+        for (std::size_t i = 0; i < _systems.size(); ++i)
+            _systems[i]->FixedStep(Time::FixedDeltaTime);
         Time::_inFixedStep = false;
         if (++steps == MaxFixedStepsPerFrame) {
             // A frame this long would spiral; drop the backlog instead of catching up.
@@ -386,7 +446,8 @@ void World::Step(float dt) {
     _pendingStart.clear();
     for (auto& ref : pending) {
         Component* component = ref.Get();
-        if (!component || component->_started) continue;
+        if (!component || component->_started)
+            continue;
         if (component->IsActiveAndEnabled()) {
             component->_started = true;
             component->Start();
@@ -398,8 +459,10 @@ void World::Step(float dt) {
     ForEachBehaviour([](Component& component) { component.Update(); });
     _routines.ResumeDue();
     ForEachBehaviour([](Component& component) { component.LateUpdate(); });
-    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterLateUpdate();
-    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Render();
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->AfterLateUpdate();
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->Render();
     FlushDestroyQueue();
 }
 

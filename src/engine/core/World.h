@@ -37,6 +37,8 @@ public:
 ///
 /// Query order: scenes in load order (the persistent scene last), each scene's roots in sibling
 /// order, each hierarchy depth first in child order, each object's components in the order added.
+/// Include::ActiveOnly skips objects that are not active in the hierarchy (and everything under
+/// them); a disabled component on an active object is still found.
 class World {
 public:
     World();
@@ -65,7 +67,8 @@ public:
     void UnloadAllScenesNow();
 
     // Objects.
-    /// A new empty object, at the end of `parent`'s children or of `scene`'s roots (default: the active scene).
+    /// A new empty object, at the end of `parent`'s children or of `scene`'s roots (default: the active
+    /// scene).
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
     /// Destroys the object (with its children) at the end of the frame.
     void Destroy(SceneObject& object);
@@ -86,7 +89,8 @@ public:
     std::vector<T*> FindAll(Include include = Include::ActiveOnly) const {
         std::vector<T*> result;
         VisitObjects(include, [&](const SceneObject& object) {
-            for (T* component : object.GetComponents<T>()) result.push_back(component);
+            for (T* component : object.GetComponents<T>())
+                result.push_back(component);
             return true;
         });
         return result;
@@ -98,7 +102,8 @@ public:
     void VisitObjects(Include include, Visit&& visit) const {
         for (Scene* scene : QueryScenes()) {
             for (const auto& root : scene->_roots) {
-                if (!root->VisitHierarchy(include, visit)) return;
+                if (!root->VisitHierarchy(include, visit))
+                    return;
             }
         }
     }
@@ -115,7 +120,8 @@ public:
     template <typename T>
     T& GetSystem() {
         auto it = _systemIndex.find(std::type_index(typeid(T)));
-        if (it != _systemIndex.end()) return static_cast<T&>(*it->second);
+        if (it != _systemIndex.end())
+            return static_cast<T&>(*it->second);
         auto system = std::make_unique<T>(*this);
         T& ref = *system;
         AddSystem(std::type_index(typeid(T)), std::move(system));
@@ -185,7 +191,11 @@ private:
 };
 
 /// Shorthands for the current world.
-inline void Destroy(SceneObject& object) { World::Current().Destroy(object); }
-inline void Destroy(Component& component) { World::Current().Destroy(component); }
+inline void Destroy(SceneObject& object) {
+    World::Current().Destroy(object);
+}
+inline void Destroy(Component& component) {
+    World::Current().Destroy(component);
+}
 
 }  // namespace Engine

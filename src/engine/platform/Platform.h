@@ -16,6 +16,8 @@ public:
     /// Drawable size in pixels.
     virtual int Width() const { return 1080; }
     virtual int Height() const { return 1920; }
+    /// Whether a GL context is current on the main thread (false: the renderer draws nothing).
+    virtual bool HasGraphics() const { return false; }
 };
 
 /// No window, no GL: for tests, --headless runs and tools.

@@ -1,8 +1,8 @@
 #include "engine/testing/TestWorld.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -13,8 +13,8 @@ namespace {
 std::filesystem::path MakeTemporaryDirectory() {
     static std::atomic<int> counter{0};
     std::random_device device;
-    const std::string name = "boltfall-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                             std::to_string(device());
+    const std::string name = "boltfall-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                             "-" + std::to_string(device());
     std::filesystem::path path = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path);
     return path;
@@ -22,9 +22,12 @@ std::filesystem::path MakeTemporaryDirectory() {
 
 }  // namespace
 
-TestWorld::TestWorld() : TestWorld(MakeTemporaryDirectory()) { _keepDataDirectory = false; }
+TestWorld::TestWorld() : TestWorld(MakeTemporaryDirectory()) {
+    _keepDataDirectory = false;
+}
 
-TestWorld::TestWorld(std::filesystem::path dataDirectory) : _dataDirectory(std::move(dataDirectory)), _keepDataDirectory(true) {
+TestWorld::TestWorld(std::filesystem::path dataDirectory)
+    : _dataDirectory(std::move(dataDirectory)), _keepDataDirectory(true) {
     std::filesystem::create_directories(_dataDirectory);
     Application::SetDataDirectory(_dataDirectory);
     Log::SetEchoLevel(LogLevel::Warning);
@@ -41,15 +44,20 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::Step(int frames, float dt) {
-    for (int i = 0; i < frames; ++i) _application->Step(dt);
+    for (int i = 0; i < frames; ++i)
+        _application->Step(dt);
 }
 
 void TestWorld::StepSeconds(float seconds, float dt) {
     const double end = Time::GameTime() + seconds;
-    while (Time::GameTime() + 1e-9 < end) _application->Step(dt);
+    // Float frame deltas sum a little short (50 × 0.02f < 1.0), so compare with a tolerance.
+    while (Time::GameTime() + 1e-5 < end)
+        _application->Step(dt);
 }
 
-Scene& TestWorld::CreateScene(std::string name) { return GetWorld().CreateScene(std::move(name)); }
+Scene& TestWorld::CreateScene(std::string name) {
+    return GetWorld().CreateScene(std::move(name));
+}
 
 SceneObject& TestWorld::CreateObject(std::string name, Transform* parent) {
     return GetWorld().CreateObject(std::move(name), parent);

@@ -1,0 +1,293 @@
+// A generated stress structure of 1,000 parts held by 2,000 screw connectors (4,000 welded joints):
+// one frame of the game through the engine (physics layer, connectors, bolts, structure) next to
+// raw Bullet stepping the same bodies and constraints with the same settings, and the cost of the
+// structure's start (every connector querying its box and creating its joints).
+//
+// The frame benchmarks run a fixed number of 0.02 s frames after a fixed warm-up, so both walk the
+// same stretch of simulated time; it ends before Bullet's 2 s sleeping delay, so every body stays
+// awake throughout.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/testing/TestWorld.h"
+#include "game/structures/Bolt.h"
+#include "game/structures/Connector.h"
+#include "game/structures/Structure.h"
+#include "game/structures/StructurePart.h"
+
+namespace {
+
+constexpr float FrameSeconds = 0.02f;  // one physics step per frame
+constexpr int WarmUpFrames = 25;
+constexpr int MeasuredFrames = 50;
+constexpr float PartMass = 1.0f;          // kg
+constexpr float ConnectorMass = 0.05f;    // kg, as in the connector prefab
+constexpr float ConnectorInertia = 0.1f;  // kg·m², as in the connector prefab
+constexpr float DefaultAngularDrag = 0.05f;
+
+/// One body of the stress structure: a box (full size in m) at a position.
+struct BodySpec {
+    glm::vec3 position{0.0f};
+    glm::vec3 size{1.0f};
+    float mass = 0.0f;
+    bool kinematic = false;
+    bool connector = false;
+};
+
+/// A grid of columns, each a stack of parts; every joint between two parts (and between the
+/// lowest part and the ground) is held by two connectors, one on the front face and one on the
+/// back. Each connector's search box reaches exactly the two bodies it holds.
+struct StressLayout {
+    static constexpr int ColumnsX = 10;
+    static constexpr int ColumnsZ = 10;
+    static constexpr int PartsPerColumn = 10;
+    static constexpr float PartHeight = 1.2f;
+    static constexpr glm::vec3 PartSize{2.0f, PartHeight, 1.0f};
+    static constexpr glm::vec3 ConnectorSize{0.4f, 0.16f, 0.4f};
+    static constexpr float SpacingX = 4.0f;
+    static constexpr float SpacingZ = 3.0f;
+    static constexpr float ConnectorOffsetZ = 0.7f;  // from the column's centre to a face bracket
+
+    std::vector<BodySpec> bodies;        // the ground first, then column by column: parts, connectors
+    std::vector<std::pair<int, int>> joints;  // (connector, joined body), in the connector's query order
+
+    StressLayout() {
+        bodies.push_back({{0.0f, -0.5f, 0.0f}, {ColumnsX * SpacingX + 10.0f, 1.0f, ColumnsZ * SpacingZ + 10.0f}, 0.0f, true});
+        for (int i = 0; i < ColumnsX; ++i) {
+            for (int j = 0; j < ColumnsZ; ++j) {
+                const float x = (static_cast<float>(i) - 0.5f * (ColumnsX - 1)) * SpacingX;
+                const float z = (static_cast<float>(j) - 0.5f * (ColumnsZ - 1)) * SpacingZ;
+                const int firstPart = static_cast<int>(bodies.size());
+                for (int k = 0; k < PartsPerColumn; ++k) {
+                    bodies.push_back({{x, PartHeight * (static_cast<float>(k) + 0.5f), z}, PartSize, PartMass});
+                }
+                for (int k = 0; k < PartsPerColumn; ++k) {
+                    const int below = k == 0 ? 0 : firstPart + k - 1;
+                    for (float side : {-1.0f, 1.0f}) {
+                        const int connector = static_cast<int>(bodies.size());
+                        bodies.push_back({{x, PartHeight * static_cast<float>(k), z + side * ConnectorOffsetZ},
+                                          ConnectorSize, ConnectorMass, false, true});
+                        joints.emplace_back(connector, below);
+                        joints.emplace_back(connector, firstPart + k);
+                    }
+                }
+            }
+        }
+    }
+    int PartCount() const { return ColumnsX * ColumnsZ * PartsPerColumn; }
+    int ConnectorCount() const { return 2 * PartCount(); }
+};
+
+const StressLayout& Layout() {
+    static const StressLayout layout;
+    return layout;
+}
+
+// --- Through the engine -----------------------------------------------------------------------
+
+/// The stress structure as scene objects: a ground slab, and under one Structure root the parts
+/// and the screw connectors (each with a bolt and its spinning yaw, as in the connector prefab).
+class EngineStress {
+public:
+    EngineStress() {
+        world.CreateScene("Stress");
+        const StressLayout& layout = Layout();
+        Engine::SceneObject& root = world.CreateObject("Structure");
+        root.AddComponent<Game::Structures::Structure>();
+        for (std::size_t index = 0; index < layout.bodies.size(); ++index) {
+            const BodySpec& spec = layout.bodies[index];
+            if (spec.kinematic) {
+                Engine::SceneObject& ground = world.CreateObject("Ground");
+                Tag(ground, "Ground");
+                ground.GetTransform().SetPosition(spec.position);
+                ground.GetTransform().SetLocalScale(spec.size);
+                ground.AddComponent<Engine::BoxCollider>();
+                ground.AddComponent<Engine::RigidBody>().SetIsKinematic(true);
+            } else if (spec.connector) {
+                Engine::SceneObject& object = world.CreateObject("Connector", &root.GetTransform());
+                Tag(object, "Connector");
+                object.GetTransform().SetPosition(spec.position);
+                object.AddComponent<Engine::BoxCollider>().SetSize(spec.size);
+                auto& body = object.AddComponent<Engine::RigidBody>();
+                body.SetMass(spec.mass);
+                body.SetInertiaTensor(glm::vec3(ConnectorInertia));
+                Engine::SceneObject& bolt = world.CreateObject("Bolt", &object.GetTransform());
+                bolt.GetTransform().SetLocalPosition({0.0f, 0.06f, 0.0f});
+                Engine::SceneObject& yaw = world.CreateObject("Yaw", &bolt.GetTransform());
+                bolt.AddComponent<Game::Structures::Bolt>().yaw = Engine::Ref<Engine::Transform>(&yaw.GetTransform());
+                object.AddComponent<Game::Structures::Connector>();
+            } else {
+                Engine::SceneObject& part = world.CreateObject("Part", &root.GetTransform());
+                Tag(part, "StructurePart");
+                part.GetTransform().SetPosition(spec.position);
+                part.GetTransform().SetLocalScale(spec.size);
+                part.AddComponent<Engine::BoxCollider>();
+                part.AddComponent<Engine::RigidBody>().SetMass(spec.mass);
+                part.AddComponent<Game::Structures::StructurePart>();
+            }
+        }
+    }
+
+    /// Builds the bodies that are still pending, as the first physics step or query would.
+    void BuildBodies() { Physics().SyncTransforms(); }
+    /// The structure's start: Start of every component (connectors query and join), then the
+    /// joints built into the simulation. Runs no physics step.
+    void Start() {
+        world.Step(1, 0.001f);
+        Physics().SyncTransforms();
+    }
+    void Frame() { world.Step(1, FrameSeconds); }
+
+    Engine::PhysicsWorld& Physics() { return world.GetWorld().GetSystem<Engine::PhysicsWorld>(); }
+
+private:
+    static void Tag(Engine::SceneObject& object, const char* tagAndLayer) {
+        object.SetTag(tagAndLayer);
+        object.SetLayer(Engine::ProjectSettings::NameToLayer(tagAndLayer));
+    }
+
+    Engine::Testing::TestWorld world;
+};
+
+// The engine's joint count must be the layout's, or the two benchmarks compare different worlds.
+bool SameJointsAsTheLayout(benchmark::State& state, EngineStress& stress) {
+    if (stress.Physics().JointCount() == Layout().joints.size()) return true;
+    state.SkipWithError(("the engine made " + std::to_string(stress.Physics().JointCount()) + " joints, the layout has " +
+                         std::to_string(Layout().joints.size()))
+                            .c_str());
+    return false;
+}
+
+void BM_StressStructure_Engine(benchmark::State& state) {
+    EngineStress stress;
+    stress.BuildBodies();
+    stress.Start();
+    if (!SameJointsAsTheLayout(state, stress)) return;
+    for (int frame = 0; frame < WarmUpFrames; ++frame) stress.Frame();
+    for (auto _ : state) stress.Frame();
+    state.counters["bodies"] = static_cast<double>(stress.Physics().BodyCount());
+    state.counters["joints"] = static_cast<double>(stress.Physics().JointCount());
+    state.counters["manifolds"] = stress.Physics().Native().getDispatcher()->getNumManifolds();
+}
+BENCHMARK(BM_StressStructure_Engine)->Unit(benchmark::kMillisecond)->Iterations(MeasuredFrames);
+
+void BM_StressStructure_Start(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stress = std::make_unique<EngineStress>();
+        stress->BuildBodies();
+        state.ResumeTiming();
+        stress->Start();
+        state.PauseTiming();
+        const bool same = SameJointsAsTheLayout(state, *stress);
+        stress.reset();
+        state.ResumeTiming();
+        if (!same) return;
+    }
+}
+BENCHMARK(BM_StressStructure_Start)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- Raw Bullet -------------------------------------------------------------------------------
+
+// The engine's angular drag as Bullet damping at one substep (see PhysicsWorld).
+float DampingFor(float drag) {
+    const float dt = Engine::PhysicsWorld::SubstepSeconds;
+    return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+}
+
+/// The same bodies and constraints straight on Bullet, with the engine's settings: 20 solver
+/// iterations, four 5 ms substeps per 0.02 s step, margin-free boxes, locked 6-dof spring-2
+/// constraints with a stop ERP of 0.8 and joint feedback, collisions between joined bodies off.
+class RawStress {
+public:
+    RawStress() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = Engine::PhysicsWorld::SolverIterations;
+        world.setForceUpdateAllAabbs(false);
+        const StressLayout& layout = Layout();
+        for (const BodySpec& spec : layout.bodies) AddBody(spec);
+        for (const auto& [connector, other] : layout.joints) Weld(*bodies[connector], *bodies[other]);
+    }
+    ~RawStress() {
+        for (auto& constraint : constraints) world.removeConstraint(constraint.get());
+        for (auto& body : bodies) world.removeRigidBody(body.get());
+    }
+    void Frame() {
+        world.stepSimulation(FrameSeconds, Engine::PhysicsWorld::MaxSubsteps, Engine::PhysicsWorld::SubstepSeconds);
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
+    std::vector<std::unique_ptr<btJointFeedback>> feedback;
+
+private:
+    void AddBody(const BodySpec& spec) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(spec.size.x, spec.size.y, spec.size.z) * 0.5f);
+        shape->setMargin(0.0f);
+        const float mass = spec.kinematic ? 0.0f : spec.mass;
+        btVector3 inertia(0, 0, 0);
+        if (spec.connector) {
+            inertia = btVector3(ConnectorInertia, ConnectorInertia, ConnectorInertia);
+        } else if (!spec.kinematic) {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCenterOfMassTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(spec.position.x, spec.position.y, spec.position.z)));
+        if (spec.kinematic) {
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body->setDamping(0.0f, DampingFor(DefaultAngularDrag));
+        }
+        world.addRigidBody(body.get());
+        shapes.push_back(std::move(shape));
+        bodies.push_back(std::move(body));
+    }
+    void Weld(btRigidBody& a, btRigidBody& b) {
+        const btTransform frameA = btTransform::getIdentity();
+        const btTransform frameB = b.getCenterOfMassTransform().inverse() * a.getCenterOfMassTransform();
+        auto constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
+        for (int axis = 0; axis < 6; ++axis) {
+            constraint->setLimit(axis, 0.0f, 0.0f);
+            constraint->setParam(BT_CONSTRAINT_STOP_ERP, Engine::PhysicsWorld::JointStopErp, axis);
+        }
+        feedback.push_back(std::make_unique<btJointFeedback>());
+        constraint->setJointFeedback(feedback.back().get());
+        world.addConstraint(constraint.get(), /*disableCollisionsBetweenLinkedBodies*/ true);
+        constraints.push_back(std::move(constraint));
+    }
+};
+
+void BM_StressStructure_RawBullet(benchmark::State& state) {
+    RawStress raw;
+    for (int frame = 0; frame < WarmUpFrames; ++frame) raw.Frame();
+    for (auto _ : state) raw.Frame();
+    state.counters["bodies"] = static_cast<double>(raw.bodies.size());
+    state.counters["joints"] = static_cast<double>(raw.constraints.size());
+    state.counters["manifolds"] = raw.dispatcher.getNumManifolds();
+}
+BENCHMARK(BM_StressStructure_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(MeasuredFrames);
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/IService.h"
+#include "core/saves/CurrencySaveData.h"
+
+namespace CoreTemplate::Scripts {
+
+/// The service that owns the wallet: loads it from the save file under "playerSaveData" when
+/// constructed and saves it after every announced balance change.
+class CurrencySaveManager : public IService {
+public:
+    /// Save-file key of the wallet.
+    static constexpr const char* key = "playerSaveData";
+
+    /// Creates an empty wallet, loads it, then listens to the three currency events.
+    CurrencySaveManager();
+    ~CurrencySaveManager() override;
+    CurrencySaveManager(const CurrencySaveManager&) = delete;
+    CurrencySaveManager& operator=(const CurrencySaveManager&) = delete;
+
+    /// The wallet (created with the manager, never replaced).
+    ::CoreTemplate::Scripts::CurrencySaveData& CurrencySaveData() { return _currencySaveData; }
+    const ::CoreTemplate::Scripts::CurrencySaveData& CurrencySaveData() const { return _currencySaveData; }
+
+    /// Overwrites the wallet from the save file; logs "Key not found: ", "File not found: " (then
+    /// saves) or "An error occurred: " (no save) with the serializer's message.
+    void LoadPlayerData();
+    /// Writes the wallet under "playerSaveData"; write errors propagate to the caller.
+    void SavePlayerData();
+
+    /// Stops saving on currency events.
+    void Dispose() override;
+
+private:
+    ::CoreTemplate::Scripts::CurrencySaveData _currencySaveData;
+    bool _subscribed = false;
+};
+
+}  // namespace CoreTemplate::Scripts

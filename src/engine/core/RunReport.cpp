@@ -1,0 +1,38 @@
+#include "engine/core/RunReport.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+std::vector<RunReport::Entry>& RunReport::Entries() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+void RunReport::Add(std::string key, Source source, const void* owner) {
+    auto& entries = Entries();
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.key == key; });
+    if (it != entries.end()) {
+        it->source = std::move(source);
+        it->owner = owner;
+        return;
+    }
+    entries.push_back({std::move(key), std::move(source), owner});
+}
+
+void RunReport::RemoveOwner(const void* owner) {
+    std::erase_if(Entries(), [owner](const Entry& entry) { return entry.owner == owner; });
+}
+
+nlohmann::json RunReport::Collect() {
+    nlohmann::json report = nlohmann::json::object();
+    for (const Entry& entry : Entries()) {
+        nlohmann::json value = entry.source();
+        if (!value.is_null()) report[entry.key] = std::move(value);
+    }
+    return report;
+}
+
+void RunReport::Clear() { Entries().clear(); }
+
+}  // namespace Engine

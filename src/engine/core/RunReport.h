@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+/// Figures that systems and game code contribute to the `--report` summary of a run. A source is
+/// a named function asked once, when the report is written; it returns any JSON value, or null to
+/// leave its key out (for example when its object is gone).
+class RunReport {
+public:
+    using Source = std::function<nlohmann::json()>;
+
+    /// Adds or replaces the source under `key`. `owner` identifies who added it, for RemoveOwner.
+    static void Add(std::string key, Source source, const void* owner = nullptr);
+    /// Removes every source added by `owner`.
+    static void RemoveOwner(const void* owner);
+    /// Every source's value under its key, in the order the keys were first added.
+    static nlohmann::json Collect();
+    static void Clear();
+
+private:
+    struct Entry {
+        std::string key;
+        Source source;
+        const void* owner;
+    };
+    static std::vector<Entry>& Entries();
+};
+
+}  // namespace Engine

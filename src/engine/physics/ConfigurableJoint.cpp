@@ -1,0 +1,65 @@
+#include "engine/physics/ConfigurableJoint.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace Engine {
+
+ConfigurableJoint::ConfigurableJoint() : _feedback(std::make_unique<btJointFeedback>()) {}
+
+// Out of line so the Bullet types are complete where the members are destroyed.
+ConfigurableJoint::~ConfigurableJoint() = default;
+
+void ConfigurableJoint::SetXMotion(JointMotion motion) {
+    _xMotion = motion;
+    SettingsChanged(false);
+}
+void ConfigurableJoint::SetYMotion(JointMotion motion) {
+    _yMotion = motion;
+    SettingsChanged(false);
+}
+void ConfigurableJoint::SetZMotion(JointMotion motion) {
+    _zMotion = motion;
+    SettingsChanged(false);
+}
+void ConfigurableJoint::SetAngularXMotion(JointMotion motion) {
+    _angularXMotion = motion;
+    SettingsChanged(false);
+}
+void ConfigurableJoint::SetAngularYMotion(JointMotion motion) {
+    _angularYMotion = motion;
+    SettingsChanged(false);
+}
+void ConfigurableJoint::SetAngularZMotion(JointMotion motion) {
+    _angularZMotion = motion;
+    SettingsChanged(false);
+}
+
+void ConfigurableJoint::SetAnchor(const glm::vec3& anchor) {
+    _anchor = anchor;
+    SettingsChanged(true);
+}
+
+void ConfigurableJoint::SetLinearLimit(float limit) {
+    _linearLimit = limit;
+    SettingsChanged(false);
+}
+
+void ConfigurableJoint::SetAngularXLimits(float low, float high) {
+    _lowAngularXLimit = low;
+    _highAngularXLimit = high;
+    SettingsChanged(false);
+}
+
+void ConfigurableJoint::SetAngularYLimit(float degrees) {
+    _angularYLimit = degrees;
+    SettingsChanged(false);
+}
+
+void ConfigurableJoint::SetAngularZLimit(float degrees) {
+    _angularZLimit = degrees;
+    SettingsChanged(false);
+}
+
+}  // namespace Engine
+
+BOLTFALL_REGISTER_COMPONENT(Engine::ConfigurableJoint)

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btCollisionObject;
+class btRigidBody;
+
+namespace Engine {
+
+class Collider;
+class RigidBody;
+class Joint;
+class ConfigurableJoint;
+class SpringJoint;
+
+/// One Bullet world per engine World (`World::GetSystem<PhysicsWorld>()`).
+///
+/// Every physics step of 0.02 s runs as four substeps of 5 ms with 20 solver iterations: at one
+/// 20 ms step a welded stack of parts held by small connector bodies sags and topples, while 5 ms
+/// substeps keep its joint error within millimetres. After every substep the world checks joint
+/// loads and collects new contacts; after the step it writes dynamic bodies back to their
+/// transforms and then delivers collision, trigger and joint-break callbacks, in that order.
+///
+/// Components register themselves when enabled and leave when disabled; the Bullet objects are
+/// built lazily before the next step or query, so settings made right after AddComponent count.
+/// Removal order is always joints, then bodies, then shapes, and the removed body's neighbours
+/// are woken.
+class PhysicsWorld : public WorldSystem {
+public:
+    /// Simulated time of one substep (s).
+    static constexpr float SubstepSeconds = 0.005f;
+    /// Most substeps one physics step may run.
+    static constexpr int MaxSubsteps = 4;
+    /// Solver iterations per substep.
+    static constexpr int SolverIterations = 20;
+    /// Error reduction of joint limits; locked axes pull back hard.
+    static constexpr float JointStopErp = 0.8f;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    void BeginFrame() override;
+    void FixedStep(float dt) override;
+    void AfterLateUpdate() override;
+    void OnObjectDestroying(SceneObject& object) override;
+    std::int32_t SystemOrder() const override { return -100; }
+
+    /// Bodies in the simulation.
+    std::size_t BodyCount() const;
+    /// Colliders registered (static, triggers and parts of bodies).
+    std::size_t ColliderCount() const { return _colliders.size(); }
+    /// Joints currently tying bodies in the simulation.
+    std::size_t JointCount() const;
+    /// Collider pairs in contact after the last substep.
+    std::size_t ContactPairCount() const { return _touching.size(); }
+    /// Substeps simulated since the world was made.
+    std::int64_t SubstepCount() const { return _substeps; }
+
+    glm::vec3 Gravity() const { return _gravity; }
+    void SetGravity(const glm::vec3& gravity);
+    bool QueriesHitTriggers() const { return _queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
+
+    // Queries (see Physics).
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                 LayerMask mask, QueryTriggerInteraction triggers);
+    std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                      const glm::quat& orientation, LayerMask mask,
+                                      QueryTriggerInteraction triggers);
+    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                         QueryTriggerInteraction triggers);
+    /// Builds what is pending and picks up transforms moved by code.
+    void SyncTransforms();
+
+    /// The Bullet world, for benchmarks and diagnostics.
+    btDiscreteDynamicsWorld& Native() { return *_dynamics; }
+
+private:
+    friend class RigidBody;
+    friend class Collider;
+    friend class Joint;
+
+    // Called by the components.
+    void Register(RigidBody& body);
+    void Unregister(RigidBody& body);
+    void MarkDirty(RigidBody& body);
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void MarkDirty(Collider& collider);
+    void Register(Joint& joint);
+    void Unregister(Joint& joint);
+    void MarkDirty(Joint& joint);
+    /// Builds `body` now if it is pending (for reads and impulses right after creation).
+    void EnsureBuilt(RigidBody& body);
+    /// Moves `body` to where its transform is now, keeping its velocity.
+    void Teleport(RigidBody& body);
+
+    // Building.
+    void BuildPending();
+    void SweepTransforms();
+    RigidBody* SimulatedBodyOn(const SceneObject& object) const;
+    void RebuildColliderShape(Collider& collider);
+    void PlaceStandalone(Collider& collider);
+    void RemoveStandalone(Collider& collider);
+    void RebuildBody(RigidBody& body);
+    void ApplyBodyProperties(RigidBody& body);
+    void RemoveBodyFromWorld(RigidBody& body);
+    void TearDownJointsOf(RigidBody& body);
+    void WakeNeighbours(btCollisionObject& object);
+    void BuildJoint(Joint& joint);
+    void TearDownJoint(Joint& joint);
+    void BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, RigidBody* connected);
+
+    // Stepping.
+    static void PreTick(btDynamicsWorld* world, float timeStep);
+    static void PostTick(btDynamicsWorld* world, float timeStep);
+    void BeforeSubstep(float timeStep);
+    void AfterSubstep(float timeStep);
+    void ApplySpring(SpringJoint& joint, float timeStep);
+    void CheckJointLoads();
+    void CollectContacts();
+    void WriteBackTransforms();
+    void DeliverCallbacks();
+
+    struct RayCallback;
+    struct OverlapCallback;
+    static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+    static bool PassesFilter(const btCollisionObject& object, LayerMask mask, bool triggers);
+    void PrepareForQuery();
+    bool HitTriggers(QueryTriggerInteraction triggers) const;
+    std::vector<Collider*> Overlap(btCollisionObject& probe, LayerMask mask,
+                                   QueryTriggerInteraction triggers);
+
+    struct ContactKey {
+        std::uint64_t first = 0;  // collider instance ids, smaller first
+        std::uint64_t second = 0;
+        auto operator<=>(const ContactKey&) const = default;
+    };
+    struct Touch {
+        ContactKey key;
+        std::int64_t lastSeen = 0;  // substep
+    };
+    /// Substeps a pair may spend apart and still count as the same contact (a settling bounce).
+    static constexpr std::int64_t ContactGraceSubsteps = 20;
+    struct ContactEvent {
+        Ref<Collider> a;
+        Ref<Collider> b;
+        glm::vec3 point{0.0f};
+        glm::vec3 normalOnB{0.0f};  // from b towards a
+        glm::vec3 velocityA{0.0f};  // at the point, just before the substep
+        glm::vec3 velocityB{0.0f};
+    };
+
+    World& _world;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    bool _queriesHitTriggers = true;
+    bool _sweepNeeded = true;
+    bool _stepping = false;
+    std::int64_t _substeps = 0;
+
+    // Registered components, in registration order.
+    std::vector<RigidBody*> _bodies;
+    std::vector<Collider*> _colliders;
+    std::vector<Joint*> _joints;
+    std::vector<SpringJoint*> _springs;
+    // Pending rebuilds.
+    std::vector<RigidBody*> _dirtyBodies;
+    std::vector<Collider*> _dirtyColliders;
+    std::vector<Joint*> _dirtyJoints;
+
+    std::vector<Touch> _touching;  // sorted by key
+    std::vector<Touch> _touchingScratch;
+    std::vector<ContactKey> _seen;
+    std::vector<std::pair<ContactKey, ContactEvent>> _candidates;
+    std::vector<ContactEvent> _contactEvents;
+    std::vector<Ref<Joint>> _brokenJoints;
+};
+
+}  // namespace Engine

@@ -1,0 +1,3 @@
+#include "engine/physics/SpringJoint.h"
+
+BOLTFALL_REGISTER_COMPONENT(Engine::SpringJoint)

@@ -1,0 +1,170 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+namespace {
+
+struct ContextAttempt {
+    bool gles;
+    int samples;
+};
+
+void SetContextAttributes(const ContextAttempt& attempt) {
+    SDL_GL_ResetAttributes();
+    if (attempt.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt.samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt.samples > 1 ? attempt.samples : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& options, std::string& error) {
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+
+    // The video driver is chosen when the video subsystem starts, so the hint goes first.
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL could not start its video subsystem") +
+                (options.offscreen ? " with the offscreen driver" : "") + ": " + SDL_GetError() +
+                (options.offscreen ? " (an EGL driver such as Mesa's is needed; `xvfb-run` is the fallback)"
+                                   : " (no display? try --screenshot for off-screen rendering)");
+        return nullptr;
+    }
+    platform->_ownsVideo = true;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.offscreen) flags &= ~static_cast<Uint32>(SDL_WINDOW_RESIZABLE);
+
+    // Desktop GL first, then GLES; with MSAA first, then without.
+    const int samples = options.msaaSamples > 1 ? options.msaaSamples : 0;
+    std::vector<ContextAttempt> attempts;
+    for (bool gles : {false, true}) {
+        if (samples > 0) attempts.push_back({gles, samples});
+        attempts.push_back({gles, 0});
+    }
+    std::string failures;
+    for (const ContextAttempt& attempt : attempts) {
+        SetContextAttributes(attempt);
+        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              options.width, options.height, flags);
+        if (!window) {
+            failures += std::string("\n  window (") + (attempt.gles ? "GLES 3.0" : "GL 3.3 core") +
+                        ", samples " + std::to_string(attempt.samples) + "): " + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            failures += std::string("\n  context (") + (attempt.gles ? "GLES 3.0" : "GL 3.3 core") + ", samples " +
+                        std::to_string(attempt.samples) + "): " + SDL_GetError();
+            SDL_DestroyWindow(window);
+            continue;
+        }
+        platform->_window = window;
+        platform->_context = context;
+        platform->_gles = attempt.gles;
+        break;
+    }
+    if (!platform->_window) {
+        error = std::string("no OpenGL 3.3 core or GLES 3.0 context could be made") +
+                (options.offscreen ? " with SDL's offscreen driver (EGL); try running under `xvfb-run`" : "") + ":" +
+                failures;
+        return nullptr;
+    }
+
+    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+    GLint sampleCount = 0;
+    glGetIntegerv(GL_SAMPLES, &sampleCount);
+    platform->_samples = sampleCount;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    platform->_description = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+    platform->RefreshDrawableSize();
+    Log::Info("SdlPlatform: " + platform->_description + ", " + std::to_string(platform->_pixelWidth) + "x" +
+              std::to_string(platform->_pixelHeight) + " pixels, " + std::to_string(sampleCount) + " samples");
+    return platform;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::RefreshDrawableSize() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    if (width > 0 && height > 0) {
+        _pixelWidth = width;
+        _pixelHeight = height;
+    }
+}
+
+bool SdlPlatform::PollEvents() {
+    if (_closed) return false;
+    SDL_Event event;
+    // While minimised nothing is drawn, so the loop may sleep until something happens.
+    bool have = _minimised ? SDL_WaitEventTimeout(&event, 50) == 1 : SDL_PollEvent(&event) == 1;
+    while (have) {
+        SdlEvents.Invoke(event);
+        switch (event.type) {
+            case SDL_QUIT:
+                _closed = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        _closed = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        _minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        _minimised = false;
+                        RefreshDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        RefreshDrawableSize();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+        have = SDL_PollEvent(&event) == 1;
+    }
+    return !_closed;
+}
+
+void SdlPlatform::Present() {
+    if (!_minimised) SDL_GL_SwapWindow(_window);
+}
+
+}  // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/platform/Platform.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace Engine {
+
+/// How the SDL window and its GL context are made.
+struct SdlPlatformOptions {
+    /// Window size in window points (drawable pixels may be more on high-DPI screens).
+    int width = 540;
+    int height = 960;
+    /// Desktop-sized borderless full screen instead of a window.
+    bool fullscreen = false;
+    /// No display: SDL's "offscreen" video driver on EGL (screenshots, CI).
+    bool offscreen = false;
+    /// Samples per pixel to ask for; falls back to none when the driver refuses.
+    int msaaSamples = 4;
+    /// Wait for the display's refresh when presenting.
+    bool vsync = true;
+    /// Window title.
+    std::string title = "Boltfall";
+};
+
+/// The desktop platform: an SDL2 window with an OpenGL 3.3 core context (or GLES 3.0 where that
+/// is all the driver offers). It reads SDL events, hands every one of them to `SdlEvents` (the
+/// input backends listen there), stops rendering while minimised and ends the loop when the
+/// window closes.
+class SdlPlatform : public Platform {
+public:
+    /// Opens the window and makes its GL context current; nullptr with `error` set when SDL or the
+    /// driver cannot (the message says what failed and what to try).
+    static std::unique_ptr<SdlPlatform> Create(const SdlPlatformOptions& options, std::string& error);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    bool PollEvents() override;
+    void Present() override;
+    bool ShouldRender() const override { return !_minimised; }
+    int Width() const override { return _pixelWidth; }
+    int Height() const override { return _pixelHeight; }
+    bool HasGraphics() const override { return true; }
+
+    /// Every SDL event read by PollEvents, in arrival order, before the platform reacts to it.
+    Event<const SDL_Event&> SdlEvents;
+
+    /// The SDL window (for backends that need to ask it about sizes).
+    SDL_Window* Window() const { return _window; }
+    /// Whether the context is OpenGL ES rather than desktop OpenGL.
+    bool IsGles() const { return _gles; }
+    /// Samples per pixel of the default framebuffer (0 or 1: no MSAA).
+    int Samples() const { return _samples; }
+    /// Whether the window is minimised (rendering paused).
+    bool Minimised() const { return _minimised; }
+    /// GL_VERSION and GL_RENDERER of the context, for logs.
+    const std::string& GlDescription() const { return _description; }
+
+private:
+    SdlPlatform() = default;
+    void RefreshDrawableSize();
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _ownsVideo = false;
+    bool _gles = false;
+    bool _minimised = false;
+    bool _closed = false;
+    int _samples = 0;
+    int _pixelWidth = 0;
+    int _pixelHeight = 0;
+    std::string _description;
+};
+
+}  // namespace Engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+/// Draws one primitive mesh with a colour material at its object's transform.
+/// Scene fields: "mesh" ("Box", "Cylinder", "Sphere", "Capsule", "Plane" or the kind's number),
+/// "color" (#RRGGBB, #RRGGBBAA or four numbers; its alpha is the renderer's alpha),
+/// "castShadows" (false for grounds and other large receivers, keeps the shadow map tight).
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+
+    /// Which primitive is drawn.
+    MeshKind Kind() const { return _mesh; }
+    void SetKind(MeshKind kind);
+    /// The shared mesh of the current kind.
+    const std::shared_ptr<const Mesh>& GetMesh() const;
+
+    /// The material this renderer draws with; it may be shared with other renderers.
+    const std::shared_ptr<Material>& SharedMaterial() const;
+    /// Makes this renderer draw with `material` (shared: later changes through it show on every user).
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    /// This renderer's own material: a copy is made first when another renderer shares it.
+    Material& OwnMaterial();
+
+    /// Colour with alpha, 0..1.
+    glm::vec4 Color() const { return SharedMaterial()->color; }
+    /// Sets the colour on this renderer's own material (the shared one stays as it was).
+    void SetColor(const glm::vec4& color);
+    /// Alpha 0..1 (1 opaque); below 1 the object is drawn in the sorted transparent pass.
+    float Alpha() const { return Color().w; }
+    /// Sets alpha on this renderer's own material copy.
+    void SetAlpha(float alpha);
+
+    /// Whether the object darkens what lies behind it from the light.
+    bool CastShadows() const { return _castShadows; }
+    void SetCastShadows(bool cast) { _castShadows = cast; }
+
+    /// Position of this renderer in the renderer's registry (internal bookkeeping).
+    std::size_t RegistryIndex() const { return _registryIndex; }
+    void SetRegistryIndex(std::size_t index) { _registryIndex = index; }
+
+    static void Describe(FieldList<MeshRenderer>& fields) {
+        fields.Field("mesh", &MeshRenderer::_mesh);
+        fields.Field("color", &MeshRenderer::_color);
+        fields.Field("castShadows", &MeshRenderer::_castShadows);
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    MeshKind _mesh = MeshKind::Box;
+    // The authored colour; kept equal to the material's so copies of a live object keep it.
+    glm::vec4 _color{0.8f, 0.8f, 0.8f, 1.0f};
+    bool _castShadows = true;
+    mutable std::shared_ptr<const Mesh> _meshData;
+    mutable std::shared_ptr<Material> _material;
+    std::size_t _registryIndex = static_cast<std::size_t>(-1);
+};
+
+/// Mesh kinds in scene files are names ("Box") or their numbers.
+template <>
+struct FieldCodec<MeshKind> {
+    static void Read(const Json& value, MeshKind& out, FieldContext& context);
+    static Json Write(MeshKind value, FieldContext&) { return std::string(MeshKindName(value)); }
+};
+
+}  // namespace Engine

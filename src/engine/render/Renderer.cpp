@@ -1,0 +1,462 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/UiPainter.h"
+
+namespace Engine {
+namespace {
+
+std::filesystem::path g_fontPath;
+
+// What the scene shader reads per object.
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    float specular;
+};
+
+glm::vec3 ToLinear(const glm::vec4& color) { return glm::pow(glm::max(glm::vec3(color), glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
+// Opaque objects of one mesh, split by whether they cast shadows.
+struct Batch {
+    const Mesh* mesh = nullptr;
+    bool castShadows = false;
+    std::vector<Instance> instances;
+    std::size_t first = 0;  // index of the first instance in the uploaded buffer
+};
+
+struct TransparentItem {
+    float depth;
+    const Mesh* mesh;
+    Instance instance;
+};
+
+}  // namespace
+
+struct Renderer::Gl {
+    struct GpuMesh {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+        std::shared_ptr<const Mesh> hold;  // keeps the address from being reused while cached
+    };
+
+    bool gles = false;
+    GlProgram scene, shadow, sky;
+    UiPainter ui;
+    std::unique_ptr<TextCache> text;
+    GLuint skyVao = 0;
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+
+    // Scratch kept between frames so a steady frame allocates nothing.
+    std::vector<Batch> batches;
+    std::vector<TransparentItem> transparent;
+    std::vector<Instance> upload;
+
+    struct {
+        GLint viewProjection, lightViewProjection, lightDirection, lightColor, ambientSky, ambientGround,
+            shadowStrength, shadowsOn, shadowTexel, shadowMap, cameraPosition, fogColor, fogRange;
+    } sceneUniforms{};
+    GLint shadowLightViewProjection = -1;
+    GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyTop = -1, skyHorizon = -1;
+
+    ~Gl() {
+        for (auto& [mesh, gpu] : meshes) {
+            glDeleteVertexArrays(1, &gpu.vao);
+            glDeleteBuffers(1, &gpu.vertices);
+            glDeleteBuffers(1, &gpu.indices);
+        }
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+        if (skyVao) glDeleteVertexArrays(1, &skyVao);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    }
+
+    bool Build(std::string& error) {
+        gles = !epoxy_is_desktop_gl();
+        if (!scene.Build("scene", Shaders::SceneVertex, Shaders::SceneFragment, gles, error)) return false;
+        if (!shadow.Build("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment, gles, error)) return false;
+        if (!sky.Build("sky", Shaders::SkyVertex, Shaders::SkyFragment, gles, error)) return false;
+        if (!ui.Build(gles, error)) return false;
+        auto& u = sceneUniforms;
+        u.viewProjection = scene.Uniform("uViewProjection");
+        u.lightViewProjection = scene.Uniform("uLightViewProjection");
+        u.lightDirection = scene.Uniform("uLightDirection");
+        u.lightColor = scene.Uniform("uLightColor");
+        u.ambientSky = scene.Uniform("uAmbientSky");
+        u.ambientGround = scene.Uniform("uAmbientGround");
+        u.shadowStrength = scene.Uniform("uShadowStrength");
+        u.shadowsOn = scene.Uniform("uShadowsOn");
+        u.shadowTexel = scene.Uniform("uShadowTexel");
+        u.shadowMap = scene.Uniform("uShadowMap");
+        u.cameraPosition = scene.Uniform("uCameraPosition");
+        u.fogColor = scene.Uniform("uFogColor");
+        u.fogRange = scene.Uniform("uFogRange");
+        shadowLightViewProjection = shadow.Uniform("uLightViewProjection");
+        skyInverseViewProjection = sky.Uniform("uInverseViewProjection");
+        skyCameraPosition = sky.Uniform("uCameraPosition");
+        skyTop = sky.Uniform("uTop");
+        skyHorizon = sky.Uniform("uHorizon");
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &instanceBuffer);
+        text = std::make_unique<TextCache>(Renderer::FontPath());
+        return true;
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowSize == size && shadowTexture) return;
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        if (!shadowFramebuffer) glGenFramebuffers(1, &shadowFramebuffer);
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowSize = size;
+    }
+
+    // Uploads a mesh the first time it is seen.
+    void Ensure(const std::shared_ptr<const Mesh>& shared) {
+        const Mesh* mesh = shared.get();
+        if (meshes.count(mesh)) return;
+        GpuMesh gpu;
+        gpu.hold = shared;
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vertices);
+        glGenBuffers(1, &gpu.indices);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
+                     mesh->Vertices().data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+                     mesh->Indices().data(), GL_STATIC_DRAW);
+        for (GLuint i = 2; i <= 7; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1);
+        }
+        glBindVertexArray(0);
+        gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
+        meshes.emplace(mesh, std::move(gpu));
+    }
+
+    // Points the instance attributes of the bound VAO at instance `first` of the uploaded buffer.
+    void BindInstances(std::size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const std::uintptr_t base = first * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+        }
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, specular)));
+    }
+
+    void DrawRange(const Mesh* mesh, std::size_t first, std::size_t count, RenderStats& stats) {
+        const GpuMesh& gpu = meshes.at(mesh);
+        glBindVertexArray(gpu.vao);
+        BindInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    }
+};
+
+Renderer::Renderer(World& world) : _world(world) {}
+
+Renderer::~Renderer() = default;
+
+Renderer& Renderer::Get() { return World::Current().GetSystem<Renderer>(); }
+
+std::filesystem::path Renderer::FontPath() {
+    if (!g_fontPath.empty()) return g_fontPath;
+    if (const char* fromEnvironment = std::getenv("BOLTFALL_FONT"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+    return DefaultFontPath;
+}
+
+void Renderer::SetFontPath(std::filesystem::path path) { g_fontPath = std::move(path); }
+
+void Renderer::Register(MeshRenderer& renderer) {
+    if (renderer.RegistryIndex() < _renderers.size() && _renderers[renderer.RegistryIndex()] == &renderer) return;
+    renderer.SetRegistryIndex(_renderers.size());
+    _renderers.push_back(&renderer);
+}
+
+void Renderer::Unregister(MeshRenderer& renderer) {
+    const std::size_t index = renderer.RegistryIndex();
+    if (index >= _renderers.size() || _renderers[index] != &renderer) return;
+    // Swap with the last: draw order within the opaque pass does not matter.
+    _renderers[index] = _renderers.back();
+    _renderers[index]->SetRegistryIndex(index);
+    _renderers.pop_back();
+    renderer.SetRegistryIndex(static_cast<std::size_t>(-1));
+}
+
+void Renderer::BeginFrame() { _uiList.Clear(); }
+
+void Renderer::Render() {
+    if (!Application::HasCurrent()) return;
+    Platform& platform = Application::Current().GetPlatform();
+    if (!platform.HasGraphics() || !platform.ShouldRender() || _glFailed) return;
+    if (!_gl) {
+        auto gl = std::make_unique<Gl>();
+        std::string error;
+        if (!gl->Build(error)) {
+            Log::Error("Renderer: could not set up OpenGL, nothing will be drawn: " + error);
+            _glFailed = true;
+            return;
+        }
+        _gl = std::move(gl);
+    }
+    DrawFrame(Camera::Main());
+}
+
+void Renderer::DrawFrame(const Camera* camera) {
+    if (!_gl) return;
+    Gl& gl = *_gl;
+    _stats = RenderStats{};
+    const Platform& platform = Application::Current().GetPlatform();
+    const int width = platform.Width(), height = platform.Height();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        const glm::mat4 view = camera->ViewMatrix();
+        const glm::mat4 projection = camera->ProjectionMatrix();
+        const glm::mat4 viewProjection = projection * view;
+        const glm::vec3 cameraPosition = camera->GetTransform().Position();
+        const glm::vec3 cameraForward = camera->GetTransform().Forward();
+
+        // Sun and ambient light.
+        glm::vec3 lightDirection = glm::normalize(DirectionalLight::DefaultDirection);
+        DirectionalLight defaults;
+        const DirectionalLight* light = nullptr;
+        for (DirectionalLight* candidate : _world.FindAll<DirectionalLight>()) {
+            if (candidate->Enabled()) {
+                light = candidate;
+                break;
+            }
+        }
+        if (light) lightDirection = light->Direction();
+        const DirectionalLight& sun = light ? *light : defaults;
+
+        // Gather: opaque objects into batches by mesh, transparent ones into a list to sort.
+        for (Batch& batch : gl.batches) batch.instances.clear();
+        gl.transparent.clear();
+        glm::vec3 casterMin(std::numeric_limits<float>::max()), casterMax(-std::numeric_limits<float>::max());
+        bool anyCaster = false;
+        for (MeshRenderer* renderer : _renderers) {
+            const std::shared_ptr<const Mesh>& shared = renderer->GetMesh();
+            const Mesh* mesh = shared.get();
+            const Material& material = *renderer->SharedMaterial();
+            Instance instance{renderer->GetTransform().LocalToWorld(), material.color, material.specular};
+            if (material.color.w <= 0.0f) continue;
+            if (material.Transparent()) {
+                gl.Ensure(shared);
+                const glm::vec3 centre(instance.model[3]);
+                gl.transparent.push_back({glm::dot(centre - cameraPosition, cameraForward), mesh, instance});
+                continue;
+            }
+            const bool casts = renderer->CastShadows();
+            if (casts) {
+                const glm::vec3 centre(instance.model * glm::vec4((mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f, 1.0f));
+                const glm::vec3 half = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
+                const glm::mat3 linear(instance.model);
+                const glm::vec3 reach = glm::abs(linear[0]) * half.x + glm::abs(linear[1]) * half.y +
+                                        glm::abs(linear[2]) * half.z;
+                if (glm::distance(centre, cameraPosition) < _shadowDistance) {
+                    casterMin = glm::min(casterMin, centre - reach);
+                    casterMax = glm::max(casterMax, centre + reach);
+                    anyCaster = true;
+                }
+            }
+            Batch* target = nullptr;
+            for (Batch& batch : gl.batches) {
+                if (batch.mesh == mesh && batch.castShadows == casts) {
+                    target = &batch;
+                    break;
+                }
+            }
+            if (!target) {
+                gl.Ensure(shared);
+                gl.batches.push_back(Batch{mesh, casts, {}, 0});
+                target = &gl.batches.back();
+            }
+            target->instances.push_back(instance);
+        }
+        // Farthest first, so nearer glass blends over what is behind it.
+        std::stable_sort(gl.transparent.begin(), gl.transparent.end(),
+                         [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+
+        // One upload for the whole frame: opaque batches, then the sorted transparent objects.
+        gl.upload.clear();
+        for (Batch& batch : gl.batches) {
+            batch.first = gl.upload.size();
+            gl.upload.insert(gl.upload.end(), batch.instances.begin(), batch.instances.end());
+            _stats.opaqueObjects += static_cast<std::int32_t>(batch.instances.size());
+        }
+        const std::size_t transparentFirst = gl.upload.size();
+        for (const TransparentItem& item : gl.transparent) gl.upload.push_back(item.instance);
+        _stats.transparentObjects = static_cast<std::int32_t>(gl.transparent.size());
+        glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
+        const std::size_t bytes = gl.upload.size() * sizeof(Instance);
+        if (bytes > gl.instanceCapacity) gl.instanceCapacity = std::max(bytes, gl.instanceCapacity * 2);
+        if (gl.instanceCapacity > 0) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instanceCapacity), nullptr, GL_STREAM_DRAW);
+            if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gl.upload.data());
+        }
+
+        // Shadow map: an orthographic view from the sun around everything that casts.
+        glm::mat4 lightViewProjection(1.0f);
+        const bool shadows = anyCaster && sun.ShadowStrength() > 0.0f;
+        if (shadows) {
+            gl.EnsureShadowMap(std::max(256, _shadowMapSize));
+            const glm::vec3 centre = (casterMin + casterMax) * 0.5f;
+            const float radius = std::max(glm::length(casterMax - casterMin) * 0.5f, 0.5f) + 0.25f;
+            const glm::vec3 up = std::abs(lightDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            glm::mat4 lightView = glm::lookAtLH(centre - lightDirection * radius * 2.0f, centre, up);
+            // Snap to whole texels so shadow edges do not crawl as the bounds change.
+            const float texel = 2.0f * radius / static_cast<float>(gl.shadowSize);
+            glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
+            const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+            lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
+            const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+            lightViewProjection = lightProjection * lightView;
+
+            glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
+            glViewport(0, 0, gl.shadowSize, gl.shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            gl.shadow.Use();
+            glUniformMatrix4fv(gl.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+            for (const Batch& batch : gl.batches) {
+                if (!batch.castShadows || batch.instances.empty()) continue;
+                gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+        }
+
+        // Sky.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        gl.sky.Use();
+        const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
+        glUniformMatrix4fv(gl.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+        glUniform3fv(gl.skyCameraPosition, 1, glm::value_ptr(cameraPosition));
+        const glm::vec3 top(camera->SkyTopColor()), horizon(camera->SkyHorizonColor());
+        glUniform3fv(gl.skyTop, 1, glm::value_ptr(top));
+        glUniform3fv(gl.skyHorizon, 1, glm::value_ptr(horizon));
+        glBindVertexArray(gl.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+
+        // Opaque objects.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        gl.scene.Use();
+        const auto& u = gl.sceneUniforms;
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glUniform3fv(u.lightDirection, 1, glm::value_ptr(lightDirection));
+        const glm::vec3 lightColor = ToLinear(sun.Color()) * sun.Intensity();
+        glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+        const glm::vec3 ambientSky = ToLinear(sun.AmbientSkyColor()), ambientGround = ToLinear(sun.AmbientGroundColor());
+        glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
+        glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
+        glUniform1f(u.shadowStrength, std::clamp(sun.ShadowStrength(), 0.0f, 1.0f));
+        glUniform1f(u.shadowsOn, shadows ? 1.0f : 0.0f);
+        const float texel = gl.shadowSize > 0 ? 1.0f / static_cast<float>(gl.shadowSize) : 0.0f;
+        glUniform2f(u.shadowTexel, texel, texel);
+        glUniform1i(u.shadowMap, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform3fv(u.cameraPosition, 1, glm::value_ptr(cameraPosition));
+        const glm::vec3 fogColor = ToLinear(camera->SkyHorizonColor());
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform2f(u.fogRange, _fogStart, std::min(_fogEnd, camera->FarClipPlane()));
+        for (const Batch& batch : gl.batches) {
+            if (batch.instances.empty()) continue;
+            gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+        }
+
+        // Transparent objects, farthest first, in runs of the same mesh.
+        if (!gl.transparent.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            std::size_t start = 0;
+            while (start < gl.transparent.size()) {
+                std::size_t end = start + 1;
+                while (end < gl.transparent.size() && gl.transparent[end].mesh == gl.transparent[start].mesh) ++end;
+                gl.DrawRange(gl.transparent[start].mesh, transparentFirst + start, end - start, _stats);
+                start = end;
+            }
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+    }
+
+    gl.ui.Draw(_uiList, width, height, *gl.text, _stats);
+    gl.text->EndFrame();
+}
+
+}  // namespace Engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/UiDrawList.h"
+
+namespace Engine {
+
+class MeshRenderer;
+class Camera;
+
+/// What the last drawn frame submitted.
+struct RenderStats {
+    /// Instanced draw calls of the 3D scene (shadow pass included).
+    std::int32_t drawCalls = 0;
+    /// Opaque and transparent objects drawn.
+    std::int32_t opaqueObjects = 0;
+    std::int32_t transparentObjects = 0;
+    /// UI shapes and text blocks drawn.
+    std::int32_t uiQuads = 0;
+    std::int32_t uiTexts = 0;
+};
+
+/// Draws the world with OpenGL 3.3 core (or GLES 3.0): the main camera's sky gradient, a shadow
+/// map from the directional light (soft, filtered), the opaque objects instanced by mesh, the
+/// transparent ones back to front, then the UI draw list on top.
+///
+/// Without graphics (the headless platform) it only keeps its bookkeeping: nothing is drawn and
+/// the UI list is dropped each frame. It runs after every other system's Render, so a UI system
+/// fills UiList() in its own Render and sees it drawn the same frame; the list is cleared when the
+/// next frame begins (so tests can read what a frame produced).
+class Renderer : public WorldSystem {
+public:
+    /// Runs last among the systems' Render hooks.
+    static constexpr std::int32_t Order = 1000;
+    /// Default font file (DejaVu Sans from fonts-dejavu-core); $BOLTFALL_FONT overrides it.
+    static constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    explicit Renderer(World& world);
+    ~Renderer() override;
+
+    /// The renderer of the current world, made on first use.
+    static Renderer& Get();
+
+    /// The UI shapes and texts to draw over this frame's scene (pixels, origin bottom-left).
+    UiDrawList& UiList() { return _uiList; }
+    /// Appends `list`'s items to this frame's UI list (a UI system hands over its list this way).
+    void SubmitUi(const UiDrawList& list) {
+        _uiList.items.insert(_uiList.items.end(), list.items.begin(), list.items.end());
+    }
+
+    /// The font every UI text uses: SetFontPath, else $BOLTFALL_FONT, else DefaultFontPath.
+    static std::filesystem::path FontPath();
+    static void SetFontPath(std::filesystem::path path);
+
+    /// Pixels of the shadow map's side (applies from the next frame).
+    void SetShadowMapSize(std::int32_t pixels) { _shadowMapSize = pixels; }
+    std::int32_t ShadowMapSize() const { return _shadowMapSize; }
+
+    /// Only objects within this distance of the camera (world units) size the shadow map.
+    void SetShadowDistance(float distance) { _shadowDistance = distance; }
+    float ShadowDistance() const { return _shadowDistance; }
+    /// Distance fog towards the sky's horizon colour: none before `start`, full at `end` (world units).
+    void SetFog(float start, float end) {
+        _fogStart = start;
+        _fogEnd = end;
+    }
+
+    /// Whether this renderer draws (a GL context is there and could be set up).
+    bool Active() const { return _gl != nullptr; }
+    const RenderStats& LastStats() const { return _stats; }
+    /// Renderers currently enabled, in registration order.
+    const std::vector<MeshRenderer*>& Renderers() const { return _renderers; }
+
+    // MeshRenderer's OnEnable / OnDisable.
+    void Register(MeshRenderer& renderer);
+    void Unregister(MeshRenderer& renderer);
+
+    /// Draws the scene as the given camera sees it (Render uses the main camera).
+    void DrawFrame(const Camera* camera);
+
+    void BeginFrame() override;
+    void Render() override;
+    std::int32_t SystemOrder() const override { return Order; }
+
+private:
+    struct Gl;
+
+    World& _world;
+    std::vector<MeshRenderer*> _renderers;
+    UiDrawList _uiList;
+    RenderStats _stats;
+    std::int32_t _shadowMapSize = 2048;
+    float _shadowDistance = 60.0f;
+    float _fogStart = 45.0f;
+    float _fogEnd = 140.0f;
+    std::unique_ptr<Gl> _gl;
+    bool _glFailed = false;
+};
+
+}  // namespace Engine

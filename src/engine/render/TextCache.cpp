@@ -1,0 +1,115 @@
+#include "engine/render/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+TextCache::TextCache(std::filesystem::path fontFile) : _fontFile(std::move(fontFile)) {}
+
+TextCache::~TextCache() {
+    for (auto& [key, texture] : _textures) glDeleteTextures(1, &texture.id);
+    for (auto& [size, font] : _fonts) TTF_CloseFont(font);
+    if (_ttfStarted) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+    if (_failed) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    if (auto it = _fonts.find(pixelSize); it != _fonts.end()) return it->second;
+    if (!_ttfStarted) {
+        if (TTF_Init() != 0) {
+            _failed = true;
+            _error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+            Log::Error("Text: " + _error);
+            return nullptr;
+        }
+        _ttfStarted = true;
+    }
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(_fontFile, ignored)) {
+        _failed = true;
+        _error = "font file " + _fontFile.string() +
+                 " not found; install fonts-dejavu-core or point $BOLTFALL_FONT at a .ttf file";
+        Log::Error("Text: " + _error);
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(_fontFile.string().c_str(), pixelSize);
+    if (!font) {
+        _failed = true;
+        _error = "font file " + _fontFile.string() + " could not be opened: " + TTF_GetError();
+        Log::Error("Text: " + _error);
+        return nullptr;
+    }
+    _fonts.emplace(pixelSize, font);
+    return font;
+}
+
+bool TextCache::Ready(int pixelSize) { return Font(pixelSize) != nullptr; }
+
+float TextCache::Measure(std::string_view text, int pixelSize) {
+    TTF_Font* font = Font(pixelSize);
+    if (!font || text.empty()) return 0.0f;
+    int width = 0, height = 0;
+    const std::string copy(text);
+    if (TTF_SizeUTF8(font, copy.c_str(), &width, &height) != 0) return 0.0f;
+    return static_cast<float>(width);
+}
+
+float TextCache::LineHeight(int pixelSize) {
+    TTF_Font* font = Font(pixelSize);
+    return font ? static_cast<float>(TTF_FontLineSkip(font)) : static_cast<float>(pixelSize);
+}
+
+const TextCache::Texture* TextCache::Get(std::string_view text, int pixelSize) {
+    if (text.empty()) return nullptr;
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return nullptr;
+    auto key = std::make_pair(pixelSize, std::string(text));
+    if (auto it = _textures.find(key); it != _textures.end()) {
+        it->second.lastUsedFrame = _frame;
+        return &it->second;
+    }
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, key.second.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+
+    Texture texture;
+    texture.width = rgba->w;
+    texture.height = rgba->h;
+    texture.lastUsedFrame = _frame;
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    auto [it, inserted] = _textures.emplace(std::move(key), texture);
+    return &it->second;
+}
+
+void TextCache::EndFrame(std::uint64_t keepFrames) {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (_frame - it->second.lastUsedFrame > keepFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++_frame;
+}
+
+}  // namespace Engine

@@ -1,0 +1,38 @@
+#include "engine/scene/BuildList.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/ContentProblem.h"
+
+namespace Engine {
+
+BuildList BuildList::Load(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    auto fail = [&](std::string field, std::string message) {
+        throw SceneLoadError({{name, "", std::move(field), std::move(message)}});
+    };
+    std::ifstream in(file);
+    if (!in)
+        fail("", "cannot open the build list " + file.string());
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& error) {
+        fail("", std::string("malformed JSON: ") + error.what());
+    }
+    if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array()) {
+        fail("scenes", "expected {\"scenes\": [\"scenes/first.json\", ...]}");
+    }
+    std::vector<std::string> scenes;
+    for (std::size_t i = 0; i < json["scenes"].size(); ++i) {
+        const nlohmann::json& entry = json["scenes"][i];
+        if (!entry.is_string() || entry.get<std::string>().empty()) {
+            fail("scenes[" + std::to_string(i) + "]", "expected a scene path");
+        }
+        scenes.push_back(entry.get<std::string>());
+    }
+    return BuildList(std::move(scenes));
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/ContentProblem.h"
+#include "engine/scene/SceneDescription.h"
+
+namespace Engine {
+
+/// What parsing a file gave: the description and every problem found. The description is only
+/// fit to build when there are no problems.
+struct ParseResult {
+    SceneDescription scene;
+    std::vector<ContentProblem> problems;
+
+    bool Ok() const { return problems.empty(); }
+};
+
+/// Turns scene and prefab files into descriptions. It touches no world and no engine object, so it
+/// may run on a worker thread; it never throws for bad input, it reports problems.
+///
+/// File format (scenes and prefabs alike; a prefab holds exactly one root object):
+///   {"name": "Level", "objects": [OBJECT, ...]}
+///   OBJECT   = {"id": "a" | 7, "name": "Arm", "tag": "Untagged", "layer": "Default", "active": true,
+///               "transform": {"position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y,
+///               z]}, "components": [{"type": "Game.Structures.Connector", "enabled": true, "fields":
+///               {...}}], "children": [OBJECT, ...]}
+///            | {"id": ..., "prefab": "prefabs/bolt.json", "overrides": OVERRIDE}
+///   OVERRIDE = {"name", "tag", "layer", "active": as above, "transform": {any of position, rotation, scale},
+///               "components": {"Type.Name": {"enabled": false, "fields": {...}}},
+///               "children": {"Child/Grandchild": OVERRIDE}}
+/// References in fields name an object by its id within the same file; the ids inside a prefab
+/// belong to the prefab, and the placing file knows the instance by the instance's id.
+class SceneParser {
+public:
+    /// Deepest JSON nesting accepted (deeper input is reported rather than risking the stack).
+    static constexpr int MaxNesting = 256;
+
+    /// Prefab paths are relative to `contentRoot`.
+    explicit SceneParser(std::filesystem::path contentRoot);
+
+    /// Parses a scene file (any number of root objects).
+    ParseResult ParseSceneFile(const std::filesystem::path& file) const;
+    /// Parses a prefab file (exactly one root object).
+    ParseResult ParsePrefabFile(const std::filesystem::path& file) const;
+    /// Parses text as if it were the file `displayName` (for tests and fuzzing).
+    ParseResult ParseSceneText(std::string_view text, const std::string& displayName) const;
+
+    /// How `file` is named in messages: relative to the content root when it lies inside it.
+    std::string DisplayName(const std::filesystem::path& file) const;
+    const std::filesystem::path& ContentRoot() const { return _contentRoot; }
+
+private:
+    ParseResult ParseFile(const std::filesystem::path& file, bool prefab) const;
+
+    std::filesystem::path _contentRoot;
+};
+
+/// Forgets the cached prefab documents (tests that rewrite a fixture under the same name).
+void ClearPrefabCache();
+
+}  // namespace Engine

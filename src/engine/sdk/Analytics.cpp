@@ -1,0 +1,36 @@
+#include "engine/sdk/Analytics.h"
+
+#include "engine/sdk/LocalAnalytics.h"
+
+namespace Engine {
+namespace {
+std::unique_ptr<Analytics>& Slot() {
+    static std::unique_ptr<Analytics> analytics;
+    return analytics;
+}
+}  // namespace
+
+const char* ToString(ProgressionStatus status) {
+    switch (status) {
+        case ProgressionStatus::Start:
+            return "Start";
+        case ProgressionStatus::Complete:
+            return "Complete";
+        case ProgressionStatus::Fail:
+            return "Fail";
+    }
+    return "Unknown";
+}
+
+Analytics& Analytics::Current() {
+    auto& analytics = Slot();
+    if (!analytics)
+        analytics = std::make_unique<LocalAnalytics>();
+    return *analytics;
+}
+
+void Analytics::SetCurrent(std::unique_ptr<Analytics> analytics) {
+    Slot() = std::move(analytics);
+}
+
+}  // namespace Engine

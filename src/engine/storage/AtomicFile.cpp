@@ -1,0 +1,209 @@
+#include "engine/storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+namespace {
+
+bool g_durable = true;
+std::optional<std::size_t> g_failAfter;
+
+std::string Describe(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
+
+// Closes the descriptor and removes the temporary file unless released.
+class TemporaryFile {
+public:
+    TemporaryFile(std::filesystem::path path, int fd) : _path(std::move(path)), _fd(fd) {}
+    ~TemporaryFile() {
+        CloseQuietly();
+        if (!_released)
+            ::unlink(_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int Fd() const { return _fd; }
+    const std::filesystem::path& Path() const { return _path; }
+    // Returns errno of a failed close, 0 on success.
+    int Close() {
+        const int fd = _fd;
+        _fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+    void Release() { _released = true; }
+
+private:
+    void CloseQuietly() {
+        if (_fd >= 0)
+            ::close(_fd);
+        _fd = -1;
+    }
+    std::filesystem::path _path;
+    int _fd;
+    bool _released = false;
+};
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+    static unsigned counter = 0;
+    std::filesystem::path folder = target.parent_path();
+    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter++);
+    return folder.empty() ? std::filesystem::path(name) : folder / name;
+}
+
+void WriteAll(TemporaryFile& file, std::string_view contents, const std::filesystem::path& target) {
+    std::size_t limit = contents.size();
+    const bool inject = g_failAfter.has_value();
+    if (inject) {
+        limit = std::min(limit, *g_failAfter);
+        g_failAfter.reset();
+    }
+    std::size_t written = 0;
+    while (written < limit) {
+        const ssize_t result = ::write(file.Fd(), contents.data() + written, limit - written);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(errno));
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    if (inject)
+        throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(ENOSPC));
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;  // The rename already happened; a folder we cannot open cannot be synced.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+}  // namespace
+
+void AtomicFile::Write(const std::filesystem::path& target, std::string_view contents) {
+    const std::filesystem::path temporaryPath = TemporaryPathFor(target);
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        g_failAfter.reset();
+        throw StorageError("Could not write " + Describe(target) + ": cannot create " +
+                           Describe(temporaryPath) + ": " + ErrnoText(error));
+    }
+    TemporaryFile temporary(temporaryPath, fd);
+    WriteAll(temporary, contents, target);
+    if (g_durable && ::fdatasync(temporary.Fd()) != 0) {
+        throw StorageError("Could not write " + Describe(target) + ": flush failed: " + ErrnoText(errno));
+    }
+    if (const int error = temporary.Close(); error != 0) {
+        throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(error));
+    }
+    if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
+        throw StorageError("Could not write " + Describe(target) + ": rename failed: " + ErrnoText(errno));
+    }
+    temporary.Release();
+    if (g_durable)
+        SyncFolder(target.parent_path());
+}
+
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    if (error)
+        throw StorageError("Could not read " + Describe(file) + ": " + error.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw StorageError("Could not read " + Describe(file) + ": not a file");
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        throw StorageError("Could not read " + Describe(file) + ": " + ErrnoText(errno));
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    if (stream.bad())
+        throw StorageError("Could not read " + Describe(file) + ": read failed");
+    return std::move(contents).str();
+}
+
+namespace {
+
+std::filesystem::path UnusedAsideName(const std::filesystem::path& file) {
+    const std::string base = file.filename().string() + ".unreadable-" + UtcStamp();
+    std::filesystem::path destination = file.parent_path() / base;
+    // rename() replaces an existing file, so an earlier kept copy must not share the name.
+    for (int attempt = 1; std::filesystem::exists(destination); ++attempt) {
+        destination = file.parent_path() / (base + "-" + std::to_string(attempt));
+    }
+    return destination;
+}
+
+}  // namespace
+
+std::filesystem::path AtomicFile::MoveAside(const std::filesystem::path& file, std::string_view reason) {
+    const std::filesystem::path destination = UnusedAsideName(file);
+    if (::rename(file.c_str(), destination.c_str()) != 0) {
+        throw StorageError("Could not move the unreadable file " + Describe(file) +
+                           " aside: " + ErrnoText(errno));
+    }
+    Log::Warning("Moved the unreadable file " + Describe(file) + " to " + Describe(destination) + " (" +
+                 std::string(reason) + ")");
+    return destination;
+}
+
+std::filesystem::path AtomicFile::CopyAside(const std::filesystem::path& file, std::string_view reason) {
+    const std::optional<std::string> contents = Read(file);
+    if (!contents)
+        throw StorageError("Could not keep a copy of " + Describe(file) + ": it does not exist");
+    const std::filesystem::path destination = UnusedAsideName(file);
+    Write(destination, *contents);
+    Log::Warning("Kept a copy of " + Describe(file) + " as " + Describe(destination) + " (" +
+                 std::string(reason) + ")");
+    return destination;
+}
+
+void AtomicFile::SetDurable(bool durable) {
+    g_durable = durable;
+}
+
+bool AtomicFile::Durable() {
+    return g_durable;
+}
+
+void AtomicFile::InjectFailureAfter(std::size_t bytes) {
+    g_failAfter = bytes;
+}
+
+void AtomicFile::ClearInjectedFailure() {
+    g_failAfter.reset();
+}
+
+}  // namespace Engine

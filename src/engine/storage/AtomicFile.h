@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+/// A file of the data directory could not be written, moved or read at the level of the file system.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Whole-file writes that a crash cannot tear, and the safe keeping of files that cannot be read.
+/// Main thread only.
+class AtomicFile {
+public:
+    /// Replaces `target` with `contents`: a temporary file in the same folder is written, flushed
+    /// to the disk (when durable) and renamed over `target`, so `target` always holds either the
+    /// old or the new contents. Throws StorageError (and leaves `target` untouched) on any failure.
+    static void Write(const std::filesystem::path& target, std::string_view contents);
+
+    /// The whole contents of `file`, or nothing when it does not exist. Throws StorageError when
+    /// it exists but cannot be read.
+    static std::optional<std::string> Read(const std::filesystem::path& file);
+
+    /// Renames an unreadable `file` to "<name>.unreadable-<UTC timestamp>" beside it (a counter is
+    /// added when that name is taken), logs the move with `reason`, and returns the new path.
+    /// Throws StorageError when the rename fails; `file` is then left where it was.
+    static std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view reason);
+
+    /// Copies `file` to "<name>.unreadable-<UTC timestamp>" beside it (for a file that is readable
+    /// as a whole but holds a part that is not), logs it with `reason`, and returns the copy's path.
+    /// Throws StorageError when the copy cannot be made.
+    static std::filesystem::path CopyAside(const std::filesystem::path& file, std::string_view reason);
+
+    /// Whether Write flushes the temporary file and the folder to the disk before and after the
+    /// rename (default on). Off trades crash safety for speed; for measurements only.
+    static void SetDurable(bool durable);
+    static bool Durable();
+
+    /// Test hook: the next Write stops after `bytes` bytes of its temporary file and fails the way
+    /// a full disk fails.
+    static void InjectFailureAfter(std::size_t bytes);
+    /// Removes a pending injected failure.
+    static void ClearInjectedFailure();
+};
+
+}  // namespace Engine

@@ -1,0 +1,195 @@
+#include "engine/storage/SaveFile.h"
+
+#include <set>
+#include <utility>
+
+#include "engine/core/Application.h"
+#include "engine/core/Errors.h"
+#include "engine/storage/AtomicFile.h"
+
+namespace Engine {
+namespace {
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+std::string QuotedPath(const std::filesystem::path& path) {
+    return Quoted(path.string());
+}
+
+std::string KindOf(const SaveJson& value) {
+    switch (value.type()) {
+        case SaveJson::value_t::null:
+            return "null";
+        case SaveJson::value_t::boolean:
+            return "a boolean";
+        case SaveJson::value_t::number_integer:
+        case SaveJson::value_t::number_unsigned:
+            return "the integer " + value.dump();
+        case SaveJson::value_t::number_float:
+            return "the number " + value.dump();
+        case SaveJson::value_t::string:
+            return "a string";
+        case SaveJson::value_t::array:
+            return "an array";
+        case SaveJson::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
+    }
+}
+
+// The parsed document, or an explanation of why the file cannot be used. `missing` is set when
+// there is no file at all.
+struct Document {
+    SaveJson root;
+    bool missing = false;
+    std::string problem;
+};
+
+Document ReadDocument(const std::filesystem::path& file) {
+    Document document;
+    std::optional<std::string> contents;
+    try {
+        contents = AtomicFile::Read(file);
+    } catch (const StorageError& error) {
+        document.problem = error.what();
+        return document;
+    }
+    if (!contents) {
+        document.missing = true;
+        return document;
+    }
+    try {
+        document.root = SaveJson::parse(*contents);
+    } catch (const SaveJson::parse_error& error) {
+        document.problem = "The save file " + QuotedPath(file) + " is not valid JSON: " + error.what();
+        return document;
+    }
+    if (!document.root.is_object()) {
+        document.problem = "The save file " + QuotedPath(file) + " holds " + KindOf(document.root) +
+                           " instead of an object of keys";
+    }
+    return document;
+}
+
+// (file, key) pairs whose stored value failed to load and has not been replaced since.
+std::set<std::pair<std::string, std::string>>& UnreadableValues() {
+    static std::set<std::pair<std::string, std::string>> values;
+    return values;
+}
+
+}  // namespace
+
+namespace Detail {
+void ThrowSaveValueType(const SaveJson& value, const char* expected) {
+    throw SaveValueError("", "holds " + KindOf(value) + ", expected " + expected);
+}
+}  // namespace Detail
+
+std::filesystem::path SaveSettings::FilePath() const {
+    return path.empty() ? Application::DataDirectory() / DefaultFileName : path;
+}
+
+SaveWriter::SaveWriter(const SaveSettings& settings) : _file(settings.FilePath()) {}
+
+void SaveWriter::RequireOpen(const char* operation) const {
+    if (!_open) {
+        throw InvalidOperationError(std::string("Cannot ") + operation + " a closed save writer of " +
+                                    QuotedPath(_file));
+    }
+}
+
+void SaveWriter::WriteJson(std::string_view key, SaveJson value) {
+    RequireOpen("write to");
+    _pending.insert_or_assign(std::string(key), std::move(value));
+}
+
+void SaveWriter::Commit() {
+    RequireOpen("commit");
+    const std::string keys = [&] {
+        std::string list;
+        for (const auto& [key, value] : _pending)
+            list += (list.empty() ? "" : ", ") + Quoted(key);
+        return list;
+    }();
+    try {
+        Document document = ReadDocument(_file);
+        if (!document.problem.empty()) {
+            // Never write over progress that merely failed to parse: keep it beside the new file.
+            AtomicFile::MoveAside(_file, document.problem);
+            document.root = SaveJson::object();
+        } else if (document.missing) {
+            document.root = SaveJson::object();
+        } else {
+            for (const auto& [key, value] : _pending) {
+                if (UnreadableValues().contains({_file.string(), key})) {
+                    AtomicFile::CopyAside(_file,
+                                          "the value under the key " + Quoted(key) + " could not be loaded");
+                    break;
+                }
+            }
+        }
+        for (const auto& [key, value] : _pending)
+            document.root[key] = value;
+        if (!_file.parent_path().empty())
+            std::filesystem::create_directories(_file.parent_path());
+        AtomicFile::Write(_file, document.root.dump(2) + "\n");
+        for (const auto& [key, value] : _pending)
+            UnreadableValues().erase({_file.string(), key});
+    } catch (const std::exception& error) {
+        throw SaveWriteError("Could not save " + keys + " to " + QuotedPath(_file) + ": " + error.what(),
+                             _pending.size() == 1 ? _pending.begin()->first : std::string(), _file);
+    }
+}
+
+void SaveWriter::Close() {
+    _open = false;
+}
+
+bool SaveFile::Exists(const SaveSettings& settings) {
+    std::error_code ignored;
+    return std::filesystem::exists(settings.FilePath(), ignored);
+}
+
+SaveJson SaveFile::LoadJson(std::string_view key, const SaveSettings& settings) {
+    const std::filesystem::path file = settings.FilePath();
+    Document document = ReadDocument(file);
+    if (document.missing) {
+        throw SaveFileNotFoundError(
+            "The save file " + QuotedPath(file) + " does not exist (loading the key " + Quoted(key) + ")",
+            std::string(key), file);
+    }
+    if (!document.problem.empty()) {
+        throw SaveFormatError(document.problem + " (loading the key " + Quoted(key) + ")", std::string(key),
+                              file);
+    }
+    auto it = document.root.find(key);
+    if (it == document.root.end()) {
+        throw SaveKeyNotFoundError("The key " + Quoted(key) + " is not in the save file " + QuotedPath(file),
+                                   std::string(key), file);
+    }
+    return std::move(*it);
+}
+
+bool SaveFile::HasKey(std::string_view key, const SaveSettings& settings) {
+    const Document document = ReadDocument(settings.FilePath());
+    return document.problem.empty() && !document.missing && document.root.contains(key);
+}
+
+void SaveFile::ForgetUnreadableValue(std::string_view key, const std::filesystem::path& file) {
+    auto& values = UnreadableValues();
+    if (!values.empty())
+        values.erase({file.string(), std::string(key)});
+}
+
+void SaveFile::ThrowValueError(std::string_view key, const std::filesystem::path& file,
+                               const SaveValueError& error) {
+    UnreadableValues().insert({file.string(), std::string(key)});
+    const std::string where = error.path.empty() ? "The value" : "The member " + Quoted(error.path);
+    throw SaveFormatError(where + " under the key " + Quoted(key) + " in the save file " + QuotedPath(file) +
+                              " " + error.what(),
+                          std::string(key), file);
+}
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#include "engine/ui/Button.h"
+
+namespace Engine {
+
+BOLTFALL_REGISTER_COMPONENT(Engine::Button)
+
+void Button::OnPointerClick(PointerEventData&) {
+    if (IsInteractable())
+        OnClick.Invoke();
+}
+
+}  // namespace Engine

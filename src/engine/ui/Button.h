@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+/// A control that raises OnClick when the pointer presses and releases on it without dragging.
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    /// Raised on every click while the button is interactable.
+    Event<> OnClick;
+
+    void OnPointerClick(PointerEventData& data) override;
+
+    static void Describe(FieldList<Button>& fields) { Selectable::Describe(fields); }
+};
+
+}  // namespace Engine

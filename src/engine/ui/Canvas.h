@@ -1,0 +1,49 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+
+/// The root of a UI tree. Its elements are laid out in canvas units: pixels of a portrait
+/// reference screen (1080 × 1920 by default) scaled to the real screen.
+///
+/// The scale matches the screen's width by default (matchWidthOrHeight 0): a portrait layout
+/// keeps its whole reference width on every phone and taller screens give the extra height to
+/// stretching elements. 1 matches the height instead; values between blend the two
+/// logarithmically, so 0.5 treats a screen twice as wide and half as tall as the reference as 1:1.
+/// A canvas under another canvas is laid out as an ordinary element of the outer one.
+class Canvas : public Component {
+public:
+    static constexpr glm::vec2 DefaultReferenceResolution{1080.0f, 1920.0f};
+
+    /// The screen size the layout was made for, pixels.
+    glm::vec2 ReferenceResolution() const { return referenceResolution; }
+    void SetReferenceResolution(glm::vec2 value) { referenceResolution = value; }
+    /// 0: scale to match the width, 1: match the height; between: a logarithmic blend.
+    float MatchWidthOrHeight() const { return matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float value) { matchWidthOrHeight = value; }
+
+    /// Screen pixels per canvas unit.
+    float ScaleFactor() const;
+    /// The canvas's size in canvas units (the screen divided by the scale factor).
+    glm::vec2 Size() const;
+    /// Whether no canvas sits above this one.
+    bool IsRootCanvas() const;
+
+    static void Describe(FieldList<Canvas>& fields) {
+        fields.Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    glm::vec2 referenceResolution = DefaultReferenceResolution;
+    float matchWidthOrHeight = 0.0f;
+};
+
+}  // namespace Engine

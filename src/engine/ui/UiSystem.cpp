@@ -1,0 +1,23 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+void UiSystem::Rebuild() {
+    _drawList.Clear();
+    Walk(_world, [&](const Graphic& graphic, const UiWalkState& state) {
+        // Fully faded subtrees cost the renderer nothing.
+        if (state.alpha > 0.0f)
+            graphic.Draw(_drawList, state);
+    });
+}
+
+void UiSystem::Render() {
+    Rebuild();
+    // Only a renderer that exists gets the list: a headless world makes none for the UI's sake.
+    if (Renderer* renderer = _world.FindSystem<Renderer>())
+        renderer->SubmitUi(_drawList);
+}
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollView.h"
+
+namespace Engine {
+
+/// What the UI walk knows at a graphic: the draw state plus whether the pointer can reach it.
+struct UiWalkState : UiDrawState {
+    /// False below a canvas group that lets the pointer through.
+    bool blocksRaycasts = true;
+};
+
+/// Draws the UI: every frame it walks the root canvases of the loaded scenes (hierarchy order is
+/// draw order, back to front), fills its draw list and hands it to the renderer, which draws it
+/// over the 3D view. It runs early in the render phase, before the renderer (which runs last).
+class UiSystem : public WorldSystem {
+public:
+    /// Before the renderers (order 0) in the render phase.
+    static constexpr std::int32_t Order = -50;
+
+    explicit UiSystem(World& world) : _world(world) {}
+
+    /// The UI system of the current world, made on first use.
+    static UiSystem& Get() { return World::Current().GetSystem<UiSystem>(); }
+
+    /// The shapes and texts of the last frame, in screen pixels, back to front.
+    const UiDrawList& DrawList() const { return _drawList; }
+    UiDrawList& DrawList() { return _drawList; }
+    /// Rebuilds the draw list from the UI as it stands (the render phase does this every frame).
+    void Rebuild();
+
+    void Render() override;
+    std::int32_t SystemOrder() const override { return Order; }
+
+    /// Calls `visit(graphic, state)` for every enabled graphic on an active object under an enabled
+    /// root canvas, back to front (canvases in hierarchy order, each tree depth first).
+    template <typename Visit>
+    static void Walk(const World& world, Visit&& visit) {
+        world.VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
+            const Canvas* canvas = object.GetComponent<Canvas>();
+            if (canvas && canvas->Enabled() && canvas->IsRootCanvas())
+                WalkObject(object, UiWalkState{}, visit);
+            return true;
+        });
+    }
+
+private:
+    template <typename Visit>
+    static void WalkObject(const SceneObject& object, UiWalkState state, Visit& visit) {
+        for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+            if (!group->Enabled())
+                continue;
+            state.alpha *= std::clamp(group->Alpha(), 0.0f, 1.0f);
+            state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
+        }
+        const ScrollView* scroll = nullptr;
+        for (const auto& component : object.Components()) {
+            if (!component->Enabled())
+                continue;
+            if (const auto* graphic = dynamic_cast<const Graphic*>(component.get()))
+                visit(*graphic, state);
+            if (!scroll)
+                scroll = dynamic_cast<const ScrollView*>(component.get());
+        }
+        if (scroll) {
+            if (const UiRect* view = scroll->Viewport())
+                state.clip = state.clip.Intersect(view->ScreenRect());
+        }
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            const SceneObject& child = object.Child(i);
+            if (child.ActiveSelf())
+                WalkObject(child, state, visit);
+        }
+    }
+
+    World& _world;
+    UiDrawList _drawList;
+};
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Finger.h"
+#include "game/interaction/ICameraStatMediator.h"
+#include "game/interaction/TouchController.h"
+#include "game/structures/Connector.h"
+#include "ui/UnscrewProgressPanel.h"
+
+namespace Game::Interaction {
+
+/// Unscrewing by drag: a finger put on a connected screw connector grabs it; every held frame the
+/// straight-line screen distance from where the finger touched, over DragDistance, is the unscrew
+/// amount that drives the bolts, and at 1 the connector comes apart. Lifting the finger earlier lets
+/// the bolts slide back. While a connector is held the progress ring floats where the connector was
+/// when it was grabbed, and the orbit camera stays still.
+///
+/// States: idle (nothing held; the camera is free), holding (a connected connector held) and
+/// finished (the held connector came apart); both holding and finished block the camera until
+/// the finger lifts.
+class ConnectorTouchController : public TouchController, public ICameraStatMediator {
+public:
+    /// How far the pick ray reaches from the camera, world units.
+    static constexpr float RayDistance = 100.0f;
+    /// Layer of connector colliders.
+    static constexpr std::string_view ConnectorLayerName = "Connector";
+    /// Layer of structure parts, which hide the connectors behind them.
+    static constexpr std::string_view StructurePartLayerName = "StructurePart";
+    /// Tag of a collider that belongs to a connector.
+    static constexpr std::string_view ConnectorTagName = "Connector";
+    /// Screen pixels of drag for a full unscrew.
+    static constexpr float DragDistance = 100.0f;
+
+    /// True from a successful grab until the next finger-up.
+    bool IsPointingOnConnector() const { return _isPointingOnConnector; }
+    /// The connector found under the last finger-down (nullptr once forgotten or destroyed).
+    Game::Structures::Connector* HeldConnector() const { return _connector.Get(); }
+    /// True while a finger holds a connector, whether or not it has come apart yet.
+    bool ShouldBlockCameraControls() override { return _isPointingOnConnector; }
+
+protected:
+    /// Picks the connector under the finger and grabs it unless something vetoes it.
+    void OnFingerDown(const Engine::Finger& finger) override;
+    /// Drops the held connector (its bolts slide back) and closes the ring.
+    void OnFingerUp(const Engine::Finger& finger) override;
+    /// Drives the held connector with the dragged distance.
+    void OnFingerSet(const Engine::Finger& finger) override;
+
+private:
+    // The screw connector whose collider is the nearest hit under the finger, or nullptr.
+    Game::Structures::Connector* GetConnectorUnderTouch(const Engine::Finger& finger) const;
+    void ForgetConnector();
+    void OnConnectorExploded(Game::Structures::ConnectorBase& connector);
+
+    bool _isPointingOnConnector = false;
+    Engine::Ref<Game::Structures::Connector> _connector;
+    // Never reset: the first held frame of a new hold turns the bolts by the change from the
+    // last amount of the previous hold.
+    float _lastDrag = 0.0f;
+    // Fetched from the panel manager at the first grab, then kept.
+    Engine::Ref<Game::UI::UnscrewProgressPanel> unscrewProgressPanel;
+};
+
+}  // namespace Game::Interaction

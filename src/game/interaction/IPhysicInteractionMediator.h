@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Game::Interaction {
+
+/// A state owner that can veto touching the structure: the touch controllers ask every one of these
+/// before a touch starts acting on a part or a connector.
+class IPhysicInteractionMediator {
+public:
+    virtual ~IPhysicInteractionMediator() = default;
+    /// True while no touch may start acting on the structure.
+    virtual bool ShouldBlockPhysicInteraction() = 0;
+};
+
+}  // namespace Game::Interaction

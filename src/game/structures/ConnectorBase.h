@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "game/structures/IExplodable.h"
+
+namespace Game::Structures {
+
+/// A small body that, once before the first frame, joins itself with locked joints to every part
+/// (and ground) collider inside a 2-unit cube around it. Breaking its joints frees those parts and
+/// tells the structure on the structure bus.
+class ConnectorBase : public Engine::Component, public IExplodable {
+public:
+    /// Half the side of the axis-aligned cube searched for parts (world units).
+    static constexpr float SearchHalfExtent = 1.0f;
+
+    /// True once at least one joint was set up, false again after BreakJoints.
+    bool IsConnected() const { return _isConnected; }
+    /// Invoked by BreakJoints with this connector; subscribers add and remove themselves at run time.
+    Engine::Event<ConnectorBase&> OnExplodeEvent;
+
+    /// Does nothing here; subclasses come apart.
+    void Explode(glm::vec3 center, float radius) override;
+
+    /// The bodies found by the start-up query, one entry per collider, in query order.
+    const std::vector<Engine::Ref<Engine::RigidBody>>& AttachedBodies() const { return _attachedBodiesList; }
+    /// One joint per attached body, same order; entries stay after the joints are destroyed.
+    const std::vector<Engine::Ref<Engine::ConfigurableJoint>>& Joints() const { return _joints; }
+    float BreakForce() const { return _breakForce; }
+    float BreakTorque() const { return _breakTorque; }
+
+protected:
+    /// The start-up step: find the parts around, then join them.
+    void Start() override;
+    /// Destroys the joints (at the end of the frame), notifies OnExplodeEvent and publishes
+    /// ConnectorDetached. It does not check IsConnected: a second call repeats the notifications.
+    void BreakJoints();
+
+    std::vector<Engine::Ref<Engine::RigidBody>> _attachedBodiesList;
+    std::vector<Engine::Ref<Engine::ConfigurableJoint>> _joints;
+    bool _isConnected = false;
+    float _breakForce = 800.0f;
+    float _breakTorque = 800.0f;
+
+private:
+    void CheckForCloseParts();
+    void CreateJoints();
+    void SetupJoint(Engine::ConfigurableJoint& joint, Engine::RigidBody& body);
+
+    const std::array<std::string, 2> _bodyLayers{"StructurePart", "Ground"};
+};
+
+/// A connector the player cannot unscrew: its joints never break under load and an explosion
+/// only breaks them. The structure does not count it.
+class StaticConnector : public ConnectorBase {
+public:
+    StaticConnector();
+    void Explode(glm::vec3 center, float radius) override;
+};
+
+}  // namespace Game::Structures

@@ -1,0 +1,46 @@
+#include "game/structures/Structure.h"
+
+#include "core/events/GameEvents.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace Game::Structures {
+
+using namespace CoreTemplate::Scripts;
+
+void Structure::Start() {
+    _connectorList.clear();
+    for (Connector* connector : Engine::World::Current().FindAll<Connector>(Engine::Include::ActiveOnly)) {
+        _connectorList.emplace_back(connector);
+    }
+    ConnectorsTotalCount = static_cast<std::int32_t>(_connectorList.size());
+}
+
+void Structure::OnEnable() { StructureEventBus::Subscribe(StructureEventType::ConnectorDetached, this, &Structure::OnConnectorDetached); }
+
+void Structure::OnDisable() {
+    StructureEventBus::Unsubscribe(StructureEventType::ConnectorDetached, this, &Structure::OnConnectorDetached);
+}
+
+void Structure::OnConnectorDetached() {
+    // The recount is absolute, so a repeated or foreign detach publishes the same counts again.
+    std::int32_t count = 0;
+    for (const auto& connector : _connectorList) {
+        const Connector* live = connector.Get();
+        if (!live || !live->IsConnected()) ++count;
+    }
+    // A structure without screw connectors reports 0 rather than 0 ÷ 0.
+    _connectorDemolitionProgress =
+        _connectorList.empty() ? 0.0f : static_cast<float>(count) / static_cast<float>(_connectorList.size());
+    ConnectorsDestroyedCount = count;
+    PublishDemolishProgressChange();
+}
+
+void Structure::PublishDemolishProgressChange() {
+    DemolishEventBus::Publish(DemolishEventType::DemolishProgressChanged,
+                              DemolishData(_connectorDemolitionProgress, ConnectorsTotalCount, ConnectorsDestroyedCount));
+}
+
+}  // namespace Game::Structures
+
+BOLTFALL_REGISTER_COMPONENT(Game::Structures::Structure)

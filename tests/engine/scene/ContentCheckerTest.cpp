@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/ContentChecker.h"
+#include "engine/scene/SceneFixture.h"
+
+namespace SceneTests {
+namespace {
+
+std::vector<std::string> Lines(const std::vector<Engine::ContentProblem>& problems) {
+    std::vector<std::string> lines;
+    for (const Engine::ContentProblem& problem : problems)
+        lines.push_back(problem.Line());
+    return lines;
+}
+
+class ContentCheckerTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        Write("build.json", R"({"scenes": ["scenes/first.json", "scenes/level.json"]})");
+        Write("scenes/first.json", R"({"objects": [{"name": "Runner"}]})");
+        Write("scenes/level.json", R"({"objects": [
+            {"name": "Crate", "components": [{"type": "SceneTests.Probe", "fields": {"count": 2}}]},
+            {"prefab": "prefabs/bolt.json"}]})");
+        Write("prefabs/bolt.json",
+              R"({"objects": [{"name": "Bolt", "components": [{"type": "SceneTests.Probe"}]}]})");
+        Write("prefabs/parts/nut.json", R"({"objects": [{"name": "Nut"}]})");
+    }
+    void TearDown() override {
+        Engine::ContentChecker::RemoveCheck("probes count");
+        SceneFixture::TearDown();
+    }
+};
+
+TEST_F(ContentCheckerTest, CleanContentHasNoProblemsAndTheDefaultCoversBuildAndPrefabs) {
+    Engine::ContentChecker checker(content);
+    std::vector<Engine::ContentProblem> problems;
+    std::vector<std::string> names;
+    for (const auto& file : checker.DefaultFiles(problems))
+        names.push_back(file.lexically_relative(content).generic_string());
+    EXPECT_EQ(names, (std::vector<std::string>{"scenes/first.json", "scenes/level.json", "prefabs/bolt.json",
+                                               "prefabs/parts/nut.json"}));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(checker.Check().empty());
+    EXPECT_EQ(GetWorld().Scenes().size(), 0u) << "checking loads nothing into the running world";
+}
+
+TEST_F(ContentCheckerTest, ReportsEveryProblemOfEveryFile) {
+    Write("scenes/level.json", R"({"objects": [
+        {"name": "Crate", "layer": "Lava", "components": [{"type": "SceneTests.Probe",
+            "fields": {"count": "two", "target": "ghost"}}]},
+        {"prefab": "prefabs/gone.json"}]})");
+    Write("prefabs/parts/nut.json", R"({"objects": [{"name": "Nut"}, {"name": "Extra"}]})");
+    const std::vector<std::string> lines = Lines(Engine::ContentChecker(content).Check());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "scenes/level.json: Crate: layer: layer 'Lava' is not declared in settings.json",
+                  "scenes/level.json: gone: prefab: prefab 'prefabs/gone.json' not found",
+                  "scenes/level.json: Crate: SceneTests.Probe.count: expected an integer, got a string",
+                  "scenes/level.json: Crate: SceneTests.Probe.target: dangling reference: no object with id "
+                  "'ghost' in this file",
+                  "prefabs/parts/nut.json: -: objects: a prefab holds exactly one root object, found 2"}));
+}
+
+TEST_F(ContentCheckerTest, ChecksGivenFilesOnlyAndNamesMissingOnes) {
+    Write("scenes/level.json", R"({"objects": [{"name": "Crate", "tag": "Lava"}]})");
+    const std::vector<std::string> lines =
+        Lines(Engine::ContentChecker(content).Check({"scenes/first.json", "scenes/missing.json"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"scenes/missing.json: -: -: file not found"}));
+}
+
+TEST_F(ContentCheckerTest, ExtraChecksRunOnCleanlyLoadedFilesWithAwakeComponents) {
+    Engine::ContentChecker::AddCheck("probes count", [](const Engine::CheckedFile& file) {
+        for (Probe* probe : file.GetWorld().FindAll<Probe>(Engine::Include::Inactive)) {
+            if (probe->awakeCalls == 1 && probe->count == 0) {
+                file.Report(probe->Owner(), "SceneTests.Probe.count", "a probe must count something");
+            }
+        }
+    });
+    const std::vector<std::string> lines = Lines(Engine::ContentChecker(content).Check());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "scenes/level.json: Bolt: SceneTests.Probe.count: a probe must count something",
+                         "prefabs/bolt.json: Bolt: SceneTests.Probe.count: a probe must count something"}));
+}
+
+}  // namespace
+}  // namespace SceneTests

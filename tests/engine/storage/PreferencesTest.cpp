@@ -1,0 +1,154 @@
+#include "engine/storage/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/StorageTestSupport.h"
+#include "engine/testing/TestWorld.h"
+
+using namespace StorageTestSupport;
+using Engine::Preferences;
+
+namespace {
+
+nlohmann::json FileOf(const Engine::Testing::TestWorld& world) {
+    return nlohmann::json::parse(ReadText(world.DataDirectory() / "preferences.json"));
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void TearDown() override { Engine::AtomicFile::ClearInjectedFailure(); }
+};
+
+TEST_F(PreferencesTest, ValuesKeepTheirTypeAndAbsentOrMistypedKeysReadAsTheDefault) {
+    Engine::Testing::TestWorld world;
+    Preferences::SetInt("level", 12);
+    Preferences::SetFloat("volume", 0.25f);
+    Preferences::SetFloat("whole", 1.0f);
+    Preferences::SetString("name", "ana");
+
+    struct Case {
+        const char* key;
+        std::int32_t asInt;
+        float asFloat;
+        const char* asString;
+    } cases[] = {
+        {"level", 12, -1.0f, "?"},  {"volume", -1, 0.25f, "?"},
+        {"whole", -1, 1.0f, "?"},  // a whole float stays a float
+        {"name", -1, -1.0f, "ana"}, {"absent", -1, -1.0f, "?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Preferences::GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(Preferences::GetFloat(c.key, -1.0f), c.asFloat);
+        EXPECT_EQ(Preferences::GetString(c.key, "?"), c.asString);
+    }
+
+    // The same holds after the values went through the file.
+    Preferences::Reload();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("reloaded ") + c.key);
+        EXPECT_EQ(Preferences::GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(Preferences::GetFloat(c.key, -1.0f), c.asFloat);
+        EXPECT_EQ(Preferences::GetString(c.key, "?"), c.asString);
+    }
+}
+
+TEST_F(PreferencesTest, HasDeleteAndDeleteAll) {
+    Engine::Testing::TestWorld world;
+    EXPECT_FALSE(Preferences::HasKey("a"));
+    Preferences::SetInt("a", 0);
+    Preferences::SetString("b", "");
+    EXPECT_TRUE(Preferences::HasKey("a"));
+    Preferences::DeleteKey("a");
+    Preferences::DeleteKey("never-there");
+    EXPECT_FALSE(Preferences::HasKey("a"));
+    EXPECT_TRUE(Preferences::HasKey("b"));
+    ASSERT_TRUE(Preferences::Flush());
+    EXPECT_EQ(FileOf(world), nlohmann::json::parse(R"({"b": ""})"));
+    Preferences::DeleteAll();
+    EXPECT_FALSE(Preferences::HasKey("b"));
+    ASSERT_TRUE(Preferences::Flush());
+    EXPECT_EQ(FileOf(world), nlohmann::json::object());
+}
+
+TEST_F(PreferencesTest, NonFiniteFloatsAreRefused) {
+    Engine::Testing::TestWorld world;
+    Preferences::SetFloat("v", 0.5f);
+    Preferences::SetFloat("v", std::numeric_limits<float>::quiet_NaN());
+    Preferences::SetFloat("v", std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Preferences::GetFloat("v"), 0.5f);
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "non-finite"));
+}
+
+TEST_F(PreferencesTest, FlushWritesAtOnceAndUnflushedValuesSurviveACleanExit) {
+    std::filesystem::path directory;
+    {
+        Engine::Testing::TestWorld world;
+        world.KeepDataDirectory();
+        directory = world.DataDirectory();
+        Preferences::SetInt("flushed", 1);
+        ASSERT_TRUE(Preferences::Flush());
+        EXPECT_EQ(FileOf(world)["flushed"], 1);
+        Preferences::SetInt("unflushed", 2);
+        EXPECT_FALSE(FileOf(world).contains("unflushed")) << "written only when flushed or on quit";
+    }
+    {
+        Engine::Testing::TestWorld restarted(directory);
+        EXPECT_EQ(Preferences::GetInt("flushed"), 1);
+        EXPECT_EQ(Preferences::GetInt("unflushed"), 2);
+    }
+    std::filesystem::remove_all(directory);
+}
+
+TEST_F(PreferencesTest, EachDataDirectoryHasItsOwnStore) {
+    Engine::Testing::TestWorld first;
+    Preferences::SetInt("only-here", 1);
+    Engine::Testing::TestWorld second;  // switches the data directory
+    EXPECT_FALSE(Preferences::HasKey("only-here"));
+    EXPECT_EQ(FileOf(first)["only-here"], 1) << "the first store was written when the directory changed";
+}
+
+// An unreadable preferences file is moved aside and logged; the store starts empty and the kept
+// copy is never written over.
+TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
+    const char* corrupt[] = {"{\"MusicVolume\": 0.", "[1, 2]", "\"just a string\"", "\xff\xfe"};
+    for (const char* contents : corrupt) {
+        SCOPED_TRACE(contents);
+        Engine::Testing::TestWorld world;
+        WriteText(world.DataDirectory() / "preferences.json", contents);
+
+        EXPECT_EQ(Preferences::GetFloat("MusicVolume", 1.0f), 1.0f);
+        EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "cannot be read"));
+        EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "Moved the unreadable file"));
+        const auto kept = FilesStartingWith(world.DataDirectory(), "preferences.json.unreadable-");
+        ASSERT_EQ(kept.size(), 1u);
+
+        Preferences::SetFloat("MusicVolume", 0.0f);
+        ASSERT_TRUE(Preferences::Flush());
+        EXPECT_EQ(ReadText(world.DataDirectory() / kept[0]), contents);
+        EXPECT_EQ(FileOf(world)["MusicVolume"], 0.0);
+    }
+}
+
+TEST_F(PreferencesTest, FailedFlushKeepsTheOldFileAndTheValuesForTheNextFlush) {
+    Engine::Testing::TestWorld world;
+    Preferences::SetInt("a", 1);
+    ASSERT_TRUE(Preferences::Flush());
+    const std::string before = ReadText(world.DataDirectory() / "preferences.json");
+
+    Preferences::SetInt("a", 2);
+    Engine::AtomicFile::InjectFailureAfter(3);
+    EXPECT_FALSE(Preferences::Flush());
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "Preferences were not saved"));
+    EXPECT_EQ(ReadText(world.DataDirectory() / "preferences.json"), before);
+    EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), ".preferences.json.tmp").empty());
+    EXPECT_EQ(Preferences::GetInt("a"), 2);
+
+    ASSERT_TRUE(Preferences::Flush());
+    EXPECT_EQ(FileOf(world)["a"], 2);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+#include "engine/storage/SaveFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "engine/core/Errors.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/StorageTestSupport.h"
+#include "engine/testing/TestWorld.h"
+
+using namespace StorageTestSupport;
+using Engine::SaveFile;
+using Engine::SaveJson;
+
+namespace {
+
+struct Stats {
+    BOLTFALL_SAVED_MEMBERS(Stats, hp, speed)
+    std::int32_t hp = 10;
+    float speed = 1.5f;
+    bool operator==(const Stats&) const = default;
+};
+
+class Profile {
+public:
+    BOLTFALL_SAVED_MEMBERS(Profile, level, name, tutorialDone, stats)
+
+    std::int32_t level = 1;
+    std::string name = "player";
+    bool tutorialDone = false;
+    Stats stats;
+    bool operator==(const Profile&) const = default;
+};
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { Engine::AtomicFile::ClearInjectedFailure(); }
+
+    std::filesystem::path SavePath() const { return Engine::SaveSettings{}.FilePath(); }
+    SaveJson Document() const { return SaveJson::parse(ReadText(SavePath())); }
+
+    Engine::Testing::TestWorld world;
+};
+
+TEST_F(SaveFileTest, DefaultFileIsInTheDataDirectory) {
+    EXPECT_EQ(SavePath(), world.DataDirectory() / "save.json");
+    EXPECT_FALSE(SaveFile::Exists());
+    SaveFile::Save("answer", 42);
+    EXPECT_TRUE(SaveFile::Exists());
+}
+
+TEST_F(SaveFileTest, SavedMembersRoundTripAndOtherKeysAreKept) {
+    Profile saved;
+    saved.level = 7;
+    saved.name = "ana \"quoted\" \u00e9";
+    saved.tutorialDone = true;
+    saved.stats = {99, 0.25f};
+    SaveFile::Save("answer", 42);
+    SaveFile::Save("profile", saved);
+    SaveFile::Save("other", std::string("kept"));
+
+    Profile loaded;
+    SaveFile::Load("profile", loaded);
+    EXPECT_EQ(loaded, saved);
+
+    const SaveJson document = Document();
+    EXPECT_EQ(document["answer"], 42);
+    EXPECT_EQ(document["other"], "kept");
+    EXPECT_EQ(document["profile"]["stats"]["hp"], 99);
+    EXPECT_EQ(document["profile"].size(), 4u) << "only the declared members are stored";
+
+    // Replacing one key leaves the others as they were.
+    saved.level = 8;
+    SaveFile::Save("profile", saved);
+    EXPECT_EQ(Document()["answer"], 42);
+    EXPECT_EQ(Document()["profile"]["level"], 8);
+}
+
+TEST_F(SaveFileTest, MissingMembersKeepTheirValuesAndUnknownOnesAreIgnored) {
+    WriteText(SavePath(), R"({"profile": {"level": 3, "future": [1, 2]}})");
+    Profile loaded;
+    loaded.name = "unchanged";
+    SaveFile::Load("profile", loaded);
+    EXPECT_EQ(loaded.level, 3);
+    EXPECT_EQ(loaded.name, "unchanged");
+}
+
+// The three load errors are told apart by type, each message names the key and the file, and the
+// object is never half-overwritten.
+TEST_F(SaveFileTest, LoadErrorsAreDistinguishableAndLeaveTheObjectAlone) {
+    enum class Expect { FileNotFound, KeyNotFound, Format };
+    struct Case {
+        const char* what;
+        std::optional<std::string> contents;
+        Expect expect;
+        const char* fragment;
+    } cases[] = {
+        {"no file", std::nullopt, Expect::FileNotFound, "does not exist"},
+        {"file without the key", R"({"perksSaveData": {"bombs": 3}})", Expect::KeyNotFound, "is not in"},
+        {"empty file", "", Expect::Format, "not valid JSON"},
+        {"truncated JSON", R"({"profile": {"level": 4, "na)", Expect::Format, "not valid JSON"},
+        {"top level is an array", R"([1, 2, 3])", Expect::Format, "an array instead of an object"},
+        {"key holds a number", R"({"profile": 5})", Expect::Format, "expected an object"},
+        {"member of the wrong type", R"({"profile": {"level": 9, "name": 12}})", Expect::Format,
+         "The member \"name\""},
+        {"nested member of the wrong type", R"({"profile": {"level": 9, "stats": {"hp": "x"}}})",
+         Expect::Format, "\"stats.hp\""},
+        {"integer out of 32-bit range", R"({"profile": {"level": 4294967296}})", Expect::Format,
+         "32-bit integer"},
+        {"float where an integer belongs", R"({"profile": {"level": 2.5}})", Expect::Format,
+         "32-bit integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SavePath());
+        if (c.contents)
+            WriteText(SavePath(), *c.contents);
+
+        Profile profile;
+        profile.level = 77;
+        const Profile before = profile;
+        try {
+            SaveFile::Load("profile", profile);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const Engine::SaveFileNotFoundError& error) {
+            EXPECT_EQ(c.expect, Expect::FileNotFound) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.fragment), std::string::npos) << error.what();
+        } catch (const Engine::SaveKeyNotFoundError& error) {
+            EXPECT_EQ(c.expect, Expect::KeyNotFound) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.fragment), std::string::npos) << error.what();
+        } catch (const Engine::SaveFormatError& error) {
+            EXPECT_EQ(c.expect, Expect::Format) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.fragment), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(profile, before);
+
+        // Every message names both the key and the file.
+        try {
+            SaveFile::Load("profile", profile);
+        } catch (const Engine::SaveError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"profile\""), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(SavePath().string()), std::string::npos) << error.what();
+            EXPECT_EQ(error.Key(), "profile");
+            EXPECT_EQ(error.File(), SavePath());
+        }
+    }
+}
+
+TEST_F(SaveFileTest, WriterCommitsOnlyWhenAskedAndRefusesUseAfterClose) {
+    SaveFile::Save("kept", 1);
+    const std::string before = ReadText(SavePath());
+    {
+        Engine::SaveWriter writer = SaveFile::CreateWriter();
+        writer.Write("item.hp", 5);
+        writer.Write("kept", 2);
+        writer.Close();
+    }
+    EXPECT_EQ(ReadText(SavePath()), before) << "closing without a commit leaves the file as it was";
+
+    Engine::SaveWriter writer = SaveFile::CreateWriter();
+    writer.Write("item.hp", 5);
+    writer.Write("item.hp", 6);
+    EXPECT_EQ(ReadText(SavePath()), before) << "nothing is written before the commit";
+    writer.Commit();
+    writer.Close();
+    EXPECT_EQ(Document(), SaveJson::parse(R"({"kept": 1, "item.hp": 6})"));
+    EXPECT_THROW(writer.Write("late", 1), Engine::InvalidOperationError);
+    EXPECT_THROW(writer.Commit(), Engine::InvalidOperationError);
+}
+
+TEST_F(SaveFileTest, CommittingAnEmptyWriterCreatesAnEmptyFile) {
+    Engine::SaveWriter writer = SaveFile::CreateWriter();
+    writer.Commit();
+    EXPECT_EQ(Document(), SaveJson::object());
+}
+
+// A file that cannot be parsed is never written over: it is moved aside (and the move logged)
+// before the new file takes its place.
+TEST_F(SaveFileTest, UnreadableFileIsMovedAsideBeforeAWrite) {
+    const char* corrupt[] = {"{\"playerSaveData\": {\"money\": 12", "[\"not\", \"an\", \"object\"]",
+                             "\x01\x02garbage"};
+    for (const char* contents : corrupt) {
+        SCOPED_TRACE(contents);
+        for (const auto& name : FilesStartingWith(world.DataDirectory(), "save.json"))
+            std::filesystem::remove(world.DataDirectory() / name);
+        WriteText(SavePath(), contents);
+        world.Logs().Clear();
+
+        SaveFile::Save("perksSaveData", 3);
+
+        const auto kept = FilesStartingWith(world.DataDirectory(), "save.json.unreadable-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadText(world.DataDirectory() / kept[0]), contents);
+        EXPECT_EQ(Document(), SaveJson::parse(R"({"perksSaveData": 3})"));
+        EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "Moved the unreadable file"));
+        EXPECT_TRUE(world.Logs().Contains(kept[0]));
+    }
+}
+
+// The file parses, but one value did not load: the first commit replacing that value keeps a copy
+// of the whole file, later commits do not.
+TEST_F(SaveFileTest, ReplacingAValueThatFailedToLoadKeepsACopyOfTheFileFirst) {
+    const std::string original = R"({"profile": {"level": "seven"}, "other": 1})";
+    WriteText(SavePath(), original);
+    Profile profile;
+    EXPECT_THROW(SaveFile::Load("profile", profile), Engine::SaveFormatError);
+
+    SaveFile::Save("other", 2);
+    EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").empty())
+        << "other keys are replaced without a copy";
+
+    SaveFile::Save("profile", profile);
+    const auto kept = FilesStartingWith(world.DataDirectory(), "save.json.unreadable-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(SaveJson::parse(ReadText(world.DataDirectory() / kept[0]))["profile"]["level"], "seven");
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "Kept a copy of"));
+    EXPECT_EQ(Document()["profile"]["level"], 1);
+    EXPECT_EQ(Document()["other"], 2);
+
+    SaveFile::Save("profile", profile);
+    EXPECT_EQ(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").size(), 1u);
+}
+
+TEST_F(SaveFileTest, SecondMoveAsideInTheSameSecondKeepsBothCopies) {
+    WriteText(SavePath(), "first broken");
+    SaveFile::Save("a", 1);
+    WriteText(SavePath(), "second broken");
+    SaveFile::Save("a", 2);
+    auto kept = FilesStartingWith(world.DataDirectory(), "save.json.unreadable-");
+    ASSERT_EQ(kept.size(), 2u);
+    std::vector<std::string> contents = {ReadText(world.DataDirectory() / kept[0]),
+                                         ReadText(world.DataDirectory() / kept[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first broken", "second broken"}));
+}
+
+// A write that fails at any point raises SaveWriteError and the previous file stays byte for byte,
+// with no temporary file left behind.
+TEST_F(SaveFileTest, FailedWriteLeavesTheOldFileIntact) {
+    Profile profile;
+    SaveFile::Save("profile", profile);
+    const std::string before = ReadText(SavePath());
+    profile.level = 50;
+    for (std::size_t failAfter : {std::size_t{0}, std::size_t{1}, before.size() / 2, before.size() * 4}) {
+        SCOPED_TRACE(failAfter);
+        Engine::AtomicFile::InjectFailureAfter(failAfter);
+        EXPECT_THROW(SaveFile::Save("profile", profile), Engine::SaveWriteError);
+        EXPECT_EQ(ReadText(SavePath()), before);
+        EXPECT_EQ(FilesStartingWith(world.DataDirectory(), ".save.json.tmp").size(), 0u);
+    }
+    SaveFile::Save("profile", profile);
+    EXPECT_EQ(Document()["profile"]["level"], 50) << "the hook fails one write only";
+}
+
+TEST_F(SaveFileTest, UncreatableFolderRaises) {
+    // A folder below a regular file cannot be created, even by a privileged user.
+    const std::filesystem::path blocker = world.DataDirectory() / "blocker";
+    WriteText(blocker, "x");
+    Engine::SaveSettings settings{blocker / "sub" / "save.json"};
+    EXPECT_THROW(SaveFile::Save("a", 1, settings), Engine::SaveWriteError);
+    EXPECT_EQ(ReadText(blocker), "x");
+}
+
+TEST_F(SaveFileTest, ReadOnlyFolderRaisesAndKeepsTheFile) {
+    SaveFile::Save("a", 1);
+    const std::string before = ReadText(SavePath());
+    if (!MakeReadOnly(world.DataDirectory())) {
+        MakeWritable(world.DataDirectory());
+        GTEST_SKIP() << "this user can write into read-only folders";
+    }
+    try {
+        SaveFile::Save("a", 2);
+        ADD_FAILURE() << "wrote into a read-only folder";
+    } catch (const Engine::SaveWriteError& error) {
+        EXPECT_NE(std::string(error.what()).find(SavePath().string()), std::string::npos) << error.what();
+    }
+    MakeWritable(world.DataDirectory());
+    EXPECT_EQ(ReadText(SavePath()), before);
+}
+
+// A process killed at an arbitrary moment of a stream of saves leaves a file that parses and holds
+// one of the values it wrote.
+TEST_F(SaveFileTest, KilledWriterNeverLeavesATornFile) {
+    const std::filesystem::path file = world.DataDirectory() / "kill.json";
+    const Engine::SaveSettings settings{file};
+    SaveFile::Save("padding", std::string(4096, 'p'), settings);
+    SaveFile::Save("counter", 0, settings);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (std::int32_t value = 1;; ++value)
+                    SaveFile::Save("counter", value, settings);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::usleep(static_cast<useconds_t>(500 + round * 700));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const SaveJson document = SaveJson::parse(ReadText(file), nullptr, false);
+        ASSERT_TRUE(document.is_object()) << "round " << round << ": torn file";
+        EXPECT_TRUE(document["counter"].is_number_integer());
+        EXPECT_EQ(document["padding"].get<std::string>().size(), 4096u);
+    }
+}
+
+}  // namespace

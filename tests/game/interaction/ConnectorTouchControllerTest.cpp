@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/interaction/IPhysicInteractionMediator.h"
+#include "game/interaction/InteractionFixture.h"
+
+namespace Game::Interaction::Testing {
+namespace {
+
+using Engine::HapticFeedback;
+using Game::Structures::Bolt;
+using Game::Structures::Connector;
+using Game::Structures::ConnectorBase;
+using Game::Structures::StaticConnector;
+
+/// A physics mediator whose answer the test sets.
+class Blocker : public Engine::Component, public IPhysicInteractionMediator {
+public:
+    bool ShouldBlockPhysicInteraction() override { return blocks; }
+    bool blocks = false;
+};
+
+class ConnectorTouchControllerTest : public InteractionTest {
+protected:
+    ConnectorTouchControllerTest() {
+        CreateGround();
+        // The rig's centre at the height of the planks: the camera looks straight at them from 10 units.
+        rig.controller->GetTransform().SetPosition({0.0f, 0.25f, 0.0f});
+    }
+
+    /// A plank resting on the ground at `x` with a two-bolt connector on its face towards the camera.
+    template <typename T = Connector>
+    T& CreatePlank(float x, float z = 0.0f) {
+        CreatePart("Plank", {x, 0.25f, z}, {0.5f, 0.5f, 0.5f});
+        return CreateConnector<T>("Connector", {x, 0.25f, z - 0.35f}, 2);
+    }
+
+    bool RingShown() const { return overlays.ring->Owner().ActiveInHierarchy(); }
+    float RingProgress() const { return overlays.ring->Progress(); }
+
+    void ExpectBoltsOut(const Connector& connector, float share, const std::string& when) const {
+        for (const auto& bolt : connector.Bolts())
+            EXPECT_NEAR(BoltOut(*bolt.Get()), share, 1e-3f) << when;
+    }
+};
+
+TEST_F(ConnectorTouchControllerTest, HalfADragInAnyDirectionStandsTheBoltsHalfwayAndBackSeatsThem) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    ASSERT_TRUE(connector.IsConnected());
+    const glm::vec2 start = ScreenPointOf(connector);
+    const glm::vec3 viewport = rig.camera->WorldToViewportPoint(connector.GetTransform().Position());
+
+    const glm::vec2 drags[] = {{50.0f, 0.0f}, {0.0f, 50.0f}, {-30.0f, 40.0f}, {30.0f, -40.0f}};
+    for (const glm::vec2 drag : drags) {
+        const std::string name = "drag " + std::to_string(drag.x) + ", " + std::to_string(drag.y);
+        const std::size_t grabCues = Played(HapticFeedback::MediumImpact);
+        Press(start);
+        ASSERT_TRUE(controller->IsPointingOnConnector()) << name;
+        EXPECT_EQ(controller->HeldConnector(), &connector);
+        EXPECT_TRUE(controller->ShouldBlockCameraControls());
+        EXPECT_EQ(Played(HapticFeedback::MediumImpact), grabCues + 1) << name;
+        EXPECT_TRUE(RingShown());
+        EXPECT_EQ(overlays.ring->Owner().GetComponent<Engine::CanvasGroup>()->Alpha(), 1.0f);
+        // The ring sits over the connector: its viewport point in canvas units of the 1080 × 1920 canvas.
+        EXPECT_NEAR(overlays.RingRect().AnchoredPosition().x, viewport.x * 1080.0f, 1e-2f);
+        EXPECT_NEAR(overlays.RingRect().AnchoredPosition().y, viewport.y * 1920.0f, 1e-2f);
+
+        MoveTo(start + drag);
+        ExpectBoltsOut(connector, 0.5f, name);
+        EXPECT_NEAR(RingProgress(), 0.5f, 1e-4f) << name;
+        EXPECT_TRUE(connector.IsConnected());
+
+        // Back to the start: seated in the same frame, the ring empty.
+        MoveTo(start);
+        ExpectBoltsOut(connector, 0.0f, name + ", back");
+        EXPECT_NEAR(RingProgress(), 0.0f, 1e-4f);
+
+        Lift();
+        EXPECT_FALSE(controller->IsPointingOnConnector());
+        EXPECT_FALSE(RingShown());
+        world.StepSeconds(0.5f);  // past the haptics cool-down
+    }
+}
+
+TEST_F(ConnectorTouchControllerTest, AFullDragBreaksTheConnectorAndKeepsTheCameraStillUntilTheLift) {
+    struct Case {
+        float x;
+        float distance;  // px in one frame
+    } cases[] = {{-0.6f, 100.0f}, {0.6f, 180.0f}};
+    std::vector<Connector*> connectors;
+    for (const Case& c : cases)
+        connectors.push_back(&CreatePlank(c.x));
+    Start();
+
+    for (std::size_t i = 0; i < connectors.size(); ++i) {
+        Connector& connector = *connectors[i];
+        const Case& c = cases[i];
+        const glm::vec2 start = ScreenPointOf(connector);
+        Press(start);
+        ASSERT_TRUE(controller->IsPointingOnConnector()) << c.distance;
+        world.StepSeconds(0.5f);  // past the cool-down of the grab cue, so the success cue can play
+        const std::size_t successCues = Played(HapticFeedback::Success);
+
+        MoveTo(start + glm::vec2(0.0f, c.distance));
+        EXPECT_FALSE(connector.IsConnected()) << c.distance;
+        for (const auto& bolt : connector.Bolts())
+            EXPECT_TRUE(bolt.Get()->IsDetached());
+        EXPECT_FALSE(RingShown());
+        EXPECT_NEAR(RingProgress(), c.distance / 100.0f, 1e-4f);
+        EXPECT_EQ(Played(HapticFeedback::Success), successCues + 1);
+
+        // Further movement does nothing, and the view holds still while the finger stays down.
+        const float yaw = rig.YawDegrees();
+        MoveTo(start + glm::vec2(60.0f, c.distance));
+        world.Step(10);
+        EXPECT_NEAR(RingProgress(), c.distance / 100.0f, 1e-4f);
+        EXPECT_TRUE(controller->ShouldBlockCameraControls());
+        EXPECT_EQ(rig.YawDegrees(), yaw);
+
+        Lift();
+        EXPECT_FALSE(controller->ShouldBlockCameraControls());
+        EXPECT_EQ(controller->HeldConnector(), nullptr);
+        world.StepSeconds(0.5f);
+    }
+
+    // With nothing held a swipe turns the view again.
+    const float yaw = rig.YawDegrees();
+    Press({100.0f, 1800.0f});
+    MoveTo({110.0f, 1800.0f});
+    EXPECT_GT(rig.YawDegrees(), yaw);
+}
+
+TEST_F(ConnectorTouchControllerTest, LiftingEarlyLetsTheBoltsEaseBackWithALightCue) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+    Press(start);
+    MoveTo(start + glm::vec2(80.0f, 0.0f));
+    world.StepSeconds(0.5f);  // holding at 0.8, past the cool-down of the grab cue
+    ExpectBoltsOut(connector, 0.8f, "held at 0.8");
+    const std::size_t lightCues = Played(HapticFeedback::LightImpact);
+
+    Lift();
+    EXPECT_TRUE(connector.IsConnected());
+    EXPECT_FALSE(RingShown());
+    EXPECT_EQ(Played(HapticFeedback::LightImpact), lightCues + 1);
+    // Sliding back, not snapped: part of the way after the lift frame, seated a little later.
+    for (const auto& bolt : connector.Bolts()) {
+        EXPECT_LT(BoltOut(*bolt.Get()), 0.8f);
+        EXPECT_GT(BoltOut(*bolt.Get()), 0.5f);
+    }
+    world.StepSeconds(1.5f);
+    for (const auto& bolt : connector.Bolts())
+        EXPECT_LT(BoltOut(*bolt.Get()), 0.05f);
+}
+
+TEST_F(ConnectorTouchControllerTest, OnlyAVisibleJoinedScrewConnectorWithinReachCanBeGrabbed) {
+    struct Case {
+        std::string name;
+        std::function<ConnectorBase&()> build;
+        bool grabbed;
+    };
+    std::vector<Case> cases = {
+        {"visible", [&]() -> ConnectorBase& { return CreatePlank(-1.2f); }, true},
+        {"hidden behind a part",
+         [&]() -> ConnectorBase& {
+             CreatePart("Plank", {-0.6f, 0.25f, 0.0f}, {0.5f, 0.5f, 0.5f});
+             return CreateConnector("Hidden", {-0.6f, 0.25f, 0.35f}, 2);
+         },
+         false},
+        {"static", [&]() -> ConnectorBase& { return CreatePlank<StaticConnector>(0.0f); }, false},
+        {"already broken",
+         [&]() -> ConnectorBase& {
+             Connector& connector = CreatePlank(0.6f);
+             // Kept in place after it comes apart, so the finger finds it where it was.
+             connector.Owner().GetComponent<Engine::RigidBody>()->SetIsKinematic(true);
+             return connector;
+         },
+         false},
+        {"second class of screw connector",
+         [&]() -> ConnectorBase& { return CreatePlank<Game::Structures::UnbreakableConnector>(1.2f); }, true},
+    };
+    // Far away and high up, so nothing near hides them; 95 and 105 units from the camera.
+    for (float z : {85.0f, 95.0f}) {
+        cases.push_back(
+            {"at " + std::to_string(z + 10.0f) + " units",
+             [&, z]() -> ConnectorBase& {
+                 CreatePart("Far", {0.0f, 10.0f, z}, {0.5f, 0.5f, 0.5f}).Body()->SetIsKinematic(true);
+                 return CreateConnector("Far", {0.0f, 10.0f, z - 0.35f}, 1);
+             },
+             z < 90.0f});
+    }
+
+    std::vector<ConnectorBase*> connectors;
+    for (const Case& c : cases)
+        connectors.push_back(&c.build());
+    Start();
+    auto* broken = dynamic_cast<Connector*>(connectors[3]);
+    broken->Unscrew(1.0f, 1.0f);
+    world.StepSeconds(0.5f);
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        ConnectorBase& connector = *connectors[i];
+        EXPECT_EQ(connector.IsConnected(), &connector != broken) << c.name;
+        const std::size_t grabCues = Played(HapticFeedback::MediumImpact);
+        const std::size_t liftCues = Played(HapticFeedback::LightImpact);
+
+        Press(ScreenPointOf(connector));
+        EXPECT_EQ(controller->IsPointingOnConnector(), c.grabbed) << c.name;
+        EXPECT_EQ(RingShown(), c.grabbed) << c.name;
+        EXPECT_EQ(Played(HapticFeedback::MediumImpact), grabCues + (c.grabbed ? 1 : 0)) << c.name;
+        EXPECT_EQ(controller->ShouldBlockCameraControls(), c.grabbed) << c.name;
+
+        world.StepSeconds(0.5f);
+        Lift();
+        // Every lift plays the light cue, grab or not.
+        EXPECT_EQ(Played(HapticFeedback::LightImpact), liftCues + 1) << c.name;
+        world.StepSeconds(0.5f);
+    }
+}
+
+TEST_F(ConnectorTouchControllerTest, AnyVetoingMediatorStopsTheGrab) {
+    Connector& connector = CreatePlank(0.0f);
+    Engine::SceneObject& blockerObject = world.CreateObject("Blocker");
+    blockerObject.SetActive(false);  // inactive at start, still consulted
+    Blocker& blocker = blockerObject.AddComponent<Blocker>();
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+
+    struct Case {
+        const char* name;
+        bool instructionOpen;
+        bool blockerBlocks;
+        bool grabbed;
+    } cases[] = {
+        {"instruction open", true, false, false},
+        {"inactive mediator vetoes", false, true, false},
+        {"nothing vetoes", false, false, true},
+    };
+    for (const Case& c : cases) {
+        if (c.instructionOpen)
+            overlays.instruction->Open();
+        blocker.blocks = c.blockerBlocks;
+
+        Press(start);
+        EXPECT_EQ(controller->IsPointingOnConnector(), c.grabbed) << c.name;
+        EXPECT_EQ(RingShown(), c.grabbed) << c.name;
+        // The touch that met the open instruction dismissed it.
+        EXPECT_FALSE(overlays.instruction->IsOpen()) << c.name;
+        MoveTo(start + glm::vec2(50.0f, 0.0f));
+        ExpectBoltsOut(connector, c.grabbed ? 0.5f : 0.0f, c.name);
+
+        Lift();
+        world.StepSeconds(1.0f);
+    }
+    EXPECT_TRUE(connector.IsConnected());
+}
+
+TEST_F(ConnectorTouchControllerTest, EachGrabSubscribesOnceAndComingApartRemovesThemAll) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    const std::size_t others = connector.OnExplodeEvent.Count();
+    const glm::vec2 start = ScreenPointOf(connector);
+
+    for (int hold = 1; hold <= 2; ++hold) {
+        Press(start);
+        MoveTo(start + glm::vec2(30.0f, 0.0f));
+        Lift();
+        EXPECT_EQ(connector.OnExplodeEvent.Count(), others + static_cast<std::size_t>(hold));
+    }
+    Press(start);
+    EXPECT_EQ(connector.OnExplodeEvent.Count(), others + 3);
+    MoveTo(start + glm::vec2(100.0f, 0.0f));
+    EXPECT_FALSE(connector.IsConnected());
+    EXPECT_EQ(connector.OnExplodeEvent.Count(), others);
+    EXPECT_FALSE(RingShown());
+}
+
+TEST_F(ConnectorTouchControllerTest, TheViewHoldsStillWhileAConnectorOrAnInstructionIsInTheWay) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+
+    // The finger that holds the connector moves: that motion must not turn the view.
+    Press(start);
+    for (int frame = 1; frame <= 5; ++frame)
+        MoveTo(start + glm::vec2(8.0f * static_cast<float>(frame), 0.0f));
+    EXPECT_EQ(rig.YawDegrees(), 0.0f);
+    Lift();
+    world.StepSeconds(0.5f);
+    EXPECT_EQ(rig.YawDegrees(), 0.0f);
+
+    // A swipe on empty space starts a glide; the instruction opening under the finger freezes it.
+    const glm::vec2 empty{100.0f, 1800.0f};
+    Press(empty);
+    MoveTo(empty + glm::vec2(10.0f, 0.0f));
+    overlays.instruction->Open();
+    world.Step();
+    const float frozenYaw = rig.YawDegrees();
+    const glm::vec2 frozen = rig.controller->AnglesDeltaSmoothed();
+    ASSERT_GT(frozen.x, 0.0f);
+    for (int frame = 1; frame <= 5; ++frame)
+        MoveTo(empty + glm::vec2(10.0f + 10.0f * static_cast<float>(frame), 0.0f));
+    Lift();
+    EXPECT_EQ(rig.YawDegrees(), frozenYaw);
+    EXPECT_EQ(rig.controller->AnglesDeltaSmoothed(), frozen);
+
+    // The next finger-down dismisses the instruction; the glide resumes from where it stood.
+    Press(empty);
+    EXPECT_FALSE(overlays.instruction->IsOpen());
+    EXPECT_NEAR(rig.YawDegrees() - frozenYaw, frozen.x * (1.0f - 4.0f / 60.0f), 1e-3f);
+    Lift();
+}
+
+}  // namespace
+}  // namespace Game::Interaction::Testing
