@@ -1,6 +1,11 @@
-// CPU cost of building and submitting one frame of the renderer: 1,000 boxes (the stress
-// structure's size) with a camera, a sun and shadows, drawn off-screen. The GPU's work is waited
-// for outside the timed region, so the figure is the main thread's share of a frame.
+// CPU cost of a renderer frame with 1,000 parts (the stress structure's size), a camera, a sun and
+// shadows:
+// - BM_BuildFrameOfParts: building the frame (transforms, batches by mesh, transparent sort, the
+//   instance data), no GL; runs headless too.
+// - BM_RenderFrameOfParts: building and submitting it to an off-screen GL context. The GPU's work
+//   is waited for outside the timed region; on Mesa's llvmpipe the driver also shades vertices on
+//   the calling thread inside the draw calls, which a phone's GPU does not, so this figure is an
+//   upper bound.
 
 #include <benchmark/benchmark.h>
 
@@ -24,16 +29,18 @@ void BuildStressScene(World& world, int parts) {
     ground.GetTransform().SetLocalScale({30, 0.2f, 30});
     ground.AddComponent<MeshRenderer>().SetCastShadows(false);
     // A tower of parts ten by ten per floor, in a few colours, some of them see-through.
-    const glm::vec4 colours[] = {{0.9f, 0.3f, 0.2f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.95f, 0.8f, 0.2f, 1},
-                                 {0.3f, 0.8f, 0.4f, 1}};
+    const glm::vec4 colours[] = {
+        {0.9f, 0.3f, 0.2f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.3f, 0.8f, 0.4f, 1}};
     for (int i = 0; i < parts; ++i) {
         SceneObject& part = world.CreateObject("Part");
-        part.GetTransform().SetPosition({(i % 10) * 0.6f - 3.0f, 0.3f + (i / 100) * 0.6f, ((i / 10) % 10) * 0.6f - 3.0f});
+        part.GetTransform().SetPosition(
+            {(i % 10) * 0.6f - 3.0f, 0.3f + (i / 100) * 0.6f, ((i / 10) % 10) * 0.6f - 3.0f});
         part.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
         auto& renderer = part.AddComponent<MeshRenderer>();
         renderer.SetKind(i % 7 == 0 ? MeshKind::Cylinder : MeshKind::Box);
         glm::vec4 colour = colours[i % 4];
-        if (i % 50 == 0) colour.w = 0.5f;
+        if (i % 50 == 0)
+            colour.w = 0.5f;
         renderer.SetColor(colour);
     }
     SceneObject& sun = world.CreateObject("Sun");
@@ -69,6 +76,17 @@ void BM_RenderFrameOfBoxes(benchmark::State& state) {
     state.counters["drawCalls"] = renderer.LastStats().drawCalls;
     state.counters["objects"] = renderer.LastStats().opaqueObjects + renderer.LastStats().transparentObjects;
 }
-BENCHMARK(BM_RenderFrameOfBoxes)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameOfBoxes)->Name("BM_RenderFrameOfParts")->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildFrameOfParts(benchmark::State& state) {
+    Application app(std::make_unique<HeadlessPlatform>(540, 960));
+    BuildStressScene(app.GetWorld(), static_cast<int>(state.range(0)));
+    Renderer& renderer = Renderer::Get();
+    const Camera* camera = Camera::Main();
+    for (auto _ : state)
+        renderer.BuildFrame(*camera);
+    state.counters["objects"] = renderer.LastStats().opaqueObjects + renderer.LastStats().transparentObjects;
+}
+BENCHMARK(BM_BuildFrameOfParts)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

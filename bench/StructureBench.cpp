@@ -62,25 +62,33 @@ struct StressLayout {
     static constexpr float SpacingZ = 3.0f;
     static constexpr float ConnectorOffsetZ = 0.7f;  // from the column's centre to a face bracket
 
-    std::vector<BodySpec> bodies;        // the ground first, then column by column: parts, connectors
+    std::vector<BodySpec> bodies;             // the ground first, then column by column: parts, connectors
     std::vector<std::pair<int, int>> joints;  // (connector, joined body), in the connector's query order
 
     StressLayout() {
-        bodies.push_back({{0.0f, -0.5f, 0.0f}, {ColumnsX * SpacingX + 10.0f, 1.0f, ColumnsZ * SpacingZ + 10.0f}, 0.0f, true});
+        bodies.push_back({{0.0f, -0.5f, 0.0f},
+                          {ColumnsX * SpacingX + 10.0f, 1.0f, ColumnsZ * SpacingZ + 10.0f},
+                          0.0f,
+                          true});
         for (int i = 0; i < ColumnsX; ++i) {
             for (int j = 0; j < ColumnsZ; ++j) {
                 const float x = (static_cast<float>(i) - 0.5f * (ColumnsX - 1)) * SpacingX;
                 const float z = (static_cast<float>(j) - 0.5f * (ColumnsZ - 1)) * SpacingZ;
                 const int firstPart = static_cast<int>(bodies.size());
                 for (int k = 0; k < PartsPerColumn; ++k) {
-                    bodies.push_back({{x, PartHeight * (static_cast<float>(k) + 0.5f), z}, PartSize, PartMass});
+                    bodies.push_back(
+                        {{x, PartHeight * (static_cast<float>(k) + 0.5f), z}, PartSize, PartMass});
                 }
                 for (int k = 0; k < PartsPerColumn; ++k) {
                     const int below = k == 0 ? 0 : firstPart + k - 1;
                     for (float side : {-1.0f, 1.0f}) {
                         const int connector = static_cast<int>(bodies.size());
-                        bodies.push_back({{x, PartHeight * static_cast<float>(k), z + side * ConnectorOffsetZ},
-                                          ConnectorSize, ConnectorMass, false, true});
+                        bodies.push_back(
+                            {{x, PartHeight * static_cast<float>(k), z + side * ConnectorOffsetZ},
+                             ConnectorSize,
+                             ConnectorMass,
+                             false,
+                             true});
                         joints.emplace_back(connector, below);
                         joints.emplace_back(connector, firstPart + k);
                     }
@@ -128,7 +136,8 @@ public:
                 Engine::SceneObject& bolt = world.CreateObject("Bolt", &object.GetTransform());
                 bolt.GetTransform().SetLocalPosition({0.0f, 0.06f, 0.0f});
                 Engine::SceneObject& yaw = world.CreateObject("Yaw", &bolt.GetTransform());
-                bolt.AddComponent<Game::Structures::Bolt>().yaw = Engine::Ref<Engine::Transform>(&yaw.GetTransform());
+                bolt.AddComponent<Game::Structures::Bolt>().yaw =
+                    Engine::Ref<Engine::Transform>(&yaw.GetTransform());
                 object.AddComponent<Game::Structures::Connector>();
             } else {
                 Engine::SceneObject& part = world.CreateObject("Part", &root.GetTransform());
@@ -165,9 +174,10 @@ private:
 
 // The engine's joint count must be the layout's, or the two benchmarks compare different worlds.
 bool SameJointsAsTheLayout(benchmark::State& state, EngineStress& stress) {
-    if (stress.Physics().JointCount() == Layout().joints.size()) return true;
-    state.SkipWithError(("the engine made " + std::to_string(stress.Physics().JointCount()) + " joints, the layout has " +
-                         std::to_string(Layout().joints.size()))
+    if (stress.Physics().JointCount() == Layout().joints.size())
+        return true;
+    state.SkipWithError(("the engine made " + std::to_string(stress.Physics().JointCount()) +
+                         " joints, the layout has " + std::to_string(Layout().joints.size()))
                             .c_str());
     return false;
 }
@@ -176,9 +186,12 @@ void BM_StressStructure_Engine(benchmark::State& state) {
     EngineStress stress;
     stress.BuildBodies();
     stress.Start();
-    if (!SameJointsAsTheLayout(state, stress)) return;
-    for (int frame = 0; frame < WarmUpFrames; ++frame) stress.Frame();
-    for (auto _ : state) stress.Frame();
+    if (!SameJointsAsTheLayout(state, stress))
+        return;
+    for (int frame = 0; frame < WarmUpFrames; ++frame)
+        stress.Frame();
+    for (auto _ : state)
+        stress.Frame();
     state.counters["bodies"] = static_cast<double>(stress.Physics().BodyCount());
     state.counters["joints"] = static_cast<double>(stress.Physics().JointCount());
     state.counters["manifolds"] = stress.Physics().Native().getDispatcher()->getNumManifolds();
@@ -196,7 +209,8 @@ void BM_StressStructure_Start(benchmark::State& state) {
         const bool same = SameJointsAsTheLayout(state, *stress);
         stress.reset();
         state.ResumeTiming();
-        if (!same) return;
+        if (!same)
+            return;
     }
 }
 BENCHMARK(BM_StressStructure_Start)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -219,15 +233,20 @@ public:
         world.getSolverInfo().m_numIterations = Engine::PhysicsWorld::SolverIterations;
         world.setForceUpdateAllAabbs(false);
         const StressLayout& layout = Layout();
-        for (const BodySpec& spec : layout.bodies) AddBody(spec);
-        for (const auto& [connector, other] : layout.joints) Weld(*bodies[connector], *bodies[other]);
+        for (const BodySpec& spec : layout.bodies)
+            AddBody(spec);
+        for (const auto& [connector, other] : layout.joints)
+            Weld(*bodies[connector], *bodies[other]);
     }
     ~RawStress() {
-        for (auto& constraint : constraints) world.removeConstraint(constraint.get());
-        for (auto& body : bodies) world.removeRigidBody(body.get());
+        for (auto& constraint : constraints)
+            world.removeConstraint(constraint.get());
+        for (auto& body : bodies)
+            world.removeRigidBody(body.get());
     }
     void Frame() {
-        world.stepSimulation(FrameSeconds, Engine::PhysicsWorld::MaxSubsteps, Engine::PhysicsWorld::SubstepSeconds);
+        world.stepSimulation(FrameSeconds, Engine::PhysicsWorld::MaxSubsteps,
+                             Engine::PhysicsWorld::SubstepSeconds);
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -253,8 +272,8 @@ private:
         }
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
         auto body = std::make_unique<btRigidBody>(info);
-        body->setCenterOfMassTransform(
-            btTransform(btQuaternion::getIdentity(), btVector3(spec.position.x, spec.position.y, spec.position.z)));
+        body->setCenterOfMassTransform(btTransform(
+            btQuaternion::getIdentity(), btVector3(spec.position.x, spec.position.y, spec.position.z)));
         if (spec.kinematic) {
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->forceActivationState(DISABLE_DEACTIVATION);
@@ -282,8 +301,10 @@ private:
 
 void BM_StressStructure_RawBullet(benchmark::State& state) {
     RawStress raw;
-    for (int frame = 0; frame < WarmUpFrames; ++frame) raw.Frame();
-    for (auto _ : state) raw.Frame();
+    for (int frame = 0; frame < WarmUpFrames; ++frame)
+        raw.Frame();
+    for (auto _ : state)
+        raw.Frame();
     state.counters["bodies"] = static_cast<double>(raw.bodies.size());
     state.counters["joints"] = static_cast<double>(raw.constraints.size());
     state.counters["manifolds"] = raw.dispatcher.getNumManifolds();

@@ -1,5 +1,7 @@
 #include "engine/input/Touch.h"
 
+#include "engine/render/Camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,14 +110,10 @@ glm::vec2 Touch::ScaledDelta(std::span<const Finger> fingers) {
 }
 
 WorldRay Touch::ScreenRay(const Camera* camera, glm::vec2 screenPosition) const {
+    // Tests may aim rays through a function of their own; the game uses the cameras.
     if (_screenRay)
         return _screenRay(camera, screenPosition);
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        Log::Warning("Touch: no screen-ray function is set; finger rays point along +z from the origin");
-    }
-    return WorldRay{};
+    return Camera::ScreenRay(camera, screenPosition);
 }
 
 void Touch::ReportDown(TouchSource source, std::int64_t id, glm::vec2 position, std::int32_t preferredIndex) {

@@ -42,7 +42,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
 
     // The video driver is chosen when the video subsystem starts, so the hint goes first.
-    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (options.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL could not start its video subsystem") +
@@ -54,21 +55,24 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     platform->_ownsVideo = true;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (options.offscreen) flags &= ~static_cast<Uint32>(SDL_WINDOW_RESIZABLE);
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.offscreen)
+        flags &= ~static_cast<Uint32>(SDL_WINDOW_RESIZABLE);
 
     // Desktop GL first, then GLES; with MSAA first, then without.
     const int samples = options.msaaSamples > 1 ? options.msaaSamples : 0;
     std::vector<ContextAttempt> attempts;
     for (bool gles : {false, true}) {
-        if (samples > 0) attempts.push_back({gles, samples});
+        if (samples > 0)
+            attempts.push_back({gles, samples});
         attempts.push_back({gles, 0});
     }
     std::string failures;
     for (const ContextAttempt& attempt : attempts) {
         SetContextAttributes(attempt);
-        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              options.width, options.height, flags);
+        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
         if (!window) {
             failures += std::string("\n  window (") + (attempt.gles ? "GLES 3.0" : "GL 3.3 core") +
                         ", samples " + std::to_string(attempt.samples) + "): " + SDL_GetError();
@@ -76,8 +80,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         }
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (!context) {
-            failures += std::string("\n  context (") + (attempt.gles ? "GLES 3.0" : "GL 3.3 core") + ", samples " +
-                        std::to_string(attempt.samples) + "): " + SDL_GetError();
+            failures += std::string("\n  context (") + (attempt.gles ? "GLES 3.0" : "GL 3.3 core") +
+                        ", samples " + std::to_string(attempt.samples) + "): " + SDL_GetError();
             SDL_DestroyWindow(window);
             continue;
         }
@@ -87,9 +91,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         break;
     }
     if (!platform->_window) {
-        error = std::string("no OpenGL 3.3 core or GLES 3.0 context could be made") +
-                (options.offscreen ? " with SDL's offscreen driver (EGL); try running under `xvfb-run`" : "") + ":" +
-                failures;
+        error =
+            std::string("no OpenGL 3.3 core or GLES 3.0 context could be made") +
+            (options.offscreen ? " with SDL's offscreen driver (EGL); try running under `xvfb-run`" : "") +
+            ":" + failures;
         return nullptr;
     }
 
@@ -102,14 +107,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     platform->_description = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
     platform->RefreshDrawableSize();
     Log::Info("SdlPlatform: " + platform->_description + ", " + std::to_string(platform->_pixelWidth) + "x" +
-              std::to_string(platform->_pixelHeight) + " pixels, " + std::to_string(sampleCount) + " samples");
+              std::to_string(platform->_pixelHeight) + " pixels, " + std::to_string(sampleCount) +
+              " samples");
     return platform;
 }
 
 SdlPlatform::~SdlPlatform() {
-    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    if (_window) SDL_DestroyWindow(_window);
-    if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (_context)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_ownsVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlPlatform::RefreshDrawableSize() {
@@ -122,7 +131,8 @@ void SdlPlatform::RefreshDrawableSize() {
 }
 
 bool SdlPlatform::PollEvents() {
-    if (_closed) return false;
+    if (_closed)
+        return false;
     SDL_Event event;
     // While minimised nothing is drawn, so the loop may sleep until something happens.
     bool have = _minimised ? SDL_WaitEventTimeout(&event, 50) == 1 : SDL_PollEvent(&event) == 1;
@@ -164,7 +174,8 @@ bool SdlPlatform::PollEvents() {
 }
 
 void SdlPlatform::Present() {
-    if (!_minimised) SDL_GL_SwapWindow(_window);
+    if (!_minimised)
+        SDL_GL_SwapWindow(_window);
 }
 
 }  // namespace Engine

@@ -12,10 +12,12 @@
 namespace Engine {
 
 Camera* Camera::Main() {
-    if (!World::HasCurrent()) return nullptr;
+    if (!World::HasCurrent())
+        return nullptr;
     Camera* found = nullptr;
     World::Current().VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
-        if (!object.CompareTag(MainCameraTag)) return true;
+        if (!object.CompareTag(MainCameraTag))
+            return true;
         for (Camera* camera : object.GetComponents<Camera>()) {
             if (camera->Enabled()) {
                 found = camera;
@@ -28,13 +30,16 @@ Camera* Camera::Main() {
 }
 
 WorldRay Camera::ScreenRay(const Camera* camera, glm::vec2 screenPoint) {
-    if (!camera) camera = Main();
-    if (!camera) return WorldRay{};
+    if (!camera)
+        camera = Main();
+    if (!camera)
+        return WorldRay{};
     return camera->ScreenPointToRay(screenPoint);
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    if (_screenSizeOverride.x > 0.0f && _screenSizeOverride.y > 0.0f) return _screenSizeOverride;
+    if (_screenSizeOverride.x > 0.0f && _screenSizeOverride.y > 0.0f)
+        return _screenSizeOverride;
     if (Application::HasCurrent()) {
         const Platform& platform = Application::Current().GetPlatform();
         if (platform.Width() > 0 && platform.Height() > 0) {
@@ -66,7 +71,8 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     const glm::vec4 clip = ViewProjectionMatrix() * glm::vec4(world, 1.0f);
     // For a left-handed perspective, clip w is the distance along the camera's forward axis.
     const float w = clip.w;
-    if (std::abs(w) < 1e-12f) return {0.5f, 0.5f, 0.0f};
+    if (std::abs(w) < 1e-12f)
+        return {0.5f, 0.5f, 0.0f};
     return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, w};
 }
 

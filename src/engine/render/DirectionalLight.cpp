@@ -4,7 +4,9 @@
 
 namespace Engine {
 
-glm::vec3 DirectionalLight::Direction() const { return glm::normalize(GetTransform().Forward()); }
+glm::vec3 DirectionalLight::Direction() const {
+    return glm::normalize(GetTransform().Forward());
+}
 
 }  // namespace Engine
 

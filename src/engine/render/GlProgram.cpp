@@ -26,11 +26,13 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& log) {
 }  // namespace
 
 GlProgram::~GlProgram() {
-    if (_program) glDeleteProgram(_program);
+    if (_program)
+        glDeleteProgram(_program);
 }
 
 std::string GlProgram::Header(bool gles) {
-    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+                  "sampler2DShadow;\n"
                 : "#version 330 core\n";
 }
 
@@ -66,13 +68,18 @@ bool GlProgram::Build(std::string_view name, std::string_view vertex, std::strin
         error = std::string(name) + " program link: " + log;
         return false;
     }
-    if (_program) glDeleteProgram(_program);
+    if (_program)
+        glDeleteProgram(_program);
     _program = program;
     return true;
 }
 
-std::int32_t GlProgram::Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
+std::int32_t GlProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(_program, name);
+}
 
-void GlProgram::Use() const { glUseProgram(_program); }
+void GlProgram::Use() const {
+    glUseProgram(_program);
+}
 
 }  // namespace Engine

@@ -28,7 +28,8 @@ struct Builder {
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const glm::vec3 pa = vertices[a].position, pb = vertices[b].position, pc = vertices[c].position;
         const glm::vec3 normal = vertices[a].normal + vertices[b].normal + vertices[c].normal;
-        if (glm::dot(glm::cross(pb - pa, pc - pa), normal) > 0.0f) std::swap(b, c);
+        if (glm::dot(glm::cross(pb - pa, pc - pa), normal) > 0.0f)
+            std::swap(b, c);
         indices.insert(indices.end(), {a, b, c});
     }
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
@@ -85,9 +86,11 @@ void BuildCylinder(Builder& b) {
         const glm::vec3 n(0, sign, 0);
         const std::uint32_t centre = b.Add({0, sign * half, 0}, n);
         first = static_cast<std::uint32_t>(b.vertices.size());
-        for (int s = 0; s <= RoundSegments; ++s) b.Add(Around(s, radius, sign * half), n);
+        for (int s = 0; s <= RoundSegments; ++s)
+            b.Add(Around(s, radius, sign * half), n);
         for (int s = 0; s < RoundSegments; ++s) {
-            b.Triangle(centre, first + static_cast<std::uint32_t>(s), first + static_cast<std::uint32_t>(s + 1));
+            b.Triangle(centre, first + static_cast<std::uint32_t>(s),
+                       first + static_cast<std::uint32_t>(s + 1));
         }
     }
 }
@@ -122,8 +125,10 @@ void BuildRound(Builder& b, float radius, float stretch) {
             const std::uint32_t a = grid[r][s], c = grid[r + 1][s + 1];
             const std::uint32_t bb = grid[r][s + 1], d = grid[r + 1][s];
             // Degenerate triangles at the poles are skipped.
-            if (r != 0) b.Triangle(a, bb, c);
-            if (r + 2 != grid.size()) b.Triangle(a, c, d);
+            if (r != 0)
+                b.Triangle(a, bb, c);
+            if (r + 2 != grid.size())
+                b.Triangle(a, c, d);
         }
     }
 }
@@ -147,7 +152,8 @@ bool ParseMeshKind(std::string_view name, MeshKind& kind) {
 
 Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
     : _vertices(std::move(vertices)), _indices(std::move(indices)) {
-    if (_vertices.empty()) return;
+    if (_vertices.empty())
+        return;
     _boundsMin = _boundsMax = _vertices.front().position;
     for (const MeshVertex& vertex : _vertices) {
         _boundsMin = glm::min(_boundsMin, vertex.position);
@@ -181,9 +187,11 @@ std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind) {
     static std::mutex mutex;
     static std::array<std::weak_ptr<const Mesh>, KindNames.size()> cache;
     const auto index = static_cast<std::size_t>(kind);
-    if (index >= cache.size()) return Primitive(MeshKind::Box);
+    if (index >= cache.size())
+        return Primitive(MeshKind::Box);
     std::lock_guard lock(mutex);
-    if (auto mesh = cache[index].lock()) return mesh;
+    if (auto mesh = cache[index].lock())
+        return mesh;
     auto mesh = std::make_shared<const Mesh>(Generate(kind));
     cache[index] = mesh;
     return mesh;

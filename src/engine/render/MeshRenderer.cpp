@@ -27,24 +27,28 @@ void MeshRenderer::SetKind(MeshKind kind) {
 }
 
 const std::shared_ptr<const Mesh>& MeshRenderer::GetMesh() const {
-    if (!_meshData) _meshData = Mesh::Primitive(_mesh);
+    if (!_meshData)
+        _meshData = Mesh::Primitive(_mesh);
     return _meshData;
 }
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
-    if (!_material) _material = std::make_shared<Material>(Material{_color});
+    if (!_material)
+        _material = std::make_shared<Material>(Material{_color});
     return _material;
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    if (!material) material = std::make_shared<Material>();
+    if (!material)
+        material = std::make_shared<Material>();
     _material = std::move(material);
     _color = _material->color;
 }
 
 Material& MeshRenderer::OwnMaterial() {
     const std::shared_ptr<Material>& shared = SharedMaterial();
-    if (shared.use_count() > 1) _material = std::make_shared<Material>(*shared);
+    if (shared.use_count() > 1)
+        _material = std::make_shared<Material>(*shared);
     return *_material;
 }
 
@@ -59,10 +63,13 @@ void MeshRenderer::SetAlpha(float alpha) {
     SetColor(color);
 }
 
-void MeshRenderer::OnEnable() { World::Current().GetSystem<Renderer>().Register(*this); }
+void MeshRenderer::OnEnable() {
+    World::Current().GetSystem<Renderer>().Register(*this);
+}
 
 void MeshRenderer::OnDisable() {
-    if (auto* renderer = World::Current().FindSystem<Renderer>()) renderer->Unregister(*this);
+    if (auto* renderer = World::Current().FindSystem<Renderer>())
+        renderer->Unregister(*this);
 }
 
 }  // namespace Engine

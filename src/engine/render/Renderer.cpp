@@ -34,7 +34,9 @@ struct Instance {
     float specular;
 };
 
-glm::vec3 ToLinear(const glm::vec4& color) { return glm::pow(glm::max(glm::vec3(color), glm::vec3(0.0f)), glm::vec3(2.2f)); }
+glm::vec3 ToLinear(const glm::vec4& color) {
+    return glm::pow(glm::max(glm::vec3(color), glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 // Opaque objects of one mesh, split by whether they cast shadows.
 struct Batch {
@@ -51,6 +53,26 @@ struct TransparentItem {
 };
 
 }  // namespace
+
+// What one frame draws, built on the CPU before any GL call. Kept between frames so a steady
+// frame allocates nothing.
+struct Renderer::Frame {
+    std::vector<Batch> batches;
+    std::vector<TransparentItem> transparent;
+    std::vector<Instance> upload;
+    std::size_t transparentFirst = 0;
+    std::vector<std::shared_ptr<const Mesh>> meshes;  // every mesh drawn, once each
+    glm::vec3 casterMin{0.0f}, casterMax{0.0f};
+    bool anyCaster = false;
+
+    void UseMesh(const std::shared_ptr<const Mesh>& mesh) {
+        for (const auto& known : meshes) {
+            if (known == mesh)
+                return;
+        }
+        meshes.push_back(mesh);
+    }
+};
 
 struct Renderer::Gl {
     struct GpuMesh {
@@ -70,11 +92,6 @@ struct Renderer::Gl {
     int shadowSize = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
 
-    // Scratch kept between frames so a steady frame allocates nothing.
-    std::vector<Batch> batches;
-    std::vector<TransparentItem> transparent;
-    std::vector<Instance> upload;
-
     struct {
         GLint viewProjection, lightViewProjection, lightDirection, lightColor, ambientSky, ambientGround,
             shadowStrength, shadowsOn, shadowTexel, shadowMap, cameraPosition, fogColor, fogRange;
@@ -88,18 +105,26 @@ struct Renderer::Gl {
             glDeleteBuffers(1, &gpu.vertices);
             glDeleteBuffers(1, &gpu.indices);
         }
-        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
-        if (skyVao) glDeleteVertexArrays(1, &skyVao);
-        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        if (instanceBuffer)
+            glDeleteBuffers(1, &instanceBuffer);
+        if (skyVao)
+            glDeleteVertexArrays(1, &skyVao);
+        if (shadowTexture)
+            glDeleteTextures(1, &shadowTexture);
+        if (shadowFramebuffer)
+            glDeleteFramebuffers(1, &shadowFramebuffer);
     }
 
     bool Build(std::string& error) {
         gles = !epoxy_is_desktop_gl();
-        if (!scene.Build("scene", Shaders::SceneVertex, Shaders::SceneFragment, gles, error)) return false;
-        if (!shadow.Build("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment, gles, error)) return false;
-        if (!sky.Build("sky", Shaders::SkyVertex, Shaders::SkyFragment, gles, error)) return false;
-        if (!ui.Build(gles, error)) return false;
+        if (!scene.Build("scene", Shaders::SceneVertex, Shaders::SceneFragment, gles, error))
+            return false;
+        if (!shadow.Build("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment, gles, error))
+            return false;
+        if (!sky.Build("sky", Shaders::SkyVertex, Shaders::SkyFragment, gles, error))
+            return false;
+        if (!ui.Build(gles, error))
+            return false;
         auto& u = sceneUniforms;
         u.viewProjection = scene.Uniform("uViewProjection");
         u.lightViewProjection = scene.Uniform("uLightViewProjection");
@@ -126,13 +151,16 @@ struct Renderer::Gl {
     }
 
     void EnsureShadowMap(int size) {
-        if (shadowSize == size && shadowTexture) return;
-        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-        if (!shadowFramebuffer) glGenFramebuffers(1, &shadowFramebuffer);
+        if (shadowSize == size && shadowTexture)
+            return;
+        if (shadowTexture)
+            glDeleteTextures(1, &shadowTexture);
+        if (!shadowFramebuffer)
+            glGenFramebuffers(1, &shadowFramebuffer);
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -151,7 +179,8 @@ struct Renderer::Gl {
     // Uploads a mesh the first time it is seen.
     void Ensure(const std::shared_ptr<const Mesh>& shared) {
         const Mesh* mesh = shared.get();
-        if (meshes.count(mesh)) return;
+        if (meshes.count(mesh))
+            return;
         GpuMesh gpu;
         gpu.hold = shared;
         glGenVertexArrays(1, &gpu.vao);
@@ -167,7 +196,8 @@ struct Renderer::Gl {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
                      mesh->Indices().data(), GL_STATIC_DRAW);
         for (GLuint i = 2; i <= 7; ++i) {
             glEnableVertexAttribArray(i);
@@ -196,7 +226,8 @@ struct Renderer::Gl {
         const GpuMesh& gpu = meshes.at(mesh);
         glBindVertexArray(gpu.vao);
         BindInstances(first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
         ++stats.drawCalls;
     }
 };
@@ -205,27 +236,34 @@ Renderer::Renderer(World& world) : _world(world) {}
 
 Renderer::~Renderer() = default;
 
-Renderer& Renderer::Get() { return World::Current().GetSystem<Renderer>(); }
+Renderer& Renderer::Get() {
+    return World::Current().GetSystem<Renderer>();
+}
 
 std::filesystem::path Renderer::FontPath() {
-    if (!g_fontPath.empty()) return g_fontPath;
+    if (!g_fontPath.empty())
+        return g_fontPath;
     if (const char* fromEnvironment = std::getenv("BOLTFALL_FONT"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
     return DefaultFontPath;
 }
 
-void Renderer::SetFontPath(std::filesystem::path path) { g_fontPath = std::move(path); }
+void Renderer::SetFontPath(std::filesystem::path path) {
+    g_fontPath = std::move(path);
+}
 
 void Renderer::Register(MeshRenderer& renderer) {
-    if (renderer.RegistryIndex() < _renderers.size() && _renderers[renderer.RegistryIndex()] == &renderer) return;
+    if (renderer.RegistryIndex() < _renderers.size() && _renderers[renderer.RegistryIndex()] == &renderer)
+        return;
     renderer.SetRegistryIndex(_renderers.size());
     _renderers.push_back(&renderer);
 }
 
 void Renderer::Unregister(MeshRenderer& renderer) {
     const std::size_t index = renderer.RegistryIndex();
-    if (index >= _renderers.size() || _renderers[index] != &renderer) return;
+    if (index >= _renderers.size() || _renderers[index] != &renderer)
+        return;
     // Swap with the last: draw order within the opaque pass does not matter.
     _renderers[index] = _renderers.back();
     _renderers[index]->SetRegistryIndex(index);
@@ -233,12 +271,16 @@ void Renderer::Unregister(MeshRenderer& renderer) {
     renderer.SetRegistryIndex(static_cast<std::size_t>(-1));
 }
 
-void Renderer::BeginFrame() { _uiList.Clear(); }
+void Renderer::BeginFrame() {
+    _uiList.Clear();
+}
 
 void Renderer::Render() {
-    if (!Application::HasCurrent()) return;
+    if (!Application::HasCurrent())
+        return;
     Platform& platform = Application::Current().GetPlatform();
-    if (!platform.HasGraphics() || !platform.ShouldRender() || _glFailed) return;
+    if (!platform.HasGraphics() || !platform.ShouldRender() || _glFailed)
+        return;
     if (!_gl) {
         auto gl = std::make_unique<Gl>();
         std::string error;
@@ -252,8 +294,85 @@ void Renderer::Render() {
     DrawFrame(Camera::Main());
 }
 
+void Renderer::BuildFrame(const Camera& camera) {
+    if (!_frame)
+        _frame = std::make_unique<Frame>();
+    Frame& frame = *_frame;
+    _stats.opaqueObjects = _stats.transparentObjects = 0;
+    const glm::vec3 cameraPosition = camera.GetTransform().Position();
+    const glm::vec3 cameraForward = camera.GetTransform().Forward();
+    // Gather: opaque objects into batches by mesh, transparent ones into a list to sort.
+    for (Batch& batch : frame.batches)
+        batch.instances.clear();
+    frame.transparent.clear();
+    glm::vec3 casterMin(std::numeric_limits<float>::max()), casterMax(-std::numeric_limits<float>::max());
+    bool anyCaster = false;
+    frame.meshes.clear();
+    for (MeshRenderer* renderer : _renderers) {
+        const std::shared_ptr<const Mesh>& shared = renderer->GetMesh();
+        const Mesh* mesh = shared.get();
+        const Material& material = *renderer->SharedMaterial();
+        Instance instance{renderer->GetTransform().LocalToWorld(), material.color, material.specular};
+        if (material.color.w <= 0.0f)
+            continue;
+        if (material.Transparent()) {
+            frame.UseMesh(shared);
+            const glm::vec3 centre(instance.model[3]);
+            frame.transparent.push_back({glm::dot(centre - cameraPosition, cameraForward), mesh, instance});
+            continue;
+        }
+        const bool casts = renderer->CastShadows();
+        if (casts) {
+            const glm::vec3 centre(instance.model *
+                                   glm::vec4((mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f, 1.0f));
+            const glm::vec3 half = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
+            const glm::mat3 linear(instance.model);
+            const glm::vec3 reach =
+                glm::abs(linear[0]) * half.x + glm::abs(linear[1]) * half.y + glm::abs(linear[2]) * half.z;
+            if (glm::distance(centre, cameraPosition) < _shadowDistance) {
+                casterMin = glm::min(casterMin, centre - reach);
+                casterMax = glm::max(casterMax, centre + reach);
+                anyCaster = true;
+            }
+        }
+        Batch* target = nullptr;
+        for (Batch& batch : frame.batches) {
+            if (batch.mesh == mesh && batch.castShadows == casts) {
+                target = &batch;
+                break;
+            }
+        }
+        if (!target) {
+            frame.UseMesh(shared);
+            frame.batches.push_back(Batch{mesh, casts, {}, 0});
+            target = &frame.batches.back();
+        }
+        target->instances.push_back(instance);
+    }
+    // Farthest first, so nearer glass blends over what is behind it.
+    std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+
+    // One upload for the whole frame: opaque batches, then the sorted transparent objects.
+    frame.upload.clear();
+    for (Batch& batch : frame.batches) {
+        batch.first = frame.upload.size();
+        frame.upload.insert(frame.upload.end(), batch.instances.begin(), batch.instances.end());
+        _stats.opaqueObjects += static_cast<std::int32_t>(batch.instances.size());
+    }
+    const std::size_t transparentFirst = frame.upload.size();
+    for (const TransparentItem& item : frame.transparent)
+        frame.upload.push_back(item.instance);
+    _stats.transparentObjects = static_cast<std::int32_t>(frame.transparent.size());
+    frame.transparentFirst = transparentFirst;
+    frame.casterMin = casterMin;
+    frame.casterMax = casterMax;
+    frame.anyCaster = anyCaster;
+}
+
 void Renderer::DrawFrame(const Camera* camera) {
-    if (!_gl) return;
+    if (!_gl)
+        return;
     Gl& gl = *_gl;
     _stats = RenderStats{};
     const Platform& platform = Application::Current().GetPlatform();
@@ -272,7 +391,6 @@ void Renderer::DrawFrame(const Camera* camera) {
         const glm::mat4 projection = camera->ProjectionMatrix();
         const glm::mat4 viewProjection = projection * view;
         const glm::vec3 cameraPosition = camera->GetTransform().Position();
-        const glm::vec3 cameraForward = camera->GetTransform().Forward();
 
         // Sun and ambient light.
         glm::vec3 lightDirection = glm::normalize(DirectionalLight::DefaultDirection);
@@ -284,74 +402,28 @@ void Renderer::DrawFrame(const Camera* camera) {
                 break;
             }
         }
-        if (light) lightDirection = light->Direction();
+        if (light)
+            lightDirection = light->Direction();
         const DirectionalLight& sun = light ? *light : defaults;
 
-        // Gather: opaque objects into batches by mesh, transparent ones into a list to sort.
-        for (Batch& batch : gl.batches) batch.instances.clear();
-        gl.transparent.clear();
-        glm::vec3 casterMin(std::numeric_limits<float>::max()), casterMax(-std::numeric_limits<float>::max());
-        bool anyCaster = false;
-        for (MeshRenderer* renderer : _renderers) {
-            const std::shared_ptr<const Mesh>& shared = renderer->GetMesh();
-            const Mesh* mesh = shared.get();
-            const Material& material = *renderer->SharedMaterial();
-            Instance instance{renderer->GetTransform().LocalToWorld(), material.color, material.specular};
-            if (material.color.w <= 0.0f) continue;
-            if (material.Transparent()) {
-                gl.Ensure(shared);
-                const glm::vec3 centre(instance.model[3]);
-                gl.transparent.push_back({glm::dot(centre - cameraPosition, cameraForward), mesh, instance});
-                continue;
-            }
-            const bool casts = renderer->CastShadows();
-            if (casts) {
-                const glm::vec3 centre(instance.model * glm::vec4((mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f, 1.0f));
-                const glm::vec3 half = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
-                const glm::mat3 linear(instance.model);
-                const glm::vec3 reach = glm::abs(linear[0]) * half.x + glm::abs(linear[1]) * half.y +
-                                        glm::abs(linear[2]) * half.z;
-                if (glm::distance(centre, cameraPosition) < _shadowDistance) {
-                    casterMin = glm::min(casterMin, centre - reach);
-                    casterMax = glm::max(casterMax, centre + reach);
-                    anyCaster = true;
-                }
-            }
-            Batch* target = nullptr;
-            for (Batch& batch : gl.batches) {
-                if (batch.mesh == mesh && batch.castShadows == casts) {
-                    target = &batch;
-                    break;
-                }
-            }
-            if (!target) {
-                gl.Ensure(shared);
-                gl.batches.push_back(Batch{mesh, casts, {}, 0});
-                target = &gl.batches.back();
-            }
-            target->instances.push_back(instance);
-        }
-        // Farthest first, so nearer glass blends over what is behind it.
-        std::stable_sort(gl.transparent.begin(), gl.transparent.end(),
-                         [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
-
-        // One upload for the whole frame: opaque batches, then the sorted transparent objects.
-        gl.upload.clear();
-        for (Batch& batch : gl.batches) {
-            batch.first = gl.upload.size();
-            gl.upload.insert(gl.upload.end(), batch.instances.begin(), batch.instances.end());
-            _stats.opaqueObjects += static_cast<std::int32_t>(batch.instances.size());
-        }
-        const std::size_t transparentFirst = gl.upload.size();
-        for (const TransparentItem& item : gl.transparent) gl.upload.push_back(item.instance);
-        _stats.transparentObjects = static_cast<std::int32_t>(gl.transparent.size());
+        BuildFrame(*camera);
+        Frame& frame = *_frame;
+        for (const auto& mesh : frame.meshes)
+            gl.Ensure(mesh);
         glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
-        const std::size_t bytes = gl.upload.size() * sizeof(Instance);
-        if (bytes > gl.instanceCapacity) gl.instanceCapacity = std::max(bytes, gl.instanceCapacity * 2);
+        const std::size_t bytes = frame.upload.size() * sizeof(Instance);
+        if (bytes > gl.instanceCapacity)
+            gl.instanceCapacity = std::max(bytes, gl.instanceCapacity * 2);
         if (gl.instanceCapacity > 0) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instanceCapacity), nullptr, GL_STREAM_DRAW);
-            if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), gl.upload.data());
+            // Orphans last frame's storage so the driver need not wait for it.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instanceCapacity), nullptr,
+                         GL_STREAM_DRAW);
+            if (bytes > 0)
+                glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.upload.data());
         }
+        const glm::vec3 casterMin = frame.casterMin, casterMax = frame.casterMax;
+        const bool anyCaster = frame.anyCaster;
+        const std::size_t transparentFirst = frame.transparentFirst;
 
         // Shadow map: an orthographic view from the sun around everything that casts.
         glm::mat4 lightViewProjection(1.0f);
@@ -366,8 +438,10 @@ void Renderer::DrawFrame(const Camera* camera) {
             const float texel = 2.0f * radius / static_cast<float>(gl.shadowSize);
             glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
             const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-            lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
-            const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+            lightView =
+                glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
+            const glm::mat4 lightProjection =
+                glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
             lightViewProjection = lightProjection * lightView;
 
             glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
@@ -379,9 +453,11 @@ void Renderer::DrawFrame(const Camera* camera) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 3.0f);
             gl.shadow.Use();
-            glUniformMatrix4fv(gl.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-            for (const Batch& batch : gl.batches) {
-                if (!batch.castShadows || batch.instances.empty()) continue;
+            glUniformMatrix4fv(gl.shadowLightViewProjection, 1, GL_FALSE,
+                               glm::value_ptr(lightViewProjection));
+            for (const Batch& batch : frame.batches) {
+                if (!batch.castShadows || batch.instances.empty())
+                    continue;
                 gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
@@ -416,7 +492,8 @@ void Renderer::DrawFrame(const Camera* camera) {
         glUniform3fv(u.lightDirection, 1, glm::value_ptr(lightDirection));
         const glm::vec3 lightColor = ToLinear(sun.Color()) * sun.Intensity();
         glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
-        const glm::vec3 ambientSky = ToLinear(sun.AmbientSkyColor()), ambientGround = ToLinear(sun.AmbientGroundColor());
+        const glm::vec3 ambientSky = ToLinear(sun.AmbientSkyColor()),
+                        ambientGround = ToLinear(sun.AmbientGroundColor());
         glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
         glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
         glUniform1f(u.shadowStrength, std::clamp(sun.ShadowStrength(), 0.0f, 1.0f));
@@ -431,21 +508,24 @@ void Renderer::DrawFrame(const Camera* camera) {
         const glm::vec3 fogColor = ToLinear(camera->SkyHorizonColor());
         glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
         glUniform2f(u.fogRange, _fogStart, std::min(_fogEnd, camera->FarClipPlane()));
-        for (const Batch& batch : gl.batches) {
-            if (batch.instances.empty()) continue;
+        for (const Batch& batch : frame.batches) {
+            if (batch.instances.empty())
+                continue;
             gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
         }
 
         // Transparent objects, farthest first, in runs of the same mesh.
-        if (!gl.transparent.empty()) {
+        if (!frame.transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             std::size_t start = 0;
-            while (start < gl.transparent.size()) {
+            while (start < frame.transparent.size()) {
                 std::size_t end = start + 1;
-                while (end < gl.transparent.size() && gl.transparent[end].mesh == gl.transparent[start].mesh) ++end;
-                gl.DrawRange(gl.transparent[start].mesh, transparentFirst + start, end - start, _stats);
+                while (end < frame.transparent.size() &&
+                       frame.transparent[end].mesh == frame.transparent[start].mesh)
+                    ++end;
+                gl.DrawRange(frame.transparent[start].mesh, transparentFirst + start, end - start, _stats);
                 start = end;
             }
             glDepthMask(GL_TRUE);

@@ -83,6 +83,10 @@ public:
 
     /// Draws the scene as the given camera sees it (Render uses the main camera).
     void DrawFrame(const Camera* camera);
+    /// The CPU half of a frame, without GL: transforms gathered, opaque objects batched by mesh,
+    /// transparent ones sorted back to front, the instance data laid out for one upload. DrawFrame
+    /// runs it; benchmarks time it alone. Fills the object counts of LastStats().
+    void BuildFrame(const Camera& camera);
 
     void BeginFrame() override;
     void Render() override;
@@ -90,6 +94,7 @@ public:
 
 private:
     struct Gl;
+    struct Frame;
 
     World& _world;
     std::vector<MeshRenderer*> _renderers;
@@ -99,6 +104,7 @@ private:
     float _shadowDistance = 60.0f;
     float _fogStart = 45.0f;
     float _fogEnd = 140.0f;
+    std::unique_ptr<Frame> _frame;
     std::unique_ptr<Gl> _gl;
     bool _glFailed = false;
 };

@@ -46,14 +46,16 @@ std::vector<std::uint8_t> ReadFramebuffer(int& width, int& height, std::string& 
                          rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride));
     }
     // The window is opaque whatever alpha the blending left behind.
-    for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    for (std::size_t i = 3; i < rows.size(); i += 4)
+        rows[i] = 255;
     return rows;
 }
 
 bool SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels = ReadFramebuffer(width, height, error);
-    if (pixels.empty()) return false;
+    if (pixels.empty())
+        return false;
     if (file.has_parent_path()) {
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);

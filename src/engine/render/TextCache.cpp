@@ -13,15 +13,20 @@ namespace Engine {
 TextCache::TextCache(std::filesystem::path fontFile) : _fontFile(std::move(fontFile)) {}
 
 TextCache::~TextCache() {
-    for (auto& [key, texture] : _textures) glDeleteTextures(1, &texture.id);
-    for (auto& [size, font] : _fonts) TTF_CloseFont(font);
-    if (_ttfStarted) TTF_Quit();
+    for (auto& [key, texture] : _textures)
+        glDeleteTextures(1, &texture.id);
+    for (auto& [size, font] : _fonts)
+        TTF_CloseFont(font);
+    if (_ttfStarted)
+        TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
-    if (_failed) return nullptr;
+    if (_failed)
+        return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    if (auto it = _fonts.find(pixelSize); it != _fonts.end()) return it->second;
+    if (auto it = _fonts.find(pixelSize); it != _fonts.end())
+        return it->second;
     if (!_ttfStarted) {
         if (TTF_Init() != 0) {
             _failed = true;
@@ -50,14 +55,18 @@ TTF_Font* TextCache::Font(int pixelSize) {
     return font;
 }
 
-bool TextCache::Ready(int pixelSize) { return Font(pixelSize) != nullptr; }
+bool TextCache::Ready(int pixelSize) {
+    return Font(pixelSize) != nullptr;
+}
 
 float TextCache::Measure(std::string_view text, int pixelSize) {
     TTF_Font* font = Font(pixelSize);
-    if (!font || text.empty()) return 0.0f;
+    if (!font || text.empty())
+        return 0.0f;
     int width = 0, height = 0;
     const std::string copy(text);
-    if (TTF_SizeUTF8(font, copy.c_str(), &width, &height) != 0) return 0.0f;
+    if (TTF_SizeUTF8(font, copy.c_str(), &width, &height) != 0)
+        return 0.0f;
     return static_cast<float>(width);
 }
 
@@ -67,19 +76,23 @@ float TextCache::LineHeight(int pixelSize) {
 }
 
 const TextCache::Texture* TextCache::Get(std::string_view text, int pixelSize) {
-    if (text.empty()) return nullptr;
+    if (text.empty())
+        return nullptr;
     TTF_Font* font = Font(pixelSize);
-    if (!font) return nullptr;
+    if (!font)
+        return nullptr;
     auto key = std::make_pair(pixelSize, std::string(text));
     if (auto it = _textures.find(key); it != _textures.end()) {
         it->second.lastUsedFrame = _frame;
         return &it->second;
     }
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, key.second.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return nullptr;
+    if (!rendered)
+        return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
-    if (!rgba) return nullptr;
+    if (!rgba)
+        return nullptr;
 
     Texture texture;
     texture.width = rgba->w;

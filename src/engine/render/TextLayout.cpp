@@ -18,7 +18,8 @@ std::vector<Word> SplitWords(const UiText& text) {
         const std::string& source = text.runs[run].text;
         std::string current;
         auto flush = [&] {
-            if (current.empty()) return;
+            if (current.empty())
+                return;
             words.push_back({std::move(current), run, pendingSpace, pendingBreaks});
             current.clear();
             pendingSpace = false;
@@ -86,14 +87,17 @@ TextLayoutResult LayoutText(const UiText& text, const std::function<float(std::s
         }
         lineEmpty = false;
     }
-    if (!pieces.empty() || line > 0) lineWidths.push_back(cursor);
+    if (!pieces.empty() || line > 0)
+        lineWidths.push_back(cursor);
 
     result.lineCount = static_cast<int>(lineWidths.size());
     for (TextPiece& piece : pieces) {
         const float width = lineWidths[static_cast<std::size_t>(piece.line)];
         float offset = 0.0f;
-        if (text.align == TextAlign::Center) offset = (maxWidth - width) * 0.5f;
-        if (text.align == TextAlign::Right) offset = maxWidth - width;
+        if (text.align == TextAlign::Center)
+            offset = (maxWidth - width) * 0.5f;
+        if (text.align == TextAlign::Right)
+            offset = maxWidth - width;
         piece.x += text.min.x + offset;
     }
     result.pieces = std::move(pieces);

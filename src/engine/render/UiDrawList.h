@@ -13,10 +13,10 @@
 namespace Engine {
 
 enum class UiShape : std::int32_t {
-    Rectangle = 0,         // filled, with optional rounded corners (cornerRadius)
-    Circle = 1,            // filled ellipse inscribed in the rect
-    Ring = 2,              // ellipse outline of `thickness` pixels
-    IconPlay = 3,          // simple glyph-like icons drawn by the shader
+    Rectangle = 0,  // filled, with optional rounded corners (cornerRadius)
+    Circle = 1,     // filled ellipse inscribed in the rect
+    Ring = 2,       // ellipse outline of `thickness` pixels
+    IconPlay = 3,   // simple glyph-like icons drawn by the shader
     IconPause = 4,
     IconClose = 5,
     IconCheck = 6,
@@ -32,13 +32,13 @@ enum class UiShape : std::int32_t {
 
 /// One shape. `fill` < 1 draws only a radial 360° sector starting at 12 o'clock, clockwise.
 struct UiQuad {
-    glm::vec2 min{0.0f};            // lower-left corner, pixels
-    glm::vec2 max{0.0f};            // upper-right corner, pixels
-    glm::vec4 color{1.0f};          // straight (not premultiplied) alpha
+    glm::vec2 min{0.0f};    // lower-left corner, pixels
+    glm::vec2 max{0.0f};    // upper-right corner, pixels
+    glm::vec4 color{1.0f};  // straight (not premultiplied) alpha
     UiShape shape = UiShape::Rectangle;
-    float cornerRadius = 0.0f;      // pixels (Rectangle)
-    float thickness = 0.0f;         // pixels (Ring, outlines)
-    float fill = 1.0f;              // radial fill amount 0..1; values above 1 draw full
+    float cornerRadius = 0.0f;                 // pixels (Rectangle)
+    float thickness = 0.0f;                    // pixels (Ring, outlines)
+    float fill = 1.0f;                         // radial fill amount 0..1; values above 1 draw full
     glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};  // min x, min y, max x, max y in pixels
 };
 

@@ -22,13 +22,17 @@ void Copy4(float* out, const glm::vec4& value) {
 }  // namespace
 
 UiPainter::~UiPainter() {
-    if (_buffer) glDeleteBuffers(1, &_buffer);
-    if (_vao) glDeleteVertexArrays(1, &_vao);
-    if (_blankTexture) glDeleteTextures(1, &_blankTexture);
+    if (_buffer)
+        glDeleteBuffers(1, &_buffer);
+    if (_vao)
+        glDeleteVertexArrays(1, &_vao);
+    if (_blankTexture)
+        glDeleteTextures(1, &_blankTexture);
 }
 
 bool UiPainter::Build(bool gles, std::string& error) {
-    if (!_program.Build("ui", Shaders::UiVertex, Shaders::UiFragment, gles, error)) return false;
+    if (!_program.Build("ui", Shaders::UiVertex, Shaders::UiFragment, gles, error))
+        return false;
     _screenLocation = _program.Uniform("uScreen");
     _textLocation = _program.Uniform("uText");
     glGenVertexArrays(1, &_vao);
@@ -37,8 +41,9 @@ bool UiPainter::Build(bool gles, std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i * 4 * sizeof(float))));
+        glVertexAttribPointer(
+            i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i * 4 * sizeof(float))));
         glVertexAttribDivisor(i, 1);
     }
     glBindVertexArray(0);
@@ -53,16 +58,14 @@ bool UiPainter::Build(bool gles, std::string& error) {
 }
 
 void UiPainter::Flush(int width, int height, std::uint32_t texture) {
-    if (_pending.empty()) return;
+    if (_pending.empty())
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     const std::size_t bytes = _pending.size() * sizeof(Instance);
-    if (bytes > _capacity) {
+    if (bytes > _capacity)
         _capacity = std::max(bytes, _capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for the previous draw.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
-    }
+    // Fresh storage each time, so the driver need not wait for the previous draw to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _pending.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : _blankTexture);
@@ -72,7 +75,8 @@ void UiPainter::Flush(int width, int height, std::uint32_t texture) {
 }
 
 void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& text, RenderStats& stats) {
-    if (list.items.empty()) return;
+    if (list.items.empty())
+        return;
     _program.Use();
     glUniform1i(_textLocation, 0);
     glBindVertexArray(_vao);
@@ -85,7 +89,8 @@ void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& t
     for (const UiDrawItem& item : list.items) {
         if (!item.isText) {
             const UiQuad& quad = item.quad;
-            if (quad.color.w <= 0.0f || quad.max.x <= quad.min.x || quad.max.y <= quad.min.y) continue;
+            if (quad.color.w <= 0.0f || quad.max.x <= quad.min.x || quad.max.y <= quad.min.y)
+                continue;
             Instance instance{};
             instance.rect[0] = quad.min.x;
             instance.rect[1] = quad.min.y;
@@ -104,13 +109,15 @@ void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& t
         Flush(width, height, 0);
         const UiText& block = item.text;
         const int size = std::max(1, static_cast<int>(std::lround(block.size)));
-        if (!text.Ready(size)) continue;
+        if (!text.Ready(size))
+            continue;
         const TextLayoutResult layout = LayoutText(
             block, [&](std::string_view piece) { return text.Measure(piece, size); }, text.LineHeight(size));
         ++stats.uiTexts;
         for (const TextPiece& piece : layout.pieces) {
             const TextCache::Texture* texture = text.Get(piece.text, size);
-            if (!texture) continue;
+            if (!texture)
+                continue;
             const float lineTop = std::round(layout.top - static_cast<float>(piece.line) * layout.lineHeight);
             const float left = std::round(piece.x);
             Instance instance{};

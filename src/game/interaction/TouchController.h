@@ -45,10 +45,13 @@ protected:
     /// True when any collected mediator vetoes touching the structure (false with none).
     bool IsPhysicInteractionBlocked();
 
+    /// True between a finger-down and the next finger-up, whichever fingers they were.
     bool _isTouchDown = false;
     /// The mediators found in the loaded scenes, inactive ones included, in query order.
     std::vector<Engine::Ref<IPhysicInteractionMediator>> _physicInteractionMediators;
+    /// Start screen position of the finger that went down last, pixels.
     glm::vec2 beginTouchPosition{0.0f};
+    /// Current screen position of the finger last reported as held while the touch is down, pixels.
     glm::vec2 touchPosition{0.0f};
 
 private:

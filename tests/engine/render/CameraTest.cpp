@@ -37,17 +37,18 @@ TEST(CameraProjection, KnownPointsLandWhereTheFrustumSaysTheyDo) {
         glm::vec3 world;
         glm::vec3 viewport;
     } cases[] = {
-        {{0, 0, 5}, {0.5f, 0.5f, 5.0f}},                    // straight ahead
-        {{0, 5, 5}, {0.5f, 1.0f, 5.0f}},                    // top edge at 45° up
-        {{0, -2.5f, 5}, {0.5f, 0.25f, 5.0f}},               // halfway down
-        {{5 * aspect, 0, 5}, {1.0f, 0.5f, 5.0f}},           // right edge: +x is right (left-handed)
-        {{-5 * aspect, -5, 5}, {0.0f, 0.0f, 5.0f}},         // bottom-left corner is the origin
+        {{0, 0, 5}, {0.5f, 0.5f, 5.0f}},             // straight ahead
+        {{0, 5, 5}, {0.5f, 1.0f, 5.0f}},             // top edge at 45° up
+        {{0, -2.5f, 5}, {0.5f, 0.25f, 5.0f}},        // halfway down
+        {{5 * aspect, 0, 5}, {1.0f, 0.5f, 5.0f}},    // right edge: +x is right (left-handed)
+        {{-5 * aspect, -5, 5}, {0.0f, 0.0f, 5.0f}},  // bottom-left corner is the origin
         {{1, 1, 10}, {0.5f + 0.1f / aspect * 0.5f, 0.55f, 10.0f}},
     };
     for (const Case& c : cases) {
         ExpectNear(camera.WorldToViewportPoint(c.world), c.viewport, 1e-4f, "viewport of a known point");
         const glm::vec3 screen = camera.WorldToScreenPoint(c.world);
-        ExpectNear(screen, {c.viewport.x * 1080.0f, c.viewport.y * 1920.0f, c.viewport.z}, 0.05f, "screen pixels");
+        ExpectNear(screen, {c.viewport.x * 1080.0f, c.viewport.y * 1920.0f, c.viewport.z}, 0.05f,
+                   "screen pixels");
     }
     // Behind the camera, z reads negative.
     EXPECT_LT(camera.WorldToViewportPoint({0, 0, -3}).z, 0.0f);
@@ -74,7 +75,8 @@ TEST(CameraProjection, ViewportToWorldInvertsWorldToViewport) {
         glm::vec3 euler;
         float fov;
     } poses[] = {{{0, 0, 0}, {0, 0, 0}, 60}, {{3, 8, -12}, {35, 20, 0}, 45}, {{-4, 2, 9}, {10, 200, 15}, 90}};
-    const glm::vec3 points[] = {{0.5f, 0.5f, 3.0f}, {0.0f, 0.0f, 10.0f}, {0.9f, 0.2f, 25.0f}, {0.3f, 1.0f, 0.5f}};
+    const glm::vec3 points[] = {
+        {0.5f, 0.5f, 3.0f}, {0.0f, 0.0f, 10.0f}, {0.9f, 0.2f, 25.0f}, {0.3f, 1.0f, 0.5f}};
     for (const Pose& pose : poses) {
         Camera& camera = MakeCamera(world, pose.position, pose.euler, pose.fov);
         for (const glm::vec3& viewport : points) {
@@ -102,7 +104,8 @@ TEST(CameraRays, ScreenPointRayStartsOnTheNearPlaneAndPassesThroughWhatIsSeenThe
         const glm::vec3 toTarget = target - ray.origin;
         const float along = glm::dot(toTarget, ray.direction);
         EXPECT_GT(along, 0.0f) << "the target is in front";
-        EXPECT_NEAR(glm::length(toTarget - ray.direction * along), 0.0f, 1e-3f) << "ray passes through the target";
+        EXPECT_NEAR(glm::length(toTarget - ray.direction * along), 0.0f, 1e-3f)
+            << "ray passes through the target";
     }
     // The bottom-left pixel's ray leans left and down.
     const WorldRay corner = camera.ScreenPointToRay({0, 0});

@@ -41,7 +41,8 @@ TEST(PrimitiveMesh, ShapesAreClosedOutwardFacingAndOfTheDocumentedSize) {
         const Mesh mesh = Mesh::Generate(c.kind);
         ASSERT_EQ(mesh.Indices().size() % 3, 0u) << name;
         const glm::vec3 size = mesh.BoundsMax() - mesh.BoundsMin();
-        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(size[axis], c.size[axis], 1e-4f) << name << " axis " << axis;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(size[axis], c.size[axis], 1e-4f) << name << " axis " << axis;
         EXPECT_NEAR(glm::length(mesh.BoundsMax() + mesh.BoundsMin()), 0.0f, 1e-4f) << name << " is centred";
 
         double signedVolume = 0.0;
@@ -53,7 +54,8 @@ TEST(PrimitiveMesh, ShapesAreClosedOutwardFacingAndOfTheDocumentedSize) {
             const MeshVertex& d = v[mesh.Indices()[i + 2]];
             const glm::vec3 cross = glm::cross(b.position - a.position, d.position - a.position);
             // Left-handed, counter-clockwise from outside: the winding normal points inwards.
-            if (glm::dot(cross, a.normal + b.normal + d.normal) > 0.0f) ++inward;
+            if (glm::dot(cross, a.normal + b.normal + d.normal) > 0.0f)
+                ++inward;
             signedVolume += glm::dot(a.position, glm::cross(b.position, d.position)) / 6.0;
         }
         EXPECT_EQ(inward, 0) << name << " has triangles wound the wrong way";
@@ -61,7 +63,8 @@ TEST(PrimitiveMesh, ShapesAreClosedOutwardFacingAndOfTheDocumentedSize) {
             ASSERT_NEAR(glm::length(vertex.normal), 1.0f, 1e-4f) << name;
             const glm::vec3 centre(0.0f);
             if (c.kind != MeshKind::Plane) {
-                EXPECT_GE(glm::dot(vertex.normal, vertex.position - centre), -1e-4f) << name << " normal points in";
+                EXPECT_GE(glm::dot(vertex.normal, vertex.position - centre), -1e-4f)
+                    << name << " normal points in";
             }
         }
         // Closed shapes enclose their volume (within the tessellation's loss).
@@ -76,7 +79,8 @@ TEST(PrimitiveMesh, SharedWhileHeldAndNamedForSceneFiles) {
     auto second = Mesh::Primitive(MeshKind::Sphere);
     EXPECT_EQ(first.get(), second.get());
     EXPECT_NE(first.get(), Mesh::Primitive(MeshKind::Box).get());
-    for (MeshKind kind : {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Plane}) {
+    for (MeshKind kind :
+         {MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Plane}) {
         MeshKind parsed = MeshKind::Box;
         ASSERT_TRUE(ParseMeshKind(MeshKindName(kind), parsed));
         EXPECT_EQ(parsed, kind);
@@ -123,16 +127,24 @@ TEST(MeshRendererFields, SceneFilesNameMeshesAndColours) {
         glm::vec4 color;
         bool casts;
     } cases[] = {
-        {{{"mesh", "Capsule"}, {"color", "#FF800080"}}, MeshKind::Capsule, {1.0f, 128 / 255.0f, 0.0f, 128 / 255.0f}, true},
-        {{{"mesh", 4}, {"color", {0.1, 0.2, 0.3, 1.0}}, {"castShadows", false}}, MeshKind::Plane, {0.1f, 0.2f, 0.3f, 1.0f}, false},
+        {{{"mesh", "Capsule"}, {"color", "#FF800080"}},
+         MeshKind::Capsule,
+         {1.0f, 128 / 255.0f, 0.0f, 128 / 255.0f},
+         true},
+        {{{"mesh", 4}, {"color", {0.1, 0.2, 0.3, 1.0}}, {"castShadows", false}},
+         MeshKind::Plane,
+         {0.1f, 0.2f, 0.3f, 1.0f},
+         false},
         {Json::object(), MeshKind::Box, {0.8f, 0.8f, 0.8f, 1.0f}, true},
     };
     for (const Case& c : cases) {
         auto component = type->create();
         ReadFields(type->fields, type->cast(*component), c.fields, context);
-        auto& renderer = static_cast<MeshRenderer&>(world.CreateObject("R").AddComponent(std::move(component)));
+        auto& renderer =
+            static_cast<MeshRenderer&>(world.CreateObject("R").AddComponent(std::move(component)));
         EXPECT_EQ(renderer.Kind(), c.kind) << c.fields.dump();
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(renderer.Color()[i], c.color[i], 1e-5f) << c.fields.dump();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(renderer.Color()[i], c.color[i], 1e-5f) << c.fields.dump();
         EXPECT_EQ(renderer.CastShadows(), c.casts);
         // Written back, the fields read the same.
         const Json written = WriteFields(type->fields, type->cast(renderer), context);
@@ -141,7 +153,8 @@ TEST(MeshRendererFields, SceneFilesNameMeshesAndColours) {
     const Json bad[] = {{{"mesh", "Cone"}}, {{"mesh", 9}}, {{"mesh", true}}};
     for (const Json& fields : bad) {
         auto component = type->create();
-        EXPECT_THROW(ReadFields(type->fields, type->cast(*component), fields, context), FieldError) << fields.dump();
+        EXPECT_THROW(ReadFields(type->fields, type->cast(*component), fields, context), FieldError)
+            << fields.dump();
     }
     try {
         auto component = type->create();

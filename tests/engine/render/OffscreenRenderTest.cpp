@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -78,7 +78,8 @@ protected:
         options.offscreen = true;
         std::string error;
         auto platform = SdlPlatform::Create(options, error);
-        if (!platform) GTEST_SKIP() << "no GL context can be made off-screen, so the renderer is not tested: " << error;
+        if (!platform)
+            GTEST_SKIP() << "no GL context can be made off-screen, so the renderer is not tested: " << error;
         _app = std::make_unique<Application>(std::move(platform));
         _app->GetWorld().CreateScene("Offscreen");
     }
@@ -107,7 +108,8 @@ protected:
 
 TEST_F(OffscreenRender, BoxesOnAGroundShowTheirColoursWhereTheCameraLooksWithShadowsAndUi) {
     World& world = _app->GetWorld();
-    Add("Ground", MeshKind::Box, {0, -0.1f, 0}, {14, 0.2f, 14}, {0.78f, 0.76f, 0.72f, 1}).SetCastShadows(false);
+    Add("Ground", MeshKind::Box, {0, -0.1f, 0}, {14, 0.2f, 14}, {0.78f, 0.76f, 0.72f, 1})
+        .SetCastShadows(false);
     struct Box {
         const char* name;
         glm::vec3 position;
@@ -118,7 +120,8 @@ TEST_F(OffscreenRender, BoxesOnAGroundShowTheirColoursWhereTheCameraLooksWithSha
         {"Green", {0.0f, 0.5f, 1.0f}, {0.2f, 0.75f, 0.25f, 1}, 1},
         {"Blue", {1.6f, 0.5f, 0.0f}, {0.15f, 0.35f, 0.9f, 1}, 2},
     };
-    for (const Box& box : boxes) Add(box.name, MeshKind::Box, box.position, {1, 1, 1}, box.color);
+    for (const Box& box : boxes)
+        Add(box.name, MeshKind::Box, box.position, {1, 1, 1}, box.color);
     Add("Glass", MeshKind::Sphere, {0.0f, 0.6f, -1.4f}, {1.1f, 1.1f, 1.1f}, {0.6f, 0.9f, 1.0f, 0.45f});
 
     SceneObject& sun = world.CreateObject("Sun");
@@ -133,7 +136,8 @@ TEST_F(OffscreenRender, BoxesOnAGroundShowTheirColoursWhereTheCameraLooksWithSha
     camera.SetFieldOfView(50);
     world.CreateObject("Overlay").AddComponent<UiOverlay>();
 
-    for (int frame = 0; frame < 3; ++frame) _app->Step(1.0f / 60.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        _app->Step(1.0f / 60.0f);
 
     const RenderStats& stats = Renderer::Get().LastStats();
     EXPECT_EQ(stats.opaqueObjects, 4);
@@ -151,8 +155,8 @@ TEST_F(OffscreenRender, BoxesOnAGroundShowTheirColoursWhereTheCameraLooksWithSha
     ASSERT_EQ(height, Height);
 
     // The file holds the same picture.
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("boltfall-offscreen-" + std::to_string(::getpid()) + ".png");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("boltfall-offscreen-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(SaveScreenshot(file, error)) << error;
     int fileWidth = 0, fileHeight = 0, channels = 0;
     stbi_uc* decoded = stbi_load(file.string().c_str(), &fileWidth, &fileHeight, &channels, 4);
@@ -179,9 +183,11 @@ TEST_F(OffscreenRender, BoxesOnAGroundShowTheirColoursWhereTheCameraLooksWithSha
         const Pixel p = At(image, width, height, screen);
         const int channels3[3] = {p.r, p.g, p.b};
         for (int other = 0; other < 3; ++other) {
-            if (other == box.channel) continue;
+            if (other == box.channel)
+                continue;
             EXPECT_GT(channels3[box.channel], channels3[other] + 40)
-                << box.name << " at " << screen.x << "," << screen.y << " is " << p.r << "," << p.g << "," << p.b;
+                << box.name << " at " << screen.x << "," << screen.y << " is " << p.r << "," << p.g << ","
+                << p.b;
         }
     }
 
@@ -214,7 +220,8 @@ TEST_F(OffscreenRender, BoxesOnAGroundShowTheirColoursWhereTheCameraLooksWithSha
     // The title's glyphs: light pixels inside the dark panel.
     int glyphPixels = 0;
     for (int y = 570; y < 610; ++y) {
-        for (int x = 30; x < 330; ++x) glyphPixels += At(image, width, height, glm::vec2(x, y)).Luminance() > 180;
+        for (int x = 30; x < 330; ++x)
+            glyphPixels += At(image, width, height, glm::vec2(x, y)).Luminance() > 180;
     }
     EXPECT_GT(glyphPixels, 100) << "the title text is drawn";
 }
@@ -224,11 +231,13 @@ TEST_F(OffscreenRender, MissingFontIsReportedOnceAndTheFrameStillDraws) {
     Renderer::SetFontPath("/nonexistent/boltfall/font.ttf");
     LogCapture logs;
     _app->GetWorld().CreateObject("Overlay").AddComponent<UiOverlay>();
-    for (int frame = 0; frame < 3; ++frame) _app->Step(1.0f / 60.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        _app->Step(1.0f / 60.0f);
     Renderer::SetFontPath(previous);
     int found = 0;
     for (const auto& entry : logs.Entries()) {
-        if (entry.message.find("/nonexistent/boltfall/font.ttf") != std::string::npos) ++found;
+        if (entry.message.find("/nonexistent/boltfall/font.ttf") != std::string::npos)
+            ++found;
     }
     EXPECT_EQ(found, 1) << "one clear error naming the file";
     EXPECT_EQ(Renderer::Get().LastStats().uiQuads, 3) << "shapes still draw without a font";

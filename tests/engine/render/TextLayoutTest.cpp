@@ -6,7 +6,9 @@ namespace Engine::RenderTests {
 namespace {
 
 // Every character is 10 pixels wide, so widths are easy to predict.
-float Monospace(std::string_view text) { return 10.0f * static_cast<float>(text.size()); }
+float Monospace(std::string_view text) {
+    return 10.0f * static_cast<float>(text.size());
+}
 
 UiText Block(float width, TextAlign align, std::vector<UiTextRun> runs) {
     UiText text;
@@ -31,7 +33,10 @@ TEST(TextLayout, WrapsAlignsAndKeepsRunColours) {
         std::vector<Expected> pieces;
         int lines;
     } cases[] = {
-        {"fits on one line, left", Block(200, TextAlign::Left, {{"one two", white}}), {{"one two", 100, 0}}, 1},
+        {"fits on one line, left",
+         Block(200, TextAlign::Left, {{"one two", white}}),
+         {{"one two", 100, 0}},
+         1},
         {"centred", Block(200, TextAlign::Center, {{"abcd", white}}), {{"abcd", 180, 0}}, 1},
         {"right", Block(200, TextAlign::Right, {{"abcd", white}}), {{"abcd", 260, 0}}, 1},
         {"wraps at the width",

@@ -89,6 +89,28 @@ TEST_F(ConnectorTouchControllerTest, HalfADragInAnyDirectionStandsTheBoltsHalfwa
     }
 }
 
+TEST_F(ConnectorTouchControllerTest, WithoutARingTheConnectorStillUnscrewsAndEachGrabReportsIt) {
+    Connector& connector = CreatePlank(0.0f);
+    world.GetWorld().DestroyImmediate(overlays.ring->Owner());
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+    const std::string missing = "No panel found of type UnscrewProgressPanel.";
+
+    for (std::size_t grab = 1; grab <= 2; ++grab) {
+        Press(start);
+        MoveTo(start + glm::vec2(50.0f, 0.0f));
+        ExpectBoltsOut(connector, 0.5f, "grab " + std::to_string(grab));
+        // The lookup is retried at every grab until a ring is found.
+        EXPECT_EQ(world.Logs().Count(Engine::LogLevel::Error, missing), grab);
+        Lift();
+        world.StepSeconds(0.5f);
+    }
+    Press(start);
+    MoveTo(start + glm::vec2(100.0f, 0.0f));
+    EXPECT_FALSE(connector.IsConnected());
+    Lift();
+}
+
 TEST_F(ConnectorTouchControllerTest, AFullDragBreaksTheConnectorAndKeepsTheCameraStillUntilTheLift) {
     struct Case {
         float x;
@@ -233,7 +255,6 @@ TEST_F(ConnectorTouchControllerTest, AnyVetoingMediatorStopsTheGrab) {
     blockerObject.SetActive(false);  // inactive at start, still consulted
     Blocker& blocker = blockerObject.AddComponent<Blocker>();
     Start();
-    const glm::vec2 start = ScreenPointOf(connector);
 
     struct Case {
         const char* name;
@@ -249,6 +270,9 @@ TEST_F(ConnectorTouchControllerTest, AnyVetoingMediatorStopsTheGrab) {
         if (c.instructionOpen)
             overlays.instruction->Open();
         blocker.blocks = c.blockerBlocks;
+        // A finger that grabs nothing swipes the view around; face the connector again.
+        rig.yaw->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+        const glm::vec2 start = ScreenPointOf(connector);
 
         Press(start);
         EXPECT_EQ(controller->IsPointingOnConnector(), c.grabbed) << c.name;

@@ -31,10 +31,12 @@ constexpr float AllowedDrift = 0.01f;  // m
 
 struct DemolishRecorder {
     DemolishRecorder() {
-        DemolishEventBus::Subscribe(DemolishEventType::DemolishProgressChanged, this, &DemolishRecorder::Heard);
+        DemolishEventBus::Subscribe(DemolishEventType::DemolishProgressChanged, this,
+                                    &DemolishRecorder::Heard);
     }
     ~DemolishRecorder() {
-        DemolishEventBus::Unsubscribe(DemolishEventType::DemolishProgressChanged, this, &DemolishRecorder::Heard);
+        DemolishEventBus::Unsubscribe(DemolishEventType::DemolishProgressChanged, this,
+                                      &DemolishRecorder::Heard);
     }
     void Heard(DemolishData data) { published.push_back(data); }
     std::vector<DemolishData> published;
@@ -45,7 +47,8 @@ protected:
     void SetUp() override {
         Engine::Scene& scene = world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(SampleScene);
         for (Engine::SceneObject* root : scene.RootObjects()) {
-            if (root->Name() == "Tower") tower = &root->GetTransform();
+            if (root->Name() == "Tower")
+                tower = &root->GetTransform();
         }
         ASSERT_NE(tower, nullptr) << SampleScene << " has no root named Tower";
         world.Step();  // Start: connectors join, the structure lists them
@@ -67,7 +70,8 @@ protected:
     /// World positions of every part, by name.
     std::map<std::string, glm::vec3> PartPositions() const {
         std::map<std::string, glm::vec3> positions;
-        for (StructurePart* part : Parts()) positions[part->Owner().Name()] = part->GetTransform().Position();
+        for (StructurePart* part : Parts())
+            positions[part->Owner().Name()] = part->GetTransform().Position();
         return positions;
     }
 
@@ -76,9 +80,11 @@ protected:
                                              const std::string& except = "") const {
         std::pair<std::string, float> worst{"", 0.0f};
         for (const auto& [name, position] : PartPositions()) {
-            if (name == except) continue;
+            if (name == except)
+                continue;
             const float drift = glm::length(position - before.at(name));
-            if (drift > worst.second) worst = {name, drift};
+            if (drift > worst.second)
+                worst = {name, drift};
         }
         return worst;
     }
@@ -116,27 +122,33 @@ TEST_F(SampleStructureTest, EveryScrewConnectorJoinsAtStartAndTheStructureListsT
         std::vector<std::string> holders;
         for (Connector* connector : connectors) {
             const auto& bodies = connector->AttachedBodies();
-            if (std::any_of(bodies.begin(), bodies.end(), [&](const auto& body) { return body.Get() == part->Body(); })) {
+            if (std::any_of(bodies.begin(), bodies.end(),
+                            [&](const auto& body) { return body.Get() == part->Body(); })) {
                 holders.push_back(connector->Owner().Name());
             }
         }
         EXPECT_FALSE(holders.empty()) << part->Owner().Path() << " is held by no connector";
-        if (part->Owner().Name() == "Balcony") EXPECT_EQ(holders, std::vector<std::string>{"BalconyBolt"});
+        if (part->Owner().Name() == "Balcony") {
+            EXPECT_EQ(holders, std::vector<std::string>{"BalconyBolt"});
+        }
     }
     EXPECT_FALSE(world.Logs().Contains("skips collider")) << "a connector reached a collider without a body";
 }
 
 TEST_F(SampleStructureTest, StandsStillForTenSecondsOfSimulatedTime) {
     const std::map<std::string, glm::vec3> start = PartPositions();
-    auto& physics = world.GetWorld().GetSystem<Engine::PhysicsWorld>();
-    const std::size_t joints = physics.JointCount();
+    std::size_t joints = 0;
+    for (Connector* connector : Connectors())
+        joints += connector->Joints().size();
     for (int second = 1; second <= 10; ++second) {
         world.StepSeconds(1.0f);
         const auto [name, drift] = WorstDrift(start);
         ASSERT_LE(drift, AllowedDrift) << name << " drifted " << drift << " m after " << second << " s";
     }
-    EXPECT_EQ(physics.JointCount(), joints) << "no joint breaks while the tower stands";
-    for (Connector* connector : Connectors()) EXPECT_TRUE(connector->IsConnected()) << connector->Owner().Path();
+    EXPECT_EQ(world.GetWorld().GetSystem<Engine::PhysicsWorld>().JointCount(), joints)
+        << "every joint the connectors made still ties its bodies";
+    for (Connector* connector : Connectors())
+        EXPECT_TRUE(connector->IsConnected()) << connector->Owner().Path();
 }
 
 TEST_F(SampleStructureTest, UnscrewingTheBalconyBoltDropsTheBalconyAndLeavesTheRestStanding) {
@@ -155,9 +167,11 @@ TEST_F(SampleStructureTest, UnscrewingTheBalconyBoltDropsTheBalconyAndLeavesTheR
     world.Step();
 
     EXPECT_FALSE(balconyBolt->IsConnected());
-    for (const auto& joint : balconyBolt->Joints()) EXPECT_EQ(joint.Get(), nullptr) << "its joints are destroyed";
+    for (const auto& joint : balconyBolt->Joints())
+        EXPECT_EQ(joint.Get(), nullptr) << "its joints are destroyed";
     EXPECT_EQ(physics.JointCount(), jointsBefore - balconyJoints);
-    for (const auto& bolt : balconyBolt->Bolts()) EXPECT_TRUE(bolt.Get()->IsDetached());
+    for (const auto& bolt : balconyBolt->Bolts())
+        EXPECT_TRUE(bolt.Get()->IsDetached());
     EXPECT_EQ(Played(Engine::HapticFeedback::Success), 1u);
     ASSERT_EQ(recorder.published.size(), 1u);
     EXPECT_EQ(recorder.published[0], DemolishData(1.0f / 16.0f, 16, 1));
@@ -169,7 +183,9 @@ TEST_F(SampleStructureTest, UnscrewingTheBalconyBoltDropsTheBalconyAndLeavesTheR
     const auto [name, drift] = WorstDrift(before, "Balcony");
     EXPECT_LE(drift, AllowedDrift) << name << " moved " << drift << " m once the balcony fell";
     for (Connector* connector : Connectors()) {
-        if (connector != balconyBolt) EXPECT_TRUE(connector->IsConnected()) << connector->Owner().Path();
+        if (connector != balconyBolt) {
+            EXPECT_TRUE(connector->IsConnected()) << connector->Owner().Path();
+        }
     }
 }
 

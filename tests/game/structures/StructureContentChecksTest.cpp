@@ -24,13 +24,17 @@ namespace {
 std::string Ground(bool withBody = true) {
     return R"({"name": "Ground", "tag": "Ground", "layer": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
                "components": [{"type": "Engine.BoxCollider"})" +
-           std::string(withBody ? R"(, {"type": "Engine.RigidBody", "fields": {"isKinematic": true}})" : "") + "]}";
+           std::string(withBody ? R"(, {"type": "Engine.RigidBody", "fields": {"isKinematic": true}})" : "") +
+           "]}";
 }
 std::string Plank(const std::string& name, float x, float y, bool withBody = true) {
     return R"({"name": ")" + name + R"(", "tag": "StructurePart", "layer": "StructurePart",
-               "transform": {"position": [)" + std::to_string(x) + ", " + std::to_string(y) + R"(, 0], "scale": [2, 1, 1]},
+               "transform": {"position": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + R"(, 0], "scale": [2, 1, 1]},
                "components": [{"type": "Engine.BoxCollider"})" +
-           std::string(withBody ? R"(, {"type": "Engine.RigidBody"}, {"type": "Game.Structures.StructurePart"})" : "") +
+           std::string(withBody
+                           ? R"(, {"type": "Engine.RigidBody"}, {"type": "Game.Structures.StructurePart"})"
+                           : "") +
            "]}";
 }
 std::string Connector(const std::string& name, float x, float y, const std::string& type = "Connector",
@@ -40,16 +44,19 @@ std::string Connector(const std::string& name, float x, float y, const std::stri
            std::to_string(y) + R"(, 0]},
                "components": [{"type": "Engine.BoxCollider", "fields": {"size": [0.4, 0.16, 0.4]}},
                               {"type": "Engine.RigidBody", "fields": {"mass": 0.05}},
-                              {"type": "Game.Structures.)" + type + R"("}]})";
+                              {"type": "Game.Structures.)" +
+           type + R"("}]})";
 }
 std::string Tower(const std::vector<std::string>& children) {
     std::string list;
-    for (const std::string& child : children) list += (list.empty() ? "" : ",\n") + child;
+    for (const std::string& child : children)
+        list += (list.empty() ? "" : ",\n") + child;
     return R"({"name": "Tower", "children": [)" + list + "]}";
 }
 std::string File(const std::vector<std::string>& roots) {
     std::string list;
-    for (const std::string& root : roots) list += (list.empty() ? "" : ",\n") + root;
+    for (const std::string& root : roots)
+        list += (list.empty() ? "" : ",\n") + root;
     return R"({"objects": [)" + list + "]}";
 }
 
@@ -91,14 +98,16 @@ protected:
 
 std::string NoPart(const std::string& type = "Connector") {
     return "Game.Structures." + type +
-           ": screw connector's 2-unit search box reaches no part: it joins nothing and counts as detached from the "
+           ": screw connector's 2-unit search box reaches no part: it joins nothing and counts as detached "
+           "from the "
            "start";
 }
 constexpr const char* OnlyGround =
-    "Game.Structures.Connector: screw connector's 2-unit search box reaches only the ground: it holds no part";
+    "Game.Structures.Connector: screw connector's 2-unit search box reaches only the ground: it holds no "
+    "part";
 std::string Bodiless(const std::string& layer, const std::string& connector) {
-    return "Engine.BoxCollider: collider on layer '" + layer + "' lies within reach of connector '" + connector +
-           "' but its object has no rigid body: the connector skips it";
+    return "Engine.BoxCollider: collider on layer '" + layer + "' lies within reach of connector '" +
+           connector + "' but its object has no rigid body: the connector skips it";
 }
 
 TEST_F(StructureContentChecksTest, ScenesReportOneLinePerFault) {
@@ -122,7 +131,8 @@ TEST_F(StructureContentChecksTest, ScenesReportOneLinePerFault) {
         {"a ground without a body is skipped by the connector that reaches it",
          File({Ground(false), Tower({Plank("Plank", 0, 0.5f), Connector("Base", 0, 0.05f)})}),
          {"scenes/level.json: Ground: " + Bodiless("Ground", "Tower/Base")}},
-        {"a body-less plank reached by two connectors is reported once; a connector reaching only it reaches a part",
+        {"a body-less plank reached by two connectors is reported once; a connector reaching only it reaches "
+         "a part",
          File({Tower({Plank("Plank", 0, 0.5f), Plank("Slab", 0, 1.5f, false), Connector("Left", -0.5f, 1.05f),
                       Connector("Right", 0.5f, 1.05f)})}),
          {"scenes/level.json: Tower/Slab: " + Bodiless("StructurePart", "Tower/Left")}},
@@ -142,27 +152,34 @@ TEST_F(StructureContentChecksTest, ScenesReportOneLinePerFault) {
 
 TEST_F(StructureContentChecksTest, APrefabRootConnectorIsAPieceButConnectorsInsideAPrefabAreChecked) {
     Write("prefabs/screw.json", File({Connector("Screw", 0, 0)}));
-    Write("prefabs/tower.json", File({Tower({Plank("Plank", 0, 0.5f), Connector("Held", 0, 1.05f),
-                                             R"({"prefab": "prefabs/screw.json", "overrides": {"name": "Stray",
+    Write("prefabs/tower.json",
+          File({Tower({Plank("Plank", 0, 0.5f), Connector("Held", 0, 1.05f),
+                       R"({"prefab": "prefabs/screw.json", "overrides": {"name": "Stray",
                                                  "transform": {"position": [0, 9, 0]}}})"})}));
     EXPECT_EQ(Lines("prefabs/screw.json"), std::vector<std::string>{});
-    EXPECT_EQ(Lines("prefabs/tower.json"), std::vector<std::string>{"prefabs/tower.json: Tower/Stray: " + NoPart()});
+    EXPECT_EQ(Lines("prefabs/tower.json"),
+              std::vector<std::string>{"prefabs/tower.json: Tower/Stray: " + NoPart()});
 }
 
 TEST_F(StructureContentChecksTest, TheCheckCommandOfTheGameRunsThem) {
-    if (!std::filesystem::exists(BOLTFALL_BINARY)) GTEST_SKIP() << "boltfall is not built at " << BOLTFALL_BINARY;
+    if (!std::filesystem::exists(BOLTFALL_BINARY))
+        GTEST_SKIP() << "boltfall is not built at " << BOLTFALL_BINARY;
     const std::filesystem::path broken = world.DataDirectory() / "broken.json";
-    std::ofstream(broken) << File({Ground(false), Tower({Connector("Base", 0, 0.05f), Connector("Loose", 0, 6)})});
+    std::ofstream(broken) << File(
+        {Ground(false), Tower({Connector("Base", 0, 0.05f), Connector("Loose", 0, 6)})});
     std::string output;
-    FILE* pipe = ::popen((std::string(BOLTFALL_BINARY) + " --check " + broken.string() + " 2>/dev/null").c_str(), "r");
+    FILE* pipe =
+        ::popen((std::string(BOLTFALL_BINARY) + " --check " + broken.string() + " 2>/dev/null").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
     const int status = ::pclose(pipe);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
     const std::string file = broken.generic_string();
     EXPECT_NE(output.find(file + ": Tower/Loose: " + NoPart() + "\n"), std::string::npos) << output;
-    EXPECT_NE(output.find(file + ": Ground: " + Bodiless("Ground", "Tower/Base") + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(file + ": Ground: " + Bodiless("Ground", "Tower/Base") + "\n"), std::string::npos)
+        << output;
     EXPECT_NE(output.find(file + ": Tower/Base: " + OnlyGround + "\n"), std::string::npos) << output;
 }
 
