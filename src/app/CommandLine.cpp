@@ -78,7 +78,7 @@ private:
 /// Reads one option's values into Options; returns an error message, or "" when fine.
 using OptionReader = std::function<std::string(Arguments&, Options&)>;
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* values;  // shown in the usage ("N", "FILE", "")
     const char* help;
@@ -92,8 +92,8 @@ bool ParseNumber(const std::string& text, long long& out) {
 }
 
 // One row per option; the usage text is made from this table.
-const std::vector<OptionSpec>& OptionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> table = {
         {"--help", "", "show this text",
          [](Arguments&, Options& options) {
              options.help = true;
@@ -207,7 +207,7 @@ const std::vector<OptionSpec>& OptionTable() {
 
 std::string Usage() {
     std::string usage = "usage: boltfall [options]\n\n";
-    for (const OptionSpec& option : OptionTable()) {
+    for (const OptionRow& option : OptionTable()) {
         std::string left =
             std::string("  ") + option.name + (*option.values ? std::string(" ") + option.values : "");
         left.resize(std::max<std::size_t>(left.size() + 1, 25), ' ');
@@ -228,7 +228,7 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             arg = "--help";
         const auto& table = OptionTable();
         auto option = std::find_if(table.begin(), table.end(),
-                                   [&](const OptionSpec& spec) { return arg == spec.name; });
+                                   [&](const OptionRow& row) { return arg == row.name; });
         if (option == table.end())
             return fail("unknown option " + arg);
         Arguments arguments(argc, argv, i);
@@ -308,7 +308,8 @@ Engine::Json Report(const RunFigures& figures, Engine::World& world) {
                            {"sceneObjects", objects},
                            {"rigidBodies", physics ? physics->BodyCount() : 0},
                            {"joints", physics ? physics->JointCount() : 0}};
-    for (auto& [key, value] : Engine::RunReport::Collect().items())
+    const Engine::Json contributed = Engine::RunReport::Collect();
+    for (const auto& [key, value] : contributed.items())
         report[key] = value;
     return report;
 }

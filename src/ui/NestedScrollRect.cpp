@@ -30,7 +30,9 @@ void NestedScrollRect::DoForParents(Action&& action) {
 
 void NestedScrollRect::OnInitializePotentialDrag(Engine::PointerEventData& data) {
     DoForParents<Engine::IInitializePotentialDragHandler>(
-        [&data](Engine::IInitializePotentialDragHandler& handler) { handler.OnInitializePotentialDrag(data); });
+        [&data](Engine::IInitializePotentialDragHandler& handler) {
+            handler.OnInitializePotentialDrag(data);
+        });
     ScrollView::OnInitializePotentialDrag(data);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/SafeArea.h"
 
-#include <string>
+#include <sstream>
 
 #include <glm/glm.hpp>
 
@@ -23,9 +23,10 @@ void SafeArea::Awake() {
     const glm::vec2 screen(Engine::Screen::Width(), Engine::Screen::Height());
     // A screen with no size yet (a window still being made) would give infinite anchors.
     if (screen.x <= 0.0f || screen.y <= 0.0f) {
-        Engine::Log::Warning("SafeArea on '" + Owner().Path() + "': the screen has no size (" +
-                             std::to_string(screen.x) + " x " + std::to_string(screen.y) +
-                             " pixels); the anchors are left as laid out");
+        std::ostringstream message;
+        message << "SafeArea on '" << Owner().Path() << "': the screen has no size (" << screen.x << " x "
+                << screen.y << " pixels); the anchors are left as laid out";
+        Engine::Log::Warning(message.str());
         return;
     }
     rect->SetAnchorMin(glm::vec2(area.x, area.y) / screen);

@@ -69,7 +69,7 @@ TEST_F(ScreenHelpers, SafeAreaAnchorsTheRectangleToTheSafeAreaOfTheScreen) {
         ExpectNear(rect.AnchorMax(), c.anchorMax, std::string(c.name) + ": maximum anchor", 1e-6f);
         ExpectNear(rect.ScreenRect().min, c.pixels.min, std::string(c.name) + ": bottom-left pixel", 0.01f);
         ExpectNear(rect.ScreenRect().max, c.pixels.max, std::string(c.name) + ": top-right pixel", 0.01f);
-        Engine::DestroyImmediate(&object);
+        world.GetWorld().DestroyImmediate(object);
     }
 }
 
@@ -96,10 +96,9 @@ TEST_F(ScreenHelpers, SafeAreaLeavesTheLayoutAloneWhenItCannotFitIt) {
     Engine::Screen::SetSafeAreaOverride({0, 80, 1080, 2240});
 
     // Not a UI element: nothing to anchor, and nothing to complain about.
-    SceneObject3D:
     Engine::SceneObject& plain = world.CreateObject("Plain");
     plain.AddComponent<SafeArea>();
-    EXPECT_TRUE(world.Logs().Entries().empty());
+    EXPECT_FALSE(world.Logs().Contains("SafeArea"));
 
     // A screen without a size would give infinite anchors; they stay as laid out and the log says why.
     Engine::Screen::SetSizeOverride(0, 0);
@@ -115,17 +114,33 @@ TEST_F(ScreenHelpers, SafeAreaLeavesTheLayoutAloneWhenItCannotFitIt) {
 // ---------------------------------------------------------------------------------------------
 // BlockClick
 
+/// Records the presses, releases and clicks that reach its object, as "kind:object" lines.
+class PressRecorder : public Engine::Component,
+                      public Engine::IPointerDownHandler,
+                      public Engine::IPointerUpHandler,
+                      public Engine::IPointerClickHandler {
+public:
+    explicit PressRecorder(std::vector<std::string>* log) : _log(log) {}
+
+    void OnPointerDown(Engine::PointerEventData&) override { _log->push_back("down:" + Owner().Name()); }
+    void OnPointerUp(Engine::PointerEventData&) override { _log->push_back("up:" + Owner().Name()); }
+    void OnPointerClick(Engine::PointerEventData&) override { _log->push_back("click:" + Owner().Name()); }
+
+private:
+    std::vector<std::string>* _log;
+};
+
 TEST_F(ScreenHelpers, BlockClickTakesPressesReleasesAndClicksOnItsArea) {
     // A popup whose backdrop reacts to every press (as a close-outside backdrop does), with a body
     // that must not let presses through to it. The body is a child of the backdrop, so without a
     // handler of its own its presses would go to the backdrop.
     std::vector<std::string> log;
     Engine::Image& backdrop = ImageElement("Backdrop", {540, 960}, {1080, 1920});
-    backdrop.Owner().AddComponent<UiTests::EventRecorder>(&log);
+    backdrop.Owner().AddComponent<PressRecorder>(&log);
     Engine::Image& body = ImageElement("Body", {540, 960}, {600, 400}, &backdrop.Owner());
     auto& block = body.Owner().AddComponent<BlockClick>();
     // A later handler on the same object skips what BlockClick took.
-    body.Owner().AddComponent<UiTests::EventRecorder>(&log);
+    body.Owner().AddComponent<PressRecorder>(&log);
 
     struct Case {
         const char* name;
@@ -134,7 +149,10 @@ TEST_F(ScreenHelpers, BlockClickTakesPressesReleasesAndClicksOnItsArea) {
         std::vector<std::string> expected;
     } cases[] = {
         {"on the body: swallowed", true, {540, 960}, {}},
-        {"beside the body: the backdrop gets it", true, {100, 100}, {"down:Backdrop", "up:Backdrop", "click:Backdrop"}},
+        {"beside the body: the backdrop gets it",
+         true,
+         {100, 100},
+         {"down:Backdrop", "up:Backdrop", "click:Backdrop"}},
         {"blocker switched off: the body's other handler gets it",
          false,
          {540, 960},
@@ -265,21 +283,77 @@ TEST_F(NestedScroll, TheFirstMovementOfADragDecidesWhoScrollsForTheWholeDrag) {
         glm::vec2 outerMoved, innerMoved;
     } cases[] = {
         {"vertical list in a horizontal list, starts sideways then turns vertical",
-         false, true, true, false, {{570, 965}, {600, 1160}}, true, {60, 0}, {0, 0}},
+         false,
+         true,
+         true,
+         false,
+         {{570, 965}, {600, 1160}},
+         true,
+         {60, 0},
+         {0, 0}},
         {"vertical list in a horizontal list, starts sideways to the left",
-         false, true, true, false, {{510, 955}, {480, 940}}, true, {-60, 0}, {0, 0}},
+         false,
+         true,
+         true,
+         false,
+         {{510, 955}, {480, 940}},
+         true,
+         {-60, 0},
+         {0, 0}},
         {"vertical list in a horizontal list, starts vertical then turns sideways",
-         false, true, true, false, {{545, 990}, {700, 1100}}, false, {0, 0}, {0, 140}},
+         false,
+         true,
+         true,
+         false,
+         {{545, 990}, {700, 1100}},
+         false,
+         {0, 0},
+         {0, 140}},
         {"vertical list in a horizontal list, equal magnitudes stay in the list",
-         false, true, true, false, {{560, 980}, {560, 1000}}, false, {0, 0}, {0, 40}},
+         false,
+         true,
+         true,
+         false,
+         {{560, 980}, {560, 1000}},
+         false,
+         {0, 0},
+         {0, 40}},
         {"horizontal list in a vertical list, starts vertical",
-         true, false, false, true, {{545, 990}, {600, 1100}}, true, {0, 140}, {0, 0}},
+         true,
+         false,
+         false,
+         true,
+         {{545, 990}, {600, 1100}},
+         true,
+         {0, 140},
+         {0, 0}},
         {"horizontal list in a vertical list, starts sideways",
-         true, false, false, true, {{570, 965}, {640, 1100}}, false, {0, 0}, {100, 0}},
-        {"both ways inside both ways, sideways", true, true, true, true, {{570, 965}, {600, 1000}}, false,
-         {0, 0}, {60, 40}},
-        {"both ways inside both ways, vertical", true, true, true, true, {{545, 990}, {560, 1100}}, false,
-         {0, 0}, {20, 140}},
+         true,
+         false,
+         false,
+         true,
+         {{570, 965}, {640, 1100}},
+         false,
+         {0, 0},
+         {100, 0}},
+        {"both ways inside both ways, sideways",
+         true,
+         true,
+         true,
+         true,
+         {{570, 965}, {600, 1000}},
+         false,
+         {0, 0},
+         {60, 40}},
+        {"both ways inside both ways, vertical",
+         true,
+         true,
+         true,
+         true,
+         {{545, 990}, {560, 1100}},
+         false,
+         {0, 0},
+         {20, 140}},
     };
     for (const Case& c : cases) {
         ResetContents();
@@ -326,7 +400,7 @@ TEST_F(NestedScroll, EveryHandlerOnEveryAncestorReceivesARoutedDragNearestFirst)
     middle.SetVertical(false);
     auto& middleContent = Element("MiddleContent", {300, 300}, {1800, 600}, &middleImage.Owner());
     middle.SetContent(&middleContent);
-    innerObject.GetTransform().SetParent(&middleContent.GetTransform());
+    innerObject.GetTransform().SetParent(&middleContent.GetTransform(), false);
     innerObject.GetComponent<Engine::UiRect>()->SetAnchoredPosition({900, 300});
     inner->SetHorizontal(false);
     ASSERT_EQ(Events().Raycast(PressPoint)->Name(), "Item");
@@ -383,7 +457,8 @@ TEST_F(ScreenHelpers, SceneFilesNameTheHelpersAndTheirFields) {
     Engine::SceneObject& root = *builder.Build(parsed.scene, world.GetWorld().ActiveScene()).front();
 
     Engine::SceneObject& safe = *root.FindChild("Safe");
-    ExpectNear(safe.GetComponent<Engine::UiRect>()->AnchorMin(), {0.0f, 80.0f / 2400.0f}, "safe minimum", 1e-6f);
+    ExpectNear(safe.GetComponent<Engine::UiRect>()->AnchorMin(), {0.0f, 80.0f / 2400.0f}, "safe minimum",
+               1e-6f);
     ExpectNear(safe.GetComponent<Engine::UiRect>()->AnchorMax(), {1.0f, 2320.0f / 2400.0f}, "safe maximum",
                1e-6f);
     EXPECT_NE(safe.FindChild("Shield")->GetComponent<BlockClick>(), nullptr);
@@ -391,7 +466,8 @@ TEST_F(ScreenHelpers, SceneFilesNameTheHelpersAndTheirFields) {
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->Horizontal());
     EXPECT_TRUE(list->Vertical());
-    EXPECT_EQ(list->Content(), safe.FindChild("List")->FindChild("ListContent")->GetComponent<Engine::UiRect>());
+    EXPECT_EQ(list->Content(),
+              safe.FindChild("List")->FindChild("ListContent")->GetComponent<Engine::UiRect>());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneBuilder.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
@@ -70,7 +71,8 @@ private:
 struct PendingComponent {
     const ComponentDescription* description;
     Component* component;
-    std::string path;
+    // The object's path, kept in Construction::_paths (one per object, not per component).
+    const std::string* path;
 };
 
 class Construction {
@@ -87,12 +89,12 @@ public:
         transform.SetLocalScale(description.scale);
         for (const ObjectId& id : description.ids)
             _ids[ScopedKey(id.scope, id.key)] = &object;
-        const std::string path = Join(parentPath, description.name);
+        const std::string& path = _paths.emplace_back(Join(parentPath, description.name));
         for (const ComponentDescription& component : description.components) {
             std::unique_ptr<Component> made = component.type->create();
             made->SetEnabled(component.enabled);
             Component& added = object.AddComponent(std::move(made));
-            _components.push_back({&component, &added, path});
+            _components.push_back({&component, &added, &path});
         }
         for (const ObjectDescription& child : description.children) {
             SceneObject& made = _world.CreateObject(child.name, &transform);
@@ -108,19 +110,20 @@ public:
             const ComponentType& type = *pending.description->type;
             void* owner = type.cast(*pending.component);
             for (const FieldValueDescription& value : pending.description->fields) {
-                const std::string field = type.name + "." + value.name;
+                // The field's name for messages is only spelled out when there is a problem.
+                auto field = [&] { return type.name + "." + value.name; };
                 const FieldInfo* info = type.FindField(value.name);
                 if (!info) {
-                    problems.push_back({value.file, pending.path, field, "unknown field of " + type.name});
+                    problems.push_back({value.file, *pending.path, field(), "unknown field of " + type.name});
                     continue;
                 }
                 context.scope = value.scope;
                 try {
                     info->read(owner, value.value, context);
                 } catch (const FieldError& error) {
-                    problems.push_back({value.file, pending.path, field + error.path, error.what()});
+                    problems.push_back({value.file, *pending.path, field() + error.path, error.what()});
                 } catch (const std::exception& error) {
-                    problems.push_back({value.file, pending.path, field, error.what()});
+                    problems.push_back({value.file, *pending.path, field(), error.what()});
                 }
             }
         }
@@ -132,6 +135,7 @@ private:
     const fs::path& _contentRoot;
     std::unordered_map<std::string, SceneObject*> _ids;
     std::vector<PendingComponent> _components;
+    std::deque<std::string> _paths;  // a deque, so the pending components' pointers stay valid
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/ProjectSettings.h"
+#include "engine/scene/QuickJson.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -20,7 +21,9 @@ namespace {
 // --- Reading documents ------------------------------------------------------------------------
 
 struct Document {
-    std::shared_ptr<const Json> json;  // null when the file could not be read
+    // Null when the file could not be read. Shared with the prefab cache, which never lets a
+    // parse move values out of it.
+    std::shared_ptr<Json> json;
     std::string error;
     bool missing = false;
 };
@@ -65,8 +68,12 @@ Document ParseDocument(std::string_view text) {
         return {nullptr,
                 "malformed JSON: nested deeper than " + std::to_string(SceneParser::MaxNesting) + " levels"};
     }
+    // Content files are plain JSON almost always; the full parser reads whatever the quick one
+    // turns down, and words the error when there is one.
+    if (std::optional<Json> quick = QuickParseJson(text, SceneParser::MaxNesting))
+        return {std::make_shared<Json>(std::move(*quick)), ""};
     try {
-        return {std::make_shared<const Json>(Json::parse(text.begin(), text.end())), ""};
+        return {std::make_shared<Json>(Json::parse(text.begin(), text.end())), ""};
     } catch (const Json::exception& error) {
         return {nullptr, "malformed JSON: " + PlainJsonMessage(error.what())};
     }
@@ -133,6 +140,9 @@ struct FileState {
     std::string file;
     std::int32_t scope = 0;
     std::unordered_map<std::string, std::string> ids;  // id -> path of the object that has it
+    // Whether field values may be moved out of the document: only a document this parse alone
+    // holds, never a cached prefab.
+    bool ownsDocument = false;
 };
 
 class Parser {
@@ -402,7 +412,9 @@ private:
                 Problem(file, path, field + "." + it.key(), "unknown field of " + component.type->name);
                 continue;
             }
-            FieldValueDescription value{it.key(), it.value(), file.scope, file.file};
+            FieldValueDescription value{
+                it.key(), file.ownsDocument ? std::move(const_cast<Json&>(it.value())) : it.value(),
+                file.scope, file.file};
             auto same =
                 std::find_if(component.fields.begin(), component.fields.end(),
                              [&](const FieldValueDescription& entry) { return entry.name == it.key(); });
@@ -452,7 +464,7 @@ private:
             return std::nullopt;
         }
 
-        FileState inner{_owner.DisplayName(prefabFile), _scopeCount++, {}};
+        FileState inner{_owner.DisplayName(prefabFile), _scopeCount++, {}, false};
         _prefabStack.push_back(key);
         const std::size_t problemsBefore = _problems.size();
         std::vector<ObjectDescription> roots =
@@ -587,7 +599,7 @@ ParseResult ParseDocumentInto(const SceneParser& owner, const Document& document
         return result;
     }
     Parser parser(owner, result.problems);
-    FileState file{displayName, 0, {}};
+    FileState file{displayName, 0, {}, document.json.use_count() == 1};
     if (prefab && !self.empty())
         parser.Enter(self);
     result.scene.roots = parser.Roots(*document.json, file, "", prefab, &result.scene.name);

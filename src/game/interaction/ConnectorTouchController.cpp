@@ -6,7 +6,6 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
 #include "services/Haptics.h"
 #include "ui/PanelManager.h"
 
@@ -20,9 +19,8 @@ using Game::Structures::ConnectorBase;
 
 Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger& finger) const {
     const Engine::LayerMask mask = Engine::LayerMask::FromNames({ConnectorLayerName, StructurePartLayerName});
-    // The main camera's ray through the finger; without a camera, whatever ray the touch system casts.
-    const Engine::Camera* camera = Engine::Camera::Main();
-    const Engine::WorldRay ray = camera ? camera->ScreenPointToRay(finger.ScreenPosition()) : finger.GetRay();
+    // The finger's ray from the main camera.
+    const Engine::WorldRay ray = finger.GetRay(nullptr);
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(ray.origin, ray.direction, hit, RayDistance, mask))
         return nullptr;

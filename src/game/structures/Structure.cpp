@@ -1,6 +1,7 @@
 #include "game/structures/Structure.h"
 
 #include "core/events/GameEvents.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
@@ -14,7 +15,22 @@ void Structure::Start() {
         _connectorList.emplace_back(connector);
     }
     ConnectorsTotalCount = static_cast<std::int32_t>(_connectorList.size());
+    Engine::Ref<Structure> self(this);
+    Engine::RunReport::Add(
+        "connectors",
+        [self]() -> nlohmann::json {
+            const Structure* structure = self.Get();
+            if (!structure) return nullptr;
+            std::int32_t detached = 0;
+            for (const auto& connector : structure->_connectorList) {
+                if (!connector.Get() || !connector.Get()->IsConnected()) ++detached;
+            }
+            return {{"total", structure->ConnectorsTotalCount}, {"detached", detached}};
+        },
+        this);
 }
+
+void Structure::OnDestroy() { Engine::RunReport::RemoveOwner(this); }
 
 void Structure::OnEnable() { StructureEventBus::Subscribe(StructureEventType::ConnectorDetached, this, &Structure::OnConnectorDetached); }
 
