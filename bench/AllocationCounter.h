@@ -1,7 +1,7 @@
 #pragma once
 
-// Heap allocations of the benchmark process. AllocationCounter.cpp replaces the global
-// operator new and delete so that every allocation through them is counted; benchmarks read
+// Heap allocations of the benchmark process. The benchmark executable links the tests' counting
+// operator new and delete (tests/engine/core/HeapCounter.cpp); benchmarks read
 // the count before and after their loop and report allocations per iteration as a counter:
 //
 //   const std::uint64_t before = Bench::AllocationCount();
@@ -12,10 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/HeapCounter.h"
+
 namespace Bench {
 
 /// Allocations made through the global operator new since the process started.
-std::uint64_t AllocationCount();
+inline std::uint64_t AllocationCount() { return Engine::CoreTests::HeapAllocations(); }
 
 /// Allocations since `before`, divided by the iterations `state` ran (0 when none ran).
 inline double AllocationsPerIteration(std::uint64_t before, const benchmark::State& state) {

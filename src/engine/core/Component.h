@@ -13,6 +13,7 @@
 //   OnDestroy   once, at the end of the frame in which the component or its object was destroyed
 //               (only for components that woke up).
 // Collision and trigger callbacks run after the physics step that found the contact.
+// A callback that throws is logged with its object and type; the frame and the other components go on.
 // Destroy() is deferred to the end of the frame; until then the component still runs and reads as
 // present. Deactivating or destroying the object stops the component's routines.
 
@@ -85,6 +86,7 @@ private:
     bool _enabledState = false;  // OnEnable ran and OnDisable has not since
     bool _pendingDestroy = false;
     bool _inUpdateList = false;
+    std::size_t _updateIndex = static_cast<std::size_t>(-1);  // slot in the world's update list
 };
 
 }  // namespace Engine

@@ -3,12 +3,43 @@
 #include <algorithm>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
 namespace {
 World* g_current = nullptr;
 constexpr int MaxFixedStepsPerFrame = 8;
+
+// A callback that throws loses the rest of its own step, as in any frame loop that must go on:
+// the error is logged with the component that raised it, and the frame and the other
+// components carry on.
+template <typename Call>
+void Guarded(Component& component, const char* callback, Call&& call) {
+    Ref<Component> alive(&component);
+    auto where = [&]() -> std::string {
+        const Component* live = alive.Get();
+        return live ? "'" + live->Owner().Path() + "' (" + live->TypeName() + ")" : "a destroyed component";
+    };
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Log::Error(std::string(callback) + " of " + where() + " failed: " + error.what());
+    } catch (...) {
+        Log::Error(std::string(callback) + " of " + where() + " failed with an unknown error");
+    }
+}
+
+template <typename Call>
+void GuardedSystem(const char* hook, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("The engine's ") + hook + " step failed: " + error.what());
+    } catch (...) {
+        Log::Error(std::string("The engine's ") + hook + " step failed with an unknown error");
+    }
+}
 }  // namespace
 
 World::World() : _previous(g_current) {
@@ -198,7 +229,7 @@ void World::RunDestroyCallbacks(SceneObject& object) {
     for (Component* component : components) {
         _routines.StopAll(*component);
         if (component->_awoken && component != component->_owner->_transform)
-            component->OnDestroy();
+            Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
     }
 }
 
@@ -236,7 +267,7 @@ void World::DestroyComponentNow(Component& component) {
         DisableComponent(component);
     _routines.StopAll(component);
     if (component._awoken)
-        component.OnDestroy();
+        Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     if (!alive)
         return;
     RemoveFromUpdateList(component);
@@ -313,17 +344,17 @@ void World::Wake(Component& component) {
     component._awoken = true;
     AddToUpdateList(component);
     _pendingStart.emplace_back(&component);
-    component.Awake();
+    Guarded(component, "Awake", [&] { component.Awake(); });
 }
 
 void World::EnableComponent(Component& component) {
     component._enabledState = true;
-    component.OnEnable();
+    Guarded(component, "OnEnable", [&] { component.OnEnable(); });
 }
 
 void World::DisableComponent(Component& component) {
     component._enabledState = false;
-    component.OnDisable();
+    Guarded(component, "OnDisable", [&] { component.OnDisable(); });
 }
 
 void World::DeactivateHierarchy(SceneObject& object) {
@@ -350,38 +381,50 @@ void World::AddToUpdateList(Component& component) {
         _pendingBehaviours.push_back(&component);
         return;
     }
-    if (_behavioursHaveHoles) {
-        // The binary search below needs a list without holes to keep priority order.
-        std::erase(_behaviours, nullptr);
-        _behavioursHaveHoles = false;
-    }
+    // The binary search below needs a list without holes to keep priority order.
+    CompactUpdateList();
     const std::int32_t priority = component.ExecutionPriority();
     auto at = std::upper_bound(_behaviours.begin(), _behaviours.end(), priority,
                                [](std::int32_t value, const Component* entry) {
-                                   return entry && value < entry->ExecutionPriority();
+                                   return value < entry->ExecutionPriority();
                                });
+    const std::size_t index = static_cast<std::size_t>(at - _behaviours.begin());
     _behaviours.insert(at, &component);
+    ReindexUpdateList(index);
 }
 
 void World::RemoveFromUpdateList(Component& component) {
     if (!component._inUpdateList)
         return;
     component._inUpdateList = false;
-    auto it = std::find(_behaviours.begin(), _behaviours.end(), &component);
-    if (it != _behaviours.end()) {
-        *it = nullptr;
+    // Each component knows its slot, so unloading a large scene stays linear.
+    const std::size_t index = component._updateIndex;
+    component._updateIndex = static_cast<std::size_t>(-1);
+    if (index < _behaviours.size() && _behaviours[index] == &component) {
+        _behaviours[index] = nullptr;
         _behavioursHaveHoles = true;
+    } else {
+        std::erase(_pendingBehaviours, &component);
     }
-    std::erase(_pendingBehaviours, &component);
+}
+
+void World::CompactUpdateList() {
+    if (!_behavioursHaveHoles)
+        return;
+    std::erase(_behaviours, nullptr);
+    _behavioursHaveHoles = false;
+    ReindexUpdateList(0);
+}
+
+void World::ReindexUpdateList(std::size_t first) {
+    for (std::size_t i = first; i < _behaviours.size(); ++i)
+        _behaviours[i]->_updateIndex = i;
 }
 
 void World::MergePendingUpdates() {
     if (_iterating > 0)
         return;
-    if (_behavioursHaveHoles) {
-        std::erase(_behaviours, nullptr);
-        _behavioursHaveHoles = false;
-    }
+    CompactUpdateList();
     auto pending = std::move(_pendingBehaviours);
     _pendingBehaviours.clear();
     for (Component* component : pending) {
@@ -423,16 +466,18 @@ void World::StartLevelClock() {
 void World::Step(float dt) {
     Time::BeginFrame(dt);
     for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i]->BeginFrame();
+        GuardedSystem("input", [&] { _systems[i]->BeginFrame(); });
 
     _fixedAccumulator += Time::DeltaTime();
     int steps = 0;
     while (_fixedAccumulator >= Time::FixedDeltaTime - 1e-5f) {
         _fixedAccumulator -= Time::FixedDeltaTime;
         Time::_inFixedStep = true;
-        ForEachBehaviour([](Component& component) { component.FixedUpdate(); });
+        ForEachBehaviour([](Component& component) {
+            Guarded(component, "FixedUpdate", [&] { component.FixedUpdate(); });
+        });
         for (std::size_t i = 0; i < _systems.size(); ++i)
-            _systems[i]->FixedStep(Time::FixedDeltaTime);
+            GuardedSystem("physics", [&] { _systems[i]->FixedStep(Time::FixedDeltaTime); });
         Time::_inFixedStep = false;
         if (++steps == MaxFixedStepsPerFrame) {
             // A frame this long would spiral; drop the backlog instead of catching up.
@@ -450,19 +495,20 @@ void World::Step(float dt) {
             continue;
         if (component->IsActiveAndEnabled()) {
             component->_started = true;
-            component->Start();
+            Guarded(*component, "Start", [&] { component->Start(); });
         } else {
             _pendingStart.push_back(ref);
         }
     }
 
-    ForEachBehaviour([](Component& component) { component.Update(); });
+    ForEachBehaviour([](Component& component) { Guarded(component, "Update", [&] { component.Update(); }); });
     _routines.ResumeDue();
-    ForEachBehaviour([](Component& component) { component.LateUpdate(); });
+    ForEachBehaviour(
+        [](Component& component) { Guarded(component, "LateUpdate", [&] { component.LateUpdate(); }); });
     for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i]->AfterLateUpdate();
+        GuardedSystem("scene", [&] { _systems[i]->AfterLateUpdate(); });
     for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i]->Render();
+        GuardedSystem("render", [&] { _systems[i]->Render(); });
     FlushDestroyQueue();
 }
 

@@ -168,6 +168,8 @@ private:
     void AddToUpdateList(Component& component);
     void RemoveFromUpdateList(Component& component);
     void MergePendingUpdates();
+    void CompactUpdateList();
+    void ReindexUpdateList(std::size_t first);
 
     template <typename Callback>
     void ForEachBehaviour(Callback&& callback);
