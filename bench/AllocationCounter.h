@@ -17,7 +17,9 @@
 namespace Bench {
 
 /// Allocations made through the global operator new since the process started.
-inline std::uint64_t AllocationCount() { return Engine::CoreTests::HeapAllocations(); }
+inline std::uint64_t AllocationCount() {
+    return Engine::CoreTests::HeapAllocations();
+}
 
 /// Allocations since `before`, divided by the iterations `state` ran (0 when none ran).
 inline double AllocationsPerIteration(std::uint64_t before, const benchmark::State& state) {

@@ -5,23 +5,21 @@
 // - BM_SandboxFrame_Render: an off-screen GL context, so the renderer also builds and submits the
 //   frame (sky, shadow pass, scene, UI). The GPU's work is waited for outside the timed region; on
 //   Mesa's llvmpipe the driver shades vertices on the calling thread inside the draw calls, so
-//   this figure is an upper bound for a phone.
+//   this figure is an upper bound for a phone. It is timed by the wall clock: the calling thread
+//   also waits for the driver's worker threads inside the frame, which its CPU time leaves out.
 // - BM_SandboxFrame_BuildOnly: the renderer's CPU frame build for the main camera alone, no GL.
 //
-// Every benchmark runs 30 warm-up frames first. The frame benchmarks keep stepping the same world,
-// so most of their iterations see the tower at rest (its bodies asleep), which is the common case
-// while the player looks around before touching a bolt. "awakeBodies" says how many rigid bodies
-// were still awake when the loop ended.
+// Every benchmark runs 30 warm-up frames first, and the frame benchmarks keep stepping the same
+// world, so their later iterations see the tower standing at rest. "dynamicBodies" and
+// "awakeBodies" (dynamic bodies not asleep when the loop ended) tell whether the simulation still
+// solved the whole tower each frame or let it sleep.
 
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <unistd.h>
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -74,34 +72,29 @@ public:
     Engine::Application& App() { return *_app; }
     void Step() { _app->Step(FrameSeconds); }
 
-    /// Rigid bodies of the scene that are still simulated (not asleep).
-    int AwakeBodies() const {
-        int awake = 0;
-        for (const Engine::RigidBody* body : _app->GetWorld().FindAll<Engine::RigidBody>())
-            awake += body->IsSleeping() ? 0 : 1;
-        return awake;
-    }
-    int Bodies() const { return static_cast<int>(_app->GetWorld().FindAll<Engine::RigidBody>().size()); }
+    /// Dynamic (not kinematic) rigid bodies of the scene.
+    int DynamicBodies() const { return CountDynamic(false); }
+    /// Dynamic rigid bodies the simulation has not put to sleep.
+    int AwakeBodies() const { return CountDynamic(true); }
 
 private:
+    int CountDynamic(bool awakeOnly) const {
+        int count = 0;
+        for (const Engine::RigidBody* body : _app->GetWorld().FindAll<Engine::RigidBody>()) {
+            if (!body->IsKinematic() && !(awakeOnly && body->IsSleeping()))
+                ++count;
+        }
+        return count;
+    }
+
     std::filesystem::path _previousDataDirectory;
     std::filesystem::path _dataDirectory;
     std::unique_ptr<Engine::Application> _app;
 };
 
 void ReportBodies(benchmark::State& state, const SandboxSession& session) {
-    state.counters["bodies"] = session.Bodies();
+    state.counters["dynamicBodies"] = session.DynamicBodies();
     state.counters["awakeBodies"] = session.AwakeBodies();
-    int states[6] = {};
-    float maxSpeed = 0, maxSpin = 0;
-    for (const Engine::RigidBody* body : const_cast<SandboxSession&>(session).App().GetWorld().FindAll<Engine::RigidBody>()) {
-        if (!body->IsKinematic()) {
-            maxSpeed = std::max(maxSpeed, glm::length(body->Velocity()));
-            maxSpin = std::max(maxSpin, glm::length(body->AngularVelocity()));
-            std::fprintf(stderr, "DIAG %s v=%g w=%g\n", body->Owner().Path().c_str(), glm::length(body->Velocity()), glm::length(body->AngularVelocity()));
-        }
-    }
-    std::fprintf(stderr, "DIAG states %d %d %d %d %d %d speed %g spin %g\n", states[0], states[1], states[2], states[3], states[4], states[5], maxSpeed, maxSpin);
 }
 
 /// Objects the last built frame drew (opaque and transparent).
@@ -151,7 +144,7 @@ void BM_SandboxFrame_Render(benchmark::State& state) {
     ReportObjects(state, stats);
     ReportBodies(state, session);
 }
-BENCHMARK(BM_SandboxFrame_Render)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SandboxFrame_Render)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SandboxFrame_BuildOnly(benchmark::State& state) {
     SandboxSession session(std::make_unique<Engine::HeadlessPlatform>(540, 960));

@@ -40,7 +40,7 @@ constexpr float ConnectorInertia = 0.1f;  // kg·m², as in the connector prefab
 constexpr float DefaultAngularDrag = 0.05f;
 
 /// One body of the stress structure: a box (full size in m) at a position.
-struct BodySpec {
+struct BodyLayout {
     glm::vec3 position{0.0f};
     glm::vec3 size{1.0f};
     float mass = 0.0f;
@@ -62,7 +62,7 @@ struct StressLayout {
     static constexpr float SpacingZ = 3.0f;
     static constexpr float ConnectorOffsetZ = 0.7f;  // from the column's centre to a face bracket
 
-    std::vector<BodySpec> bodies;             // the ground first, then column by column: parts, connectors
+    std::vector<BodyLayout> bodies;           // the ground first, then column by column: parts, connectors
     std::vector<std::pair<int, int>> joints;  // (connector, joined body), in the connector's query order
 
     StressLayout() {
@@ -117,21 +117,21 @@ public:
         Engine::SceneObject& root = world.CreateObject("Structure");
         root.AddComponent<Game::Structures::Structure>();
         for (std::size_t index = 0; index < layout.bodies.size(); ++index) {
-            const BodySpec& spec = layout.bodies[index];
-            if (spec.kinematic) {
+            const BodyLayout& entry = layout.bodies[index];
+            if (entry.kinematic) {
                 Engine::SceneObject& ground = world.CreateObject("Ground");
                 Tag(ground, "Ground");
-                ground.GetTransform().SetPosition(spec.position);
-                ground.GetTransform().SetLocalScale(spec.size);
+                ground.GetTransform().SetPosition(entry.position);
+                ground.GetTransform().SetLocalScale(entry.size);
                 ground.AddComponent<Engine::BoxCollider>();
                 ground.AddComponent<Engine::RigidBody>().SetIsKinematic(true);
-            } else if (spec.connector) {
+            } else if (entry.connector) {
                 Engine::SceneObject& object = world.CreateObject("Connector", &root.GetTransform());
                 Tag(object, "Connector");
-                object.GetTransform().SetPosition(spec.position);
-                object.AddComponent<Engine::BoxCollider>().SetSize(spec.size);
+                object.GetTransform().SetPosition(entry.position);
+                object.AddComponent<Engine::BoxCollider>().SetSize(entry.size);
                 auto& body = object.AddComponent<Engine::RigidBody>();
-                body.SetMass(spec.mass);
+                body.SetMass(entry.mass);
                 body.SetInertiaTensor(glm::vec3(ConnectorInertia));
                 Engine::SceneObject& bolt = world.CreateObject("Bolt", &object.GetTransform());
                 bolt.GetTransform().SetLocalPosition({0.0f, 0.06f, 0.0f});
@@ -142,10 +142,10 @@ public:
             } else {
                 Engine::SceneObject& part = world.CreateObject("Part", &root.GetTransform());
                 Tag(part, "StructurePart");
-                part.GetTransform().SetPosition(spec.position);
-                part.GetTransform().SetLocalScale(spec.size);
+                part.GetTransform().SetPosition(entry.position);
+                part.GetTransform().SetLocalScale(entry.size);
                 part.AddComponent<Engine::BoxCollider>();
-                part.AddComponent<Engine::RigidBody>().SetMass(spec.mass);
+                part.AddComponent<Engine::RigidBody>().SetMass(entry.mass);
                 part.AddComponent<Game::Structures::StructurePart>();
             }
         }
@@ -233,8 +233,8 @@ public:
         world.getSolverInfo().m_numIterations = Engine::PhysicsWorld::SolverIterations;
         world.setForceUpdateAllAabbs(false);
         const StressLayout& layout = Layout();
-        for (const BodySpec& spec : layout.bodies)
-            AddBody(spec);
+        for (const BodyLayout& entry : layout.bodies)
+            AddBody(entry);
         for (const auto& [connector, other] : layout.joints)
             Weld(*bodies[connector], *bodies[other]);
     }
@@ -260,21 +260,21 @@ public:
     std::vector<std::unique_ptr<btJointFeedback>> feedback;
 
 private:
-    void AddBody(const BodySpec& spec) {
-        auto shape = std::make_unique<btBoxShape>(btVector3(spec.size.x, spec.size.y, spec.size.z) * 0.5f);
+    void AddBody(const BodyLayout& entry) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(entry.size.x, entry.size.y, entry.size.z) * 0.5f);
         shape->setMargin(0.0f);
-        const float mass = spec.kinematic ? 0.0f : spec.mass;
+        const float mass = entry.kinematic ? 0.0f : entry.mass;
         btVector3 inertia(0, 0, 0);
-        if (spec.connector) {
+        if (entry.connector) {
             inertia = btVector3(ConnectorInertia, ConnectorInertia, ConnectorInertia);
-        } else if (!spec.kinematic) {
+        } else if (!entry.kinematic) {
             shape->calculateLocalInertia(mass, inertia);
         }
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
         auto body = std::make_unique<btRigidBody>(info);
         body->setCenterOfMassTransform(btTransform(
-            btQuaternion::getIdentity(), btVector3(spec.position.x, spec.position.y, spec.position.z)));
-        if (spec.kinematic) {
+            btQuaternion::getIdentity(), btVector3(entry.position.x, entry.position.y, entry.position.z)));
+        if (entry.kinematic) {
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->forceActivationState(DISABLE_DEACTIVATION);
         } else {

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +17,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/RunReport.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/SdlInput.h"
 #include "engine/input/TouchScript.h"
 #include "engine/input/TouchScriptPlayer.h"
@@ -26,11 +29,9 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
-#include "engine/ui/Screen.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Screen.h"
 
 namespace Boltfall {
 namespace {
@@ -87,8 +88,9 @@ struct OptionRow {
 
 bool ParseNumber(const std::string& text, long long& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(text.c_str(), &end, 10);
-    return !text.empty() && end && *end == '\0';
+    return !text.empty() && end && *end == '\0' && errno != ERANGE;
 }
 
 // One row per option; the usage text is made from this table.
@@ -196,8 +198,8 @@ const std::vector<OptionRow>& OptionTable() {
          [](Arguments& arguments, Options& options) {
              auto text = arguments.Next();
              long long seed = 0;
-             if (!text || !ParseNumber(*text, seed) || seed < 0)
-                 return std::string("--seed needs a non-negative number");
+             if (!text || !ParseNumber(*text, seed) || seed < 0 || seed > 4294967295LL)
+                 return std::string("--seed needs a number from 0 to 4294967295");
              options.seed = static_cast<unsigned long>(seed);
              return std::string();
          }},
@@ -227,8 +229,8 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
         if (arg == "-h")
             arg = "--help";
         const auto& table = OptionTable();
-        auto option = std::find_if(table.begin(), table.end(),
-                                   [&](const OptionRow& row) { return arg == row.name; });
+        auto option =
+            std::find_if(table.begin(), table.end(), [&](const OptionRow& row) { return arg == row.name; });
         if (option == table.end())
             return fail("unknown option " + arg);
         Arguments arguments(argc, argv, i);
@@ -374,7 +376,8 @@ int RunGame(const Options& options) {
                              : FixedFrameSeconds;
         last = begin;
         application.Step(dt);
-        figures.frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        figures.frameMilliseconds.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         figures.simulatedSeconds += dt * Engine::Time::TimeScale();
         ++figures.frames;
         const bool lastFrame = frames >= 0 && figures.frames == frames;
@@ -408,6 +411,11 @@ int RunCommandLine(int argc, char** argv) {
         Engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
     if (options.check)
         return RunCheck(options);
+    if (options.screenshot && options.frames && *options.frames == 0) {
+        std::fprintf(stderr, "boltfall: --screenshot needs at least one frame to draw\n\n%s",
+                     Usage().c_str());
+        return 2;
+    }
 
     return RunGame(options);
 }

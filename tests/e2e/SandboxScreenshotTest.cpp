@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/ServiceLocator.h"
@@ -32,7 +32,8 @@ struct Pixel {
 class SandboxScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dataDirectory = std::filesystem::temp_directory_path() / ("boltfall-sandbox-" + std::to_string(::getpid()));
+        _dataDirectory =
+            std::filesystem::temp_directory_path() / ("boltfall-sandbox-" + std::to_string(::getpid()));
         std::filesystem::create_directories(_dataDirectory);
         Engine::Application::SetDataDirectory(_dataDirectory);
         Engine::SdlPlatformOptions options;
@@ -40,7 +41,8 @@ protected:
         options.vsync = false;
         std::string error;
         auto platform = Engine::SdlPlatform::Create(options, error);
-        if (!platform) GTEST_SKIP() << "no GL context can be made off-screen: " << error;
+        if (!platform)
+            GTEST_SKIP() << "no GL context can be made off-screen: " << error;
         _app = std::make_unique<Engine::Application>(std::move(platform));
         Engine::Renderer::Get();
         _app->GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile("scenes/sandbox.json");
@@ -53,7 +55,8 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) _app->Step(1.0f / 60.0f);
+        for (int i = 0; i < count; ++i)
+            _app->Step(1.0f / 60.0f);
     }
     void Capture() {
         std::string error;
@@ -72,7 +75,8 @@ protected:
         for (auto* connector : _app->GetWorld().FindAll<Game::Structures::Connector>()) {
             const glm::vec3 point = camera->WorldToScreenPoint(connector->GetTransform().Position());
             screen = glm::vec2(point);
-            if (point.z <= 0.0f || screen.x < 80 || screen.y < 80 || screen.x > _width - 80 || screen.y > _height - 80)
+            if (point.z <= 0.0f || screen.x < 80 || screen.y < 80 || screen.x > _width - 80 ||
+                screen.y > _height - 80)
                 continue;
             const Engine::WorldRay ray = camera->ScreenPointToRay(screen);
             Engine::RaycastHit hit;
@@ -90,7 +94,9 @@ protected:
     int _height = 0;
 };
 
-bool IsRingYellow(Pixel p) { return p.r > 200 && p.g > 160 && p.b < 130; }
+bool IsRingYellow(Pixel p) {
+    return p.r > 200 && p.g > 160 && p.b < 130;
+}
 
 TEST_F(SandboxScreenshot, TowerIsWhereTheCameraLooksAndTheRingFollowsADrag) {
     Frames(60);
@@ -101,7 +107,8 @@ TEST_F(SandboxScreenshot, TowerIsWhereTheCameraLooksAndTheRingFollowsADrag) {
     for (int y = _height / 3; y < 2 * _height / 3; y += 8) {
         for (int x = _width / 3; x < 2 * _width / 3; x += 8) {
             const Pixel p = At(x, y);
-            if (p.r > p.b + 40) ++warm;
+            if (p.r > p.b + 40)
+                ++warm;
         }
     }
     EXPECT_GT(warm, 100) << "the structure's colours should dominate the centre of the view";
@@ -127,13 +134,16 @@ TEST_F(SandboxScreenshot, TowerIsWhereTheCameraLooksAndTheRingFollowsADrag) {
         for (int dx = -90; dx <= 90; dx += 3) {
             const int x = static_cast<int>(screen.x) + dx;
             const int y = static_cast<int>(screen.y) + dy;
-            if (x >= 0 && y >= 0 && x < _width && y < _height && IsRingYellow(At(x, y))) ++ringPixels;
+            if (x >= 0 && y >= 0 && x < _width && y < _height && IsRingYellow(At(x, y)))
+                ++ringPixels;
         }
     }
-    EXPECT_GT(ringPixels, 20) << "the unscrew ring should show around (" << screen.x << ", " << screen.y << ")";
+    EXPECT_GT(ringPixels, 20) << "the unscrew ring should show around (" << screen.x << ", " << screen.y
+                              << ")";
     EXPECT_TRUE(connector->IsConnected()) << "a 50-pixel drag is half an unscrew";
     const auto& bolt = *connector->Bolts()[0].Get();
-    EXPECT_GT(bolt.GetTransform().LocalPosition().y, bolt.StartPosition().y + 0.1f) << "the bolt stands half out";
+    EXPECT_GT(bolt.GetTransform().LocalPosition().y, bolt.StartPosition().y + 0.1f)
+        << "the bolt stands half out";
 
     finger.Up(0);
     Frames(2);

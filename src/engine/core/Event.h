@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -151,6 +152,24 @@ public:
         }
     }
     void operator()(Args... args) const { Invoke(args...); }
+
+    /// Like Invoke, but a listener that throws does not keep the later ones from running: its
+    /// error goes to `onError(const std::exception&)` and the walk goes on.
+    template <typename OnError>
+    void InvokeEach(OnError&& onError, Args... args) const {
+        const std::shared_ptr<std::vector<Listener>> snapshot = _listeners;
+        if (!snapshot)
+            return;
+        for (const Listener& listener : *snapshot) {
+            if (!listener.Alive())
+                continue;
+            try {
+                listener(args...);
+            } catch (const std::exception& error) {
+                onError(error);
+            }
+        }
+    }
 
     void Clear() { _listeners.reset(); }
     /// Subscriptions held, including those whose owner is gone.

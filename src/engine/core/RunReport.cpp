@@ -11,7 +11,8 @@ std::vector<RunReport::Entry>& RunReport::Entries() {
 
 void RunReport::Add(std::string key, Source source, const void* owner) {
     auto& entries = Entries();
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.key == key; });
+    auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.key == key; });
     if (it != entries.end()) {
         it->source = std::move(source);
         it->owner = owner;
@@ -28,11 +29,14 @@ nlohmann::json RunReport::Collect() {
     nlohmann::json report = nlohmann::json::object();
     for (const Entry& entry : Entries()) {
         nlohmann::json value = entry.source();
-        if (!value.is_null()) report[entry.key] = std::move(value);
+        if (!value.is_null())
+            report[entry.key] = std::move(value);
     }
     return report;
 }
 
-void RunReport::Clear() { Entries().clear(); }
+void RunReport::Clear() {
+    Entries().clear();
+}
 
 }  // namespace Engine

@@ -216,17 +216,22 @@ void World::FlushDestroyQueue() {
 }
 
 void World::RunDestroyCallbacks(SceneObject& object) {
-    std::vector<Component*> components;
+    // Handles, not pointers: a callback may destroy other parts of the hierarchy at once.
+    std::vector<Ref<Component>> components;
     object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
         for (const auto& component : node._components)
-            components.push_back(component.get());
+            components.emplace_back(component.get());
         return true;
     });
-    for (Component* component : components) {
-        if (component->_enabledState)
+    for (auto& ref : components) {
+        Component* component = ref.Get();
+        if (component && component->_enabledState)
             DisableComponent(*component);
     }
-    for (Component* component : components) {
+    for (auto& ref : components) {
+        Component* component = ref.Get();
+        if (!component)
+            continue;
         _routines.StopAll(*component);
         if (component->_awoken && component != component->_owner->_transform)
             Guarded(*component, "OnDestroy", [&] { component->OnDestroy(); });
@@ -384,10 +389,9 @@ void World::AddToUpdateList(Component& component) {
     // The binary search below needs a list without holes to keep priority order.
     CompactUpdateList();
     const std::int32_t priority = component.ExecutionPriority();
-    auto at = std::upper_bound(_behaviours.begin(), _behaviours.end(), priority,
-                               [](std::int32_t value, const Component* entry) {
-                                   return value < entry->ExecutionPriority();
-                               });
+    auto at = std::upper_bound(
+        _behaviours.begin(), _behaviours.end(), priority,
+        [](std::int32_t value, const Component* entry) { return value < entry->ExecutionPriority(); });
     const std::size_t index = static_cast<std::size_t>(at - _behaviours.begin());
     _behaviours.insert(at, &component);
     ReindexUpdateList(index);
@@ -463,10 +467,33 @@ void World::StartLevelClock() {
     Time::StartLevelClock();
 }
 
+void World::RunPendingStarts() {
+    // Start for everything woken since the last pass (and for components enabled at last). The
+    // two lists swap so that neither allocates once they have grown.
+    std::swap(_pendingStart, _startScratch);
+    _pendingStart.clear();
+    for (auto& ref : _startScratch) {
+        Component* component = ref.Get();
+        if (!component || component->_started)
+            continue;
+        if (component->IsActiveAndEnabled()) {
+            component->_started = true;
+            Guarded(*component, "Start", [&] { component->Start(); });
+        } else {
+            _pendingStart.push_back(ref);
+        }
+    }
+    _startScratch.clear();
+}
+
 void World::Step(float dt) {
     Time::BeginFrame(dt);
     for (std::size_t i = 0; i < _systems.size(); ++i)
         GuardedSystem("input", [&] { _systems[i]->BeginFrame(); });
+
+    // Objects built since the last frame (a level that just loaded) start before the physics
+    // steps, so their joints exist before the first step moves anything.
+    RunPendingStarts();
 
     _fixedAccumulator += Time::DeltaTime();
     int steps = 0;
@@ -486,20 +513,7 @@ void World::Step(float dt) {
         }
     }
 
-    // Start for everything woken since the last frame (and for components enabled at last).
-    auto pending = std::move(_pendingStart);
-    _pendingStart.clear();
-    for (auto& ref : pending) {
-        Component* component = ref.Get();
-        if (!component || component->_started)
-            continue;
-        if (component->IsActiveAndEnabled()) {
-            component->_started = true;
-            Guarded(*component, "Start", [&] { component->Start(); });
-        } else {
-            _pendingStart.push_back(ref);
-        }
-    }
+    RunPendingStarts();
 
     ForEachBehaviour([](Component& component) { Guarded(component, "Update", [&] { component.Update(); }); });
     _routines.ResumeDue();

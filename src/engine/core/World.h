@@ -108,8 +108,9 @@ public:
         }
     }
 
-    /// One frame of `dt` real seconds: input, fixed steps, Start, Update, routines, LateUpdate,
-    /// systems, render, deferred destruction.
+    /// One frame of `dt` real seconds: input, Start for what was built since the last frame, fixed
+    /// steps, Start for what the fixed steps woke, Update, routines, LateUpdate, systems, render,
+    /// deferred destruction.
     void Step(float dt);
     /// Starts the level clock of Time (the first scene finished loading).
     void StartLevelClock();
@@ -168,6 +169,7 @@ private:
     void AddToUpdateList(Component& component);
     void RemoveFromUpdateList(Component& component);
     void MergePendingUpdates();
+    void RunPendingStarts();
     void CompactUpdateList();
     void ReindexUpdateList(std::size_t first);
 
@@ -179,6 +181,7 @@ private:
     std::vector<Component*> _behaviours;  // sorted by priority, then order of waking
     std::vector<Component*> _pendingBehaviours;
     std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _startScratch;
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::vector<Component*> _batched;

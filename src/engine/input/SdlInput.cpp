@@ -119,7 +119,10 @@ SdlInput::Metrics SdlInput::MetricsFor(std::uint32_t windowId) const {
 }
 
 glm::vec2 SdlInput::MouseToScreen(std::uint32_t windowId, int x, int y) const {
-    const Metrics metrics = MetricsFor(windowId);
+    Metrics metrics = MetricsFor(windowId);
+    // A window or platform that reports no size yet (minimised, not shown) reads one point per pixel.
+    if (metrics.windowSize.x <= 0.0f || metrics.windowSize.y <= 0.0f)
+        metrics.windowSize = metrics.pixelSize = glm::vec2(1080.0f, 1920.0f);
     const glm::vec2 scale = metrics.pixelSize / metrics.windowSize;
     return {static_cast<float>(x) * scale.x, (metrics.windowSize.y - static_cast<float>(y)) * scale.y};
 }

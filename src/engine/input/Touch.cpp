@@ -109,6 +109,12 @@ glm::vec2 Touch::ScaledDelta(std::span<const Finger> fingers) {
     return sum / static_cast<float>(fingers.size());
 }
 
+// One listener that fails must not keep the others from hearing a finger go up: a controller
+// that misses the lift would stay grabbed for good.
+void Touch::LogListenerError(const std::exception& error) {
+    Log::Error(std::string("A touch listener failed: ") + error.what());
+}
+
 WorldRay Touch::ScreenRay(const Camera* camera, glm::vec2 screenPosition) const {
     // Tests may aim rays through a function of their own; the game uses the cameras.
     if (_screenRay)
@@ -162,21 +168,21 @@ void Touch::BeginFrame() {
     for (std::int32_t index : _downIndices) {
         const Finger* finger = FindThisFrame(index);
         if (finger && !finger->Emulated())
-            OnFingerDown.Invoke(*finger);
+            OnFingerDown.InvokeEach(LogListenerError, *finger);
     }
     for (const Finger& finger : _fingers) {
         if (!finger.Emulated())
-            OnFingerUpdate.Invoke(finger);
+            OnFingerUpdate.InvokeEach(LogListenerError, finger);
     }
     for (const Finger& finger : _lifted) {
         if (finger.Emulated())
             continue;
-        OnFingerUp.Invoke(finger);
+        OnFingerUp.InvokeEach(LogListenerError, finger);
         if (finger._tap)
-            OnFingerTap.Invoke(finger);
+            OnFingerTap.InvokeEach(LogListenerError, finger);
     }
     if (!_fingers.empty())
-        OnGesture.Invoke(_fingers);
+        OnGesture.InvokeEach(LogListenerError, _fingers);
 }
 
 void Touch::Apply(const Report& report) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -123,6 +124,7 @@ private:
     };
 
     void UpdateScalingFactor();
+    static void LogListenerError(const std::exception& error);
     void Apply(const Report& report);
     Finger* FindContact(TouchSource source, std::int64_t id);
     std::int32_t FreeIndex(std::int32_t preferred) const;

@@ -503,8 +503,20 @@ void PhysicsWorld::WakeNeighbours(btCollisionObject& object) {
 }
 
 void PhysicsWorld::TearDownJointsOf(RigidBody& body) {
+    // A joint re-pointed at another body keeps its old constraint until the next build, so match
+    // the Bullet bodies the constraint holds as well as the handles.
+    const btRigidBody* native = body._native.get();
+    auto holds = [&](Joint& joint) {
+        if (&joint.Owner() == &body.Owner() || joint.ConnectedBody() == &body)
+            return true;
+        auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
+        if (!native || !configurable || !configurable->_constraint)
+            return false;
+        return &configurable->_constraint->getRigidBodyA() == native ||
+               &configurable->_constraint->getRigidBodyB() == native;
+    };
     for (Joint* joint : _joints) {
-        if (&joint->Owner() == &body.Owner() || joint->ConnectedBody() == &body) {
+        if (holds(*joint)) {
             TearDownJoint(*joint);
             MarkDirty(*joint);
         }

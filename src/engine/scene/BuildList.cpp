@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/ContentProblem.h"
+#include "engine/scene/SceneParser.h"
 
 namespace Engine {
 
@@ -30,6 +31,8 @@ BuildList BuildList::Load(const std::filesystem::path& file) {
         if (!entry.is_string() || entry.get<std::string>().empty()) {
             fail("scenes[" + std::to_string(i) + "]", "expected a scene path");
         }
+        if (!StaysInsideContent(entry.get<std::string>()))
+            fail("scenes[" + std::to_string(i) + "]", "scene path must stay inside the content folder");
         scenes.push_back(entry.get<std::string>());
     }
     return BuildList(std::move(scenes));

@@ -1,7 +1,10 @@
 #include "engine/scene/ContentChecker.h"
 
-#include <unistd.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "engine/core/Application.h"
@@ -20,16 +23,28 @@ std::map<std::string, ContentCheck>& Checks() {
     return checks;
 }
 
-// Components that wake in the scratch world must not touch the player's files.
+// Components that wake in the scratch world must not touch the player's files. The folder is a
+// fresh one of our own (mkdtemp), so nothing that was there before is ever removed.
 class ScratchDataDirectory {
 public:
     ScratchDataDirectory() : _previous(Application::DataDirectory()) {
-        _directory = fs::temp_directory_path() / ("boltfall-check-" + std::to_string(::getpid()));
-        std::error_code ignored;
-        fs::create_directories(_directory, ignored);
+        std::error_code code;
+        const fs::path temporary = fs::temp_directory_path(code);
+        if (code) {
+            _error = "cannot find the temporary folder: " + code.message();
+            return;
+        }
+        std::string pattern = (temporary / "boltfall-check-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            _error = "cannot create a scratch folder in " + temporary.string() + ": " + std::strerror(errno);
+            return;
+        }
+        _directory = pattern;
         Application::SetDataDirectory(_directory);
     }
     ~ScratchDataDirectory() {
+        if (_directory.empty())
+            return;
         Application::SetDataDirectory(_previous);
         std::error_code ignored;
         fs::remove_all(_directory, ignored);
@@ -37,9 +52,13 @@ public:
     ScratchDataDirectory(const ScratchDataDirectory&) = delete;
     ScratchDataDirectory& operator=(const ScratchDataDirectory&) = delete;
 
+    /// Why no scratch folder could be made ("" when it exists).
+    const std::string& Error() const { return _error; }
+
 private:
     fs::path _previous;
     fs::path _directory;
+    std::string _error;
 };
 
 }  // namespace
@@ -89,6 +108,11 @@ std::vector<ContentProblem> ContentChecker::Check(const std::vector<fs::path>& f
         }
     }
     ScratchDataDirectory scratch;
+    if (!scratch.Error().empty()) {
+        // Without a scratch folder the checked components would write into the player's data.
+        problems.push_back({"", "", "", "cannot check content: " + scratch.Error()});
+        return problems;
+    }
     for (const fs::path& file : targets) {
         std::vector<ContentProblem> found = CheckFile(file);
         problems.insert(problems.end(), found.begin(), found.end());

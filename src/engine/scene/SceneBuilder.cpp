@@ -57,6 +57,8 @@ public:
     }
 
     std::string CheckPrefab(const std::string& path) override {
+        if (!StaysInsideContent(path))
+            return PrefabOutsideContentMessage;
         std::error_code code;
         if (fs::is_regular_file(_contentRoot / path, code))
             return "";
@@ -206,17 +208,27 @@ std::vector<SceneObject*> SceneBuilder::Build(const SceneDescription& descriptio
 }
 
 Scene& SceneBuilder::BuildScene(const SceneDescription& description, std::int32_t buildIndex,
-                                std::string path) {
+                                std::string path, bool replaceOthers) {
     Scene& scene = _world.CreateScene(description.name, buildIndex, std::move(path));
-    std::vector<ContentProblem> problems = TryBuild(description, scene);
-    if (!problems.empty()) {
+    std::vector<SceneObject*> roots = Construct(description, scene);
+    if (roots.empty() && !description.roots.empty()) {
         _world.UnloadSceneNow(scene);
-        throw SceneLoadError(std::move(problems));
+        throw SceneLoadError(TakeProblems());
     }
+    // Field errors only show while building, so the old scenes go only once the new one is whole.
+    if (replaceOthers) {
+        for (Scene* other : _world.Scenes()) {
+            if (other != &scene)
+                _world.UnloadSceneNow(*other);
+        }
+    }
+    Place(description, roots, nullptr);
     return scene;
 }
 
 SceneObject& InstantiatePrefab(const std::string& path, Transform* parent) {
+    if (!StaysInsideContent(path))
+        throw SceneLoadError({{path, "", "prefab", PrefabOutsideContentMessage}});
     const fs::path root = Application::ContentDirectory();
     SceneParser parser(root);
     ParseResult parsed = parser.ParsePrefabFile(root / path);

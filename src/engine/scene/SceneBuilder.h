@@ -30,8 +30,11 @@ public:
     std::vector<SceneObject*> Build(const SceneDescription& description, Scene& scene,
                                     Transform* parent = nullptr);
 
-    /// A new scene holding `description`; on failure the scene is removed again and SceneLoadError thrown.
-    Scene& BuildScene(const SceneDescription& description, std::int32_t buildIndex, std::string path);
+    /// A new scene holding `description`; on failure the scene is removed again and SceneLoadError
+    /// thrown. With `replaceOthers`, every other loaded scene is unloaded once the build succeeded,
+    /// before the new roots wake (a failed build leaves the loaded scenes as they were).
+    Scene& BuildScene(const SceneDescription& description, std::int32_t buildIndex, std::string path,
+                      bool replaceOthers = false);
 
     /// Like Build, but reports problems instead of throwing (the content check). The objects are
     /// only kept when there is no problem.

@@ -112,28 +112,24 @@ Scene& SceneManager::LoadScene(std::int32_t buildIndex, LoadMode mode) {
                   std::to_string(build.Count()) + " scenes)"}});
     }
     const fs::path file = _contentRoot / build.ScenePath(buildIndex);
-    ParseResult parsed = SceneParser(_contentRoot).ParseSceneFile(file);
-    if (!parsed.Ok())
-        throw SceneLoadError(std::move(parsed.problems));
-    if (mode == LoadMode::Single)
-        _world.UnloadAllScenesNow();
-    Scene& scene =
-        SceneBuilder(_world, _contentRoot).BuildScene(parsed.scene, buildIndex, file.generic_string());
-    if (!_levelClockStarted) {
-        _levelClockStarted = true;
-        _world.StartLevelClock();
-    }
-    return scene;
+    return BuildParsed(SceneParser(_contentRoot).ParseSceneFile(file), buildIndex, file.generic_string(),
+                       mode);
 }
 
 Scene& SceneManager::LoadSceneFile(const fs::path& file, LoadMode mode) {
     const fs::path resolved = Resolve(file);
-    ParseResult parsed = SceneParser(_contentRoot).ParseSceneFile(resolved);
+    return BuildParsed(SceneParser(_contentRoot).ParseSceneFile(resolved), -1, resolved.generic_string(),
+                       mode);
+}
+
+Scene& SceneManager::BuildParsed(ParseResult parsed, std::int32_t buildIndex, const std::string& path,
+                                 LoadMode mode) {
     if (!parsed.Ok())
         throw SceneLoadError(std::move(parsed.problems));
-    if (mode == LoadMode::Single)
-        _world.UnloadAllScenesNow();
-    Scene& scene = SceneBuilder(_world, _contentRoot).BuildScene(parsed.scene, -1, resolved.generic_string());
+    // The old scenes are unloaded by the builder only once the new one built without a problem.
+    Scene& scene =
+        SceneBuilder(_world, _contentRoot)
+            .BuildScene(parsed.scene, buildIndex, path, /*replaceOthers*/ mode == LoadMode::Single);
     if (!_levelClockStarted) {
         _levelClockStarted = true;
         _world.StartLevelClock();
@@ -196,22 +192,10 @@ void SceneManager::AfterLateUpdate() {
 
 void SceneManager::Finish(Pending& pending, ParseResult parsed) {
     SceneOperation& operation = *pending.operation;
-    if (!parsed.Ok()) {
-        operation._problems = std::move(parsed.problems);
-        return;
-    }
-    if (pending.mode == LoadMode::Single)
-        _world.UnloadAllScenesNow();
     try {
-        operation._scene =
-            &SceneBuilder(_world, _contentRoot).BuildScene(parsed.scene, operation._buildIndex, pending.path);
+        operation._scene = &BuildParsed(std::move(parsed), operation._buildIndex, pending.path, pending.mode);
     } catch (const SceneLoadError& error) {
         operation._problems = error.Problems();
-        return;
-    }
-    if (!_levelClockStarted) {
-        _levelClockStarted = true;
-        _world.StartLevelClock();
     }
 }
 

@@ -89,6 +89,9 @@ private:
                                               LoadMode mode);
     std::shared_ptr<SceneOperation> Failed(SceneOperation::Kind kind, std::int32_t buildIndex,
                                            ContentProblem problem);
+    // Builds a parsed scene (replacing the loaded ones in Single mode, only once it built) and
+    // starts the level clock; throws SceneLoadError, leaving the loaded scenes untouched.
+    Scene& BuildParsed(ParseResult parsed, std::int32_t buildIndex, const std::string& path, LoadMode mode);
     // Builds a parsed scene; fills the operation's problems on failure.
     void Finish(Pending& pending, ParseResult parsed);
     void Unload(Pending& pending);

@@ -443,6 +443,11 @@ private:
             }
         }
 
+        // Content files may only name files of the content folder, whoever wrote them.
+        if (!StaysInsideContent(prefab)) {
+            Problem(file, path, "prefab", PrefabOutsideContentMessage);
+            return std::nullopt;
+        }
         const fs::path prefabFile = (_owner.ContentRoot() / prefab).lexically_normal();
         std::error_code code;
         const fs::path canonical = fs::weakly_canonical(prefabFile, code);
@@ -639,6 +644,14 @@ ParseResult SceneParser::ParsePrefabFile(const fs::path& file) const {
 ParseResult SceneParser::ParseSceneText(std::string_view text, const std::string& displayName) const {
     return ParseDocumentInto(*this, ParseDocument(text), displayName, fs::path(displayName).stem().string(),
                              false, fs::path());
+}
+
+bool StaysInsideContent(const std::string& reference) {
+    const fs::path path(reference);
+    if (path.has_root_path())
+        return false;
+    const fs::path normal = path.lexically_normal();
+    return normal.empty() || *normal.begin() != "..";
 }
 
 void ClearPrefabCache() {

@@ -59,6 +59,13 @@ private:
     std::filesystem::path _contentRoot;
 };
 
+/// Whether `reference`, a path written inside a content file, names something within the content
+/// folder: it is relative and its normal form does not climb out with "..".
+bool StaysInsideContent(const std::string& reference);
+
+/// Reported for a prefab reference that fails StaysInsideContent.
+inline constexpr const char* PrefabOutsideContentMessage = "prefab path must stay inside the content folder";
+
 /// Forgets the cached prefab documents (tests that rewrite a fixture under the same name).
 void ClearPrefabCache();
 

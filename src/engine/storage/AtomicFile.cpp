@@ -20,6 +20,7 @@ namespace {
 
 bool g_durable = true;
 std::optional<std::size_t> g_failAfter;
+int g_failingReads = 0;
 
 std::string Describe(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
@@ -144,6 +145,10 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
         throw StorageError("Could not read " + Describe(file) + ": " + error.message());
     if (!std::filesystem::is_regular_file(status))
         throw StorageError("Could not read " + Describe(file) + ": not a file");
+    if (g_failingReads > 0) {
+        --g_failingReads;
+        throw StorageError("Could not read " + Describe(file) + ": " + ErrnoText(EIO));
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
         throw StorageError("Could not read " + Describe(file) + ": " + ErrnoText(errno));
@@ -159,11 +164,19 @@ namespace {
 std::filesystem::path UnusedAsideName(const std::filesystem::path& file) {
     const std::string base = file.filename().string() + ".unreadable-" + UtcStamp();
     std::filesystem::path destination = file.parent_path() / base;
-    // rename() replaces an existing file, so an earlier kept copy must not share the name.
-    for (int attempt = 1; std::filesystem::exists(destination); ++attempt) {
+    // rename() replaces an existing file, so an earlier kept copy must not share the name; a name
+    // whose existence cannot be checked is not used.
+    for (int attempt = 1;; ++attempt) {
+        std::error_code error;
+        const bool taken = std::filesystem::exists(destination, error);
+        if (error) {
+            throw StorageError("Could not keep the unreadable file " + Describe(file) +
+                               " aside: cannot check " + Describe(destination) + ": " + error.message());
+        }
+        if (!taken)
+            return destination;
         destination = file.parent_path() / (base + "-" + std::to_string(attempt));
     }
-    return destination;
 }
 
 }  // namespace
@@ -202,8 +215,13 @@ void AtomicFile::InjectFailureAfter(std::size_t bytes) {
     g_failAfter = bytes;
 }
 
+void AtomicFile::InjectReadFailures(int count) {
+    g_failingReads = count;
+}
+
 void AtomicFile::ClearInjectedFailure() {
     g_failAfter.reset();
+    g_failingReads = 0;
 }
 
 }  // namespace Engine

@@ -46,7 +46,10 @@ public:
     /// Test hook: the next Write stops after `bytes` bytes of its temporary file and fails the way
     /// a full disk fails.
     static void InjectFailureAfter(std::size_t bytes);
-    /// Removes a pending injected failure.
+    /// Test hook: the next `count` Reads of an existing file fail the way a failing disk fails
+    /// (EIO), before any byte is read.
+    static void InjectReadFailures(int count);
+    /// Removes pending injected write and read failures.
     static void ClearInjectedFailure();
 };
 

@@ -1,7 +1,9 @@
 #include "engine/storage/Preferences.h"
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -19,6 +21,14 @@ struct Store {
     Json values = Json::object();
     bool loaded = false;
     bool dirty = false;
+    // The last read of the file failed (the file system refused it; the contents may be good). The
+    // store is then not loaded: `values` holds only the changes made since, which are laid over the
+    // file once it reads, and nothing is written until it does.
+    bool readFailed = false;
+    // Changes made while the file was unread that `values` cannot express: keys deleted, and
+    // whether every key was deleted.
+    std::set<std::string, std::less<>> deletedWhileUnread;
+    bool clearedWhileUnread = false;
     // The application whose quit flushes this store (the one current at the last access).
     const Application* quitHook = nullptr;
 
@@ -39,29 +49,30 @@ Store& TheStore() {
     return store;
 }
 
-bool IsReadableObject(const std::optional<std::string>& contents) {
-    return contents && Json::parse(*contents, nullptr, /*allow_exceptions*/ false).is_object();
+std::string Quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
 }
 
 bool FlushStore(Store& store, bool atProcessExit) {
-    if (!store.loaded || !store.dirty)
+    if (!store.dirty)
         return true;
-    try {
-        // The file may have been replaced by something unreadable since it was loaded; that file
-        // is kept aside, not written over.
-        std::optional<std::string> current;
-        std::string problem;
-        try {
-            current = AtomicFile::Read(store.path);
-            if (current && !IsReadableObject(current))
-                problem = "not a JSON object";
-        } catch (const StorageError& error) {
-            problem = error.what();
+    if (!store.loaded) {
+        // Writing now would replace every value of a file that was never read.
+        if (!atProcessExit && store.readFailed) {
+            Log::Error("Preferences were not saved: the preferences file " + Quoted(store.path) +
+                       " has not been read yet; the changes are kept for the next flush");
         }
-        if (!problem.empty()) {
+        return false;
+    }
+    try {
+        // The file may have been replaced by something unparsable since it was loaded; that file
+        // is kept aside, not written over. A file that cannot be read at all is left alone and
+        // nothing is written (the read failure propagates as the reason).
+        const std::optional<std::string> current = AtomicFile::Read(store.path);
+        if (current && !Json::parse(*current, nullptr, /*allow_exceptions*/ false).is_object()) {
             if (atProcessExit)
                 return false;
-            AtomicFile::MoveAside(store.path, problem);
+            AtomicFile::MoveAside(store.path, "not a JSON object");
         }
         std::filesystem::create_directories(store.path.parent_path());
         AtomicFile::Write(store.path, store.values.dump(2) + "\n");
@@ -74,35 +85,52 @@ bool FlushStore(Store& store, bool atProcessExit) {
     }
 }
 
-void Load(Store& store, const std::filesystem::path& path) {
-    store.path = path;
-    store.values = Json::object();
-    store.loaded = true;
-    store.dirty = false;
+// Reads the file into the store. A file that cannot be parsed is moved aside and the store starts
+// empty; a file that cannot be read leaves the store unloaded, so the next access reads it again.
+void Load(Store& store) {
     std::optional<std::string> contents;
-    std::string problem;
     try {
-        contents = AtomicFile::Read(path);
-    } catch (const StorageError& error) {
-        problem = error.what();
+        contents = AtomicFile::Read(store.path);
+    } catch (const std::exception& error) {
+        if (!store.readFailed) {
+            Log::Error("The preferences file " + Quoted(store.path) + " cannot be read (" + error.what() +
+                       "); it is left as it is and read again at the next access");
+        }
+        store.readFailed = true;
+        return;
     }
+    Json stored = Json::object();
     if (contents) {
         Json parsed = Json::parse(*contents, nullptr, /*allow_exceptions*/ false);
         if (parsed.is_object()) {
-            store.values = std::move(parsed);
-            return;
+            stored = std::move(parsed);
+        } else {
+            const std::string problem = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
+            Log::Error("The preferences file " + Quoted(store.path) + " cannot be read (" + problem +
+                       "); starting with empty preferences");
+            try {
+                AtomicFile::MoveAside(store.path, problem);
+            } catch (const std::exception& error) {
+                // The next flush tries again and writes nothing while the file stays in place.
+                Log::Error(error.what());
+            }
         }
-        problem = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
     }
-    if (problem.empty())
-        return;
-    Log::Error("The preferences file \"" + path.string() + "\" cannot be read (" + problem +
-               "); starting with empty preferences");
-    try {
-        AtomicFile::MoveAside(path, problem);
-    } catch (const StorageError& error) {
-        Log::Error(error.what());
+    if (store.readFailed) {
+        // Lay the changes made while the file was unread over what it holds.
+        if (store.clearedWhileUnread)
+            stored = Json::object();
+        for (const auto& key : store.deletedWhileUnread)
+            stored.erase(key);
+        stored.update(store.values);
+    } else {
+        store.dirty = false;
     }
+    store.values = std::move(stored);
+    store.readFailed = false;
+    store.deletedWhileUnread.clear();
+    store.clearedWhileUnread = false;
+    store.loaded = true;
 }
 
 // Called when the application quits: write what is pending and read the file afresh next time.
@@ -116,10 +144,18 @@ void OnApplicationQuit() {
 Store& Access() {
     Store& store = TheStore();
     const std::filesystem::path path = Preferences::FilePath();
-    if (!store.loaded || store.path != path) {
+    if (store.path != path) {
         FlushStore(store);
-        Load(store, path);
+        store.path = path;
+        store.values = Json::object();
+        store.loaded = false;
+        store.dirty = false;
+        store.readFailed = false;
+        store.deletedWhileUnread.clear();
+        store.clearedWhileUnread = false;
     }
+    if (!store.loaded)
+        Load(store);
     if (Application::HasCurrent() && store.quitHook != &Application::Current()) {
         Application::Current().OnQuit.Add(Event<>::Listener(&OnApplicationQuit));
         store.quitHook = &Application::Current();
@@ -137,6 +173,8 @@ void Put(std::string_view key, Json value) {
     Store& store = Access();
     store.values[std::string(key)] = std::move(value);
     store.dirty = true;
+    if (auto it = store.deletedWhileUnread.find(key); it != store.deletedWhileUnread.end())
+        store.deletedWhileUnread.erase(it);
 }
 
 }  // namespace
@@ -190,6 +228,10 @@ void Preferences::DeleteKey(std::string_view key) {
     Store& store = Access();
     if (store.values.erase(std::string(key)) > 0)
         store.dirty = true;
+    if (store.readFailed) {
+        store.deletedWhileUnread.insert(std::string(key));
+        store.dirty = true;
+    }
 }
 
 void Preferences::DeleteAll() {
@@ -197,6 +239,11 @@ void Preferences::DeleteAll() {
     if (!store.values.empty())
         store.dirty = true;
     store.values = Json::object();
+    if (store.readFailed) {
+        store.deletedWhileUnread.clear();
+        store.clearedWhileUnread = true;
+        store.dirty = true;
+    }
 }
 
 bool Preferences::Flush() {

@@ -10,8 +10,11 @@ namespace Engine {
 /// The stored key-value preferences: integers, floats and strings under string keys, kept in
 /// "preferences.json" in the data directory. Values are held in memory and written when flushed;
 /// values set without a flush are written when the application quits cleanly or the process
-/// ends. Every write replaces the file atomically. A preferences file that cannot be read is
-/// moved aside (and the move logged) before anything is written, and the store starts empty.
+/// ends. Every write replaces the file atomically. A preferences file that cannot be parsed is
+/// moved aside (and the move logged) before anything is written, and the store starts empty. A
+/// file the file system refuses to read is left alone: the error is logged, the file is read again
+/// at the next access, and changes made meanwhile are kept in memory (laid over the file once it
+/// reads) but never flushed before a read has succeeded.
 ///
 /// A value has the type it was last set with: GetInt of a key that holds a float answers the
 /// default. Main thread only.
@@ -40,7 +43,8 @@ public:
     static void DeleteAll();
 
     /// Writes unsaved changes to the file now. Returns false (and logs an error) when the file
-    /// could not be written; the changes then stay in memory for the next flush.
+    /// could not be written, or has not yet been read; the changes then stay in memory for the
+    /// next flush.
     static bool Flush();
 
     /// The file the store reads and writes: "preferences.json" in the current data directory.

@@ -40,10 +40,12 @@ std::string KindOf(const SaveJson& value) {
 }
 
 // The parsed document, or an explanation of why the file cannot be used. `missing` is set when
-// there is no file at all.
+// there is no file at all; `readFailed` when the file system refused the read, so the contents
+// are unknown (they may be perfectly good) rather than unparsable.
 struct Document {
     SaveJson root;
     bool missing = false;
+    bool readFailed = false;
     std::string problem;
 };
 
@@ -54,6 +56,7 @@ Document ReadDocument(const std::filesystem::path& file) {
         contents = AtomicFile::Read(file);
     } catch (const StorageError& error) {
         document.problem = error.what();
+        document.readFailed = true;
         return document;
     }
     if (!contents) {
@@ -115,10 +118,18 @@ void SaveWriter::Commit() {
     }();
     try {
         Document document = ReadDocument(_file);
+        if (document.readFailed) {
+            // Contents we could not read may be good progress: neither replace nor move them.
+            throw StorageError(document.problem);
+        }
         if (!document.problem.empty()) {
             // Never write over progress that merely failed to parse: keep it beside the new file.
             AtomicFile::MoveAside(_file, document.problem);
             document.root = SaveJson::object();
+            // Every value that failed to load from it is kept in that copy; the new file holds
+            // nothing unread, so no later commit needs another copy.
+            std::erase_if(UnreadableValues(),
+                          [&](const auto& entry) { return entry.first == _file.string(); });
         } else if (document.missing) {
             document.root = SaveJson::object();
         } else {
@@ -161,6 +172,9 @@ SaveJson SaveFile::LoadJson(std::string_view key, const SaveSettings& settings) 
             std::string(key), file);
     }
     if (!document.problem.empty()) {
+        // The caller keeps its default in place of the stored value; the commit that replaces it
+        // must keep a copy of the file first, as for a value of the wrong type.
+        UnreadableValues().insert({file.string(), std::string(key)});
         throw SaveFormatError(document.problem + " (loading the key " + Quoted(key) + ")", std::string(key),
                               file);
     }

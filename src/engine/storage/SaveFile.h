@@ -78,7 +78,8 @@ public:
     using SaveError::SaveError;
 };
 
-/// The save file could not be written (read-only folder, full disk); the old file is intact.
+/// The save file could not be written (read-only folder, full disk) or the existing file could not
+/// be read to merge into; the old file is intact.
 class SaveWriteError : public SaveError {
 public:
     using SaveError::SaveError;
@@ -214,7 +215,8 @@ public:
     }
     void WriteJson(std::string_view key, SaveJson value);
 
-    /// Writes the file. Throws SaveWriteError when it cannot be written; the old file then stays.
+    /// Writes the file. Throws SaveWriteError when it cannot be written, or when the existing file
+    /// cannot be read (a failing disk, no permission); the old file then stays as it is.
     void Commit();
     /// Releases the writer; Write and Commit are refused afterwards. Closing twice is harmless.
     void Close();
@@ -272,9 +274,9 @@ public:
 
 private:
     friend class SaveWriter;
-    // A value that failed to load is remembered until it loads or is replaced: the first commit
-    // that replaces it keeps a copy of the whole file aside, so no stored progress is lost to a
-    // value of the wrong type.
+    // A value that failed to load (wrong type, or the whole file unreadable or unparsable) is
+    // remembered until it loads or is replaced: the first commit that replaces it keeps a copy of
+    // the whole file aside, so no stored progress is lost to a value the caller never saw.
     static void ForgetUnreadableValue(std::string_view key, const std::filesystem::path& file);
     [[noreturn]] static void ThrowValueError(std::string_view key, const std::filesystem::path& file,
                                              const SaveValueError& error);

@@ -1,5 +1,7 @@
 #include "engine/ui/Screen.h"
 
+#include <cmath>
+
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -61,6 +63,10 @@ ScreenRect Screen::ParseSafeArea(std::string_view text) {
     if (values.size() != 4) {
         throw std::invalid_argument(quoted + ": expected 4 numbers x,y,w,h, got " +
                                     std::to_string(values.size()));
+    }
+    for (float value : values) {
+        if (!std::isfinite(value))
+            throw std::invalid_argument(quoted + ": every value must be a finite number");
     }
     if (values[2] <= 0.0f || values[3] <= 0.0f) {
         throw std::invalid_argument(quoted + ": width and height must be positive");

@@ -10,7 +10,8 @@ namespace Game::Structures {
 void ApplyExplosionForce::InitForce(glm::vec3 center, float radius) {
     _body = Engine::Ref<Engine::RigidBody>(Owner().GetComponent<Engine::RigidBody>());
     Engine::RigidBody* body = _body.Get();
-    if (!body) return;
+    if (!body)
+        return;
     const glm::vec3 offset = GetTransform().Position() - center;
     const float distance = glm::length(offset);
     const glm::vec3 direction = distance > 0.00001f ? offset / distance : glm::vec3(0.0f);

@@ -30,16 +30,19 @@ void Bolt::SetScrewTightness(float drag, float deltaDrag, ScrewingDirection dire
 }
 
 void Bolt::Update() {
-    if (_isDetached || _screwingDirection == ScrewingDirection::None) return;
+    if (_isDetached || _screwingDirection == ScrewingDirection::None)
+        return;
     const float alpha = std::clamp(_targetTightnessAlpha, 0.0f, 1.0f);
     const glm::vec3 target = _startPos + (_endPos - _startPos) * alpha;
-    const float t =
-        _screwingDirection == ScrewingDirection::Screwing ? 1.0f : std::clamp(Engine::Time::DeltaTime() * ReturnRate, 0.0f, 1.0f);
+    const float t = _screwingDirection == ScrewingDirection::Screwing
+                        ? 1.0f
+                        : std::clamp(Engine::Time::DeltaTime() * ReturnRate, 0.0f, 1.0f);
     Engine::Transform& transform = GetTransform();
     const glm::vec3 current = transform.LocalPosition();
     const glm::vec3 next = current + (target - current) * t;
     transform.SetLocalPosition(next);
-    if (glm::length(next - target) <= SeatTolerance) _screwingDirection = ScrewingDirection::None;
+    if (glm::length(next - target) <= SeatTolerance)
+        _screwingDirection = ScrewingDirection::None;
 }
 
 void Bolt::Detach() {
@@ -56,7 +59,8 @@ void Bolt::Detach() {
     _isDetached = true;
     transform.SetLocalPosition(_endPos);
     transform.SetParent(nullptr, true);
-    if (Owner().GetComponent<Engine::RigidBody>()) return;
+    if (Owner().GetComponent<Engine::RigidBody>())
+        return;
     auto& body = Owner().AddComponent<Engine::RigidBody>();
     body.AddImpulse(ReleaseForce * transform.Up());
     const float r1 = Engine::Random::Value();

@@ -22,12 +22,14 @@ Connector::Connector() {
 void Connector::Start() {
     ConnectorBase::Start();
     _boltsList.clear();
-    for (Bolt* bolt : Owner().GetComponentsInChildren<Bolt>(Engine::Include::ActiveOnly)) _boltsList.emplace_back(bolt);
+    for (Bolt* bolt : Owner().GetComponentsInChildren<Bolt>(Engine::Include::ActiveOnly))
+        _boltsList.emplace_back(bolt);
 }
 
 void Connector::Unscrew(float drag, float deltaDrag) {
     for (const auto& bolt : _boltsList) {
-        if (Bolt* live = bolt.Get()) live->SetScrewTightness(drag, deltaDrag, ScrewingDirection::Screwing);
+        if (Bolt* live = bolt.Get())
+            live->SetScrewTightness(drag, deltaDrag, ScrewingDirection::Screwing);
     }
     if (drag >= 1.0f) {
         BreakJoints();
@@ -38,7 +40,8 @@ void Connector::Unscrew(float drag, float deltaDrag) {
 
 void Connector::ResetScrewing() {
     for (const auto& bolt : _boltsList) {
-        if (Bolt* live = bolt.Get()) live->SetScrewTightness(0.0f, 0.0f, ScrewingDirection::UnScrewing);
+        if (Bolt* live = bolt.Get())
+            live->SetScrewTightness(0.0f, 0.0f, ScrewingDirection::UnScrewing);
     }
 }
 
@@ -46,7 +49,8 @@ void Connector::Explode(glm::vec3 center, float radius) {
     BreakJoints();
     for (const auto& bolt : _boltsList) {
         Bolt* live = bolt.Get();
-        if (!live) continue;
+        if (!live)
+            continue;
         live->Detach();
         live->Owner().AddComponent<ApplyExplosionForce>().InitForce(center, radius);
     }
@@ -56,7 +60,8 @@ void Connector::Explode(glm::vec3 center, float radius) {
 
 void Connector::DetachBolts() {
     for (const auto& bolt : _boltsList) {
-        if (Bolt* live = bolt.Get()) live->Detach();
+        if (Bolt* live = bolt.Get())
+            live->Detach();
     }
 }
 

@@ -23,17 +23,16 @@ void ConnectorBase::Start() {
 
 void ConnectorBase::CheckForCloseParts() {
     const Engine::LayerMask mask = Engine::LayerMask::FromNames({_bodyLayers[0], _bodyLayers[1]});
-    const std::vector<Engine::Collider*> colliders =
-        Engine::Physics::OverlapBox(GetTransform().Position(), glm::vec3(SearchHalfExtent),
-                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f), mask);
+    const std::vector<Engine::Collider*> colliders = Engine::Physics::OverlapBox(
+        GetTransform().Position(), glm::vec3(SearchHalfExtent), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), mask);
     _attachedBodiesList.clear();
     for (Engine::Collider* collider : colliders) {
         Engine::RigidBody* body = collider->Owner().GetComponent<Engine::RigidBody>();
         if (!body) {
             // A joint to a collider without a body would pin the connector to the world, not to
             // the part; content is expected to give every reachable part a body of its own.
-            Engine::Log::Warning("Connector '" + Owner().Path() + "' skips collider '" + collider->Owner().Path() +
-                                 "': it has no rigid body to join.");
+            Engine::Log::Warning("Connector '" + Owner().Path() + "' skips collider '" +
+                                 collider->Owner().Path() + "': it has no rigid body to join.");
             continue;
         }
         _attachedBodiesList.emplace_back(body);
@@ -66,9 +65,15 @@ void ConnectorBase::SetupJoint(Engine::ConfigurableJoint& joint, Engine::RigidBo
 void ConnectorBase::BreakJoints() {
     _isConnected = false;
     for (const auto& joint : _joints) {
-        if (Engine::ConfigurableJoint* live = joint.Get()) Engine::Destroy(*live);
+        if (Engine::ConfigurableJoint* live = joint.Get()) {
+            // Out of the simulation at once, so no physics step of this frame still holds the
+            // parts; the component itself goes at the end of the frame.
+            live->SetEnabled(false);
+            Engine::Destroy(*live);
+        }
     }
-    if (!OnExplodeEvent.Empty()) OnExplodeEvent.Invoke(*this);
+    if (!OnExplodeEvent.Empty())
+        OnExplodeEvent.Invoke(*this);
     StructureEventBus::Publish(StructureEventType::ConnectorDetached);
 }
 
@@ -77,7 +82,9 @@ StaticConnector::StaticConnector() {
     _breakTorque = std::numeric_limits<float>::infinity();
 }
 
-void StaticConnector::Explode(glm::vec3, float) { BreakJoints(); }
+void StaticConnector::Explode(glm::vec3, float) {
+    BreakJoints();
+}
 
 }  // namespace Game::Structures
 

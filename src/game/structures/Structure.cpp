@@ -20,22 +20,30 @@ void Structure::Start() {
         "connectors",
         [self]() -> nlohmann::json {
             const Structure* structure = self.Get();
-            if (!structure) return nullptr;
+            if (!structure)
+                return nullptr;
             std::int32_t detached = 0;
             for (const auto& connector : structure->_connectorList) {
-                if (!connector.Get() || !connector.Get()->IsConnected()) ++detached;
+                if (!connector.Get() || !connector.Get()->IsConnected())
+                    ++detached;
             }
             return {{"total", structure->ConnectorsTotalCount}, {"detached", detached}};
         },
         this);
 }
 
-void Structure::OnDestroy() { Engine::RunReport::RemoveOwner(this); }
+void Structure::OnDestroy() {
+    Engine::RunReport::RemoveOwner(this);
+}
 
-void Structure::OnEnable() { StructureEventBus::Subscribe(StructureEventType::ConnectorDetached, this, &Structure::OnConnectorDetached); }
+void Structure::OnEnable() {
+    StructureEventBus::Subscribe(StructureEventType::ConnectorDetached, this,
+                                 &Structure::OnConnectorDetached);
+}
 
 void Structure::OnDisable() {
-    StructureEventBus::Unsubscribe(StructureEventType::ConnectorDetached, this, &Structure::OnConnectorDetached);
+    StructureEventBus::Unsubscribe(StructureEventType::ConnectorDetached, this,
+                                   &Structure::OnConnectorDetached);
 }
 
 void Structure::OnConnectorDetached() {
@@ -43,7 +51,8 @@ void Structure::OnConnectorDetached() {
     std::int32_t count = 0;
     for (const auto& connector : _connectorList) {
         const Connector* live = connector.Get();
-        if (!live || !live->IsConnected()) ++count;
+        if (!live || !live->IsConnected())
+            ++count;
     }
     // A structure without screw connectors reports 0 rather than 0 ÷ 0.
     _connectorDemolitionProgress =
@@ -53,8 +62,9 @@ void Structure::OnConnectorDetached() {
 }
 
 void Structure::PublishDemolishProgressChange() {
-    DemolishEventBus::Publish(DemolishEventType::DemolishProgressChanged,
-                              DemolishData(_connectorDemolitionProgress, ConnectorsTotalCount, ConnectorsDestroyedCount));
+    DemolishEventBus::Publish(
+        DemolishEventType::DemolishProgressChanged,
+        DemolishData(_connectorDemolitionProgress, ConnectorsTotalCount, ConnectorsDestroyedCount));
 }
 
 }  // namespace Game::Structures

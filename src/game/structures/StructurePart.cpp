@@ -11,14 +11,17 @@ namespace Game::Structures {
 using CoreTemplate::Scripts::StructureEventBus;
 using CoreTemplate::Scripts::StructureEventType;
 
-void StructurePart::Awake() { _body = Engine::Ref<Engine::RigidBody>(Owner().GetComponent<Engine::RigidBody>()); }
+void StructurePart::Awake() {
+    _body = Engine::Ref<Engine::RigidBody>(Owner().GetComponent<Engine::RigidBody>());
+}
 
 void StructurePart::Explode(glm::vec3 center, float radius) {
     Owner().AddComponent<ApplyExplosionForce>().InitForce(center, radius);
 }
 
 void StructurePart::OnCollisionEnter(const Engine::Collision& collision) {
-    if (!collision.object) return;
+    if (!collision.object)
+        return;
     if (collision.object->CompareTag(_structurePartTag) || collision.object->CompareTag(_groundTag)) {
         StructureEventBus::Publish(StructureEventType::StructurePartCollided);
     }

@@ -24,7 +24,8 @@ protected:
 
 private:
     void FailIf(const char* callback) {
-        if (failIn == callback) throw std::runtime_error("broken " + failIn);
+        if (failIn == callback)
+            throw std::runtime_error("broken " + failIn);
     }
 };
 
@@ -57,7 +58,8 @@ TEST(CallbackErrors, AreLoggedWithTheirObjectAndTheFrameGoesOn) {
         EXPECT_EQ(counter.updates, 3) << callback;
         EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, std::string(callback) + " of '"))
             << "the log names the callback and the object, for " << callback;
-        EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "broken " + std::string(callback))) << callback;
+        EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "broken " + std::string(callback)))
+            << callback;
     }
 }
 

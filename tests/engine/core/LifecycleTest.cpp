@@ -47,18 +47,19 @@ TEST(Lifecycle, CallbacksRunInFrameOrderFromCreationToDestruction) {
     object.AddComponent<Ticker>(journal, "p");
     EXPECT_THAT(journal, ElementsAre("p.Awake", "p.OnEnable")) << "AddComponent wakes at once";
 
-    world.Step(1, Frame);  // Start first, so no FixedUpdate before it
+    world.Step(1, Frame);  // Start first, then the frame's physics step
     world.Step(1, Frame);
     Destroy(object);
     EXPECT_THAT(Of(journal, "p"), ::testing::Not(::testing::Contains("OnDestroy")))
         << "destruction is deferred";
     world.Step(1, Frame);
 
-    EXPECT_THAT(journal, ElementsAre("p.Awake", "p.OnEnable",                             //
-                                     "p.Start", "p.Update", "p.Routine", "p.LateUpdate",  // frame 1
-                                     "p.FixedUpdate", "p.Update", "p.Routine", "p.LateUpdate",
-                                     "p.FixedUpdate", "p.Update", "p.Routine", "p.LateUpdate",  //
-                                     "p.OnDisable", "p.OnDestroy"));
+    EXPECT_THAT(journal,
+                ElementsAre("p.Awake", "p.OnEnable",                                              //
+                            "p.Start", "p.FixedUpdate", "p.Update", "p.Routine", "p.LateUpdate",  // 1
+                            "p.FixedUpdate", "p.Update", "p.Routine", "p.LateUpdate", "p.FixedUpdate",
+                            "p.Update", "p.Routine", "p.LateUpdate",  //
+                            "p.OnDisable", "p.OnDestroy"));
 }
 
 TEST(Lifecycle, ABatchWakesInExecutionPriorityOrderAndUpdatesFollowIt) {

@@ -43,7 +43,7 @@ TEST(Time, ClocksAdvanceWithTheFramesAndTheTimeScale) {
     EXPECT_NEAR(Time::GameTime(), 0.1, 1e-6);
     EXPECT_NEAR(Time::RealTime(), 0.1, 1e-6);
     EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.02f);
-    EXPECT_EQ(counter.fixedSteps, 4) << "no physics step before Start";
+    EXPECT_EQ(counter.fixedSteps, 5) << "a component made before the frame starts before its physics step";
 
     Time::SetTimeScale(0.5f);
     world.Step(10, 0.02f);
@@ -51,7 +51,7 @@ TEST(Time, ClocksAdvanceWithTheFramesAndTheTimeScale) {
     EXPECT_NEAR(Time::RealTime(), 0.3, 1e-6);
     EXPECT_FLOAT_EQ(counter.updateDelta, 0.01f);
     EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.02f);
-    EXPECT_EQ(counter.fixedSteps, 4 + 5) << "half the game time, half the physics steps";
+    EXPECT_EQ(counter.fixedSteps, 5 + 5) << "half the game time, half the physics steps";
     EXPECT_FLOAT_EQ(counter.fixedDelta, Time::FixedDeltaTime) << "FixedUpdate always sees the step length";
     EXPECT_TRUE(counter.inFixedStep);
     EXPECT_FALSE(Time::InFixedStep());
@@ -59,7 +59,7 @@ TEST(Time, ClocksAdvanceWithTheFramesAndTheTimeScale) {
     Time::SetTimeScale(0.0f);
     world.Step(10, 0.02f);
     EXPECT_NEAR(Time::GameTime(), 0.2, 1e-6) << "paused";
-    EXPECT_EQ(counter.fixedSteps, 9);
+    EXPECT_EQ(counter.fixedSteps, 10);
     Time::SetTimeScale(-3.0f);
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "negative scales clamp to a pause";
 }

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneFixture.h"
@@ -28,6 +34,7 @@ protected:
     }
     void TearDown() override {
         Engine::ContentChecker::RemoveCheck("probes count");
+        Engine::ContentChecker::RemoveCheck("scratch folder");
         SceneFixture::TearDown();
     }
 };
@@ -81,6 +88,57 @@ TEST_F(ContentCheckerTest, ExtraChecksRunOnCleanlyLoadedFilesWithAwakeComponents
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "scenes/level.json: Bolt: SceneTests.Probe.count: a probe must count something",
                          "prefabs/bolt.json: Bolt: SceneTests.Probe.count: a probe must count something"}));
+}
+
+// Components woken by a check write into a fresh folder of the check's own, which goes afterwards;
+// a folder that merely looks like one is left alone.
+TEST_F(ContentCheckerTest, ScratchDataFolderIsFreshAndOnlyItIsRemoved) {
+    namespace fs = std::filesystem;
+    const fs::path lookalike = fs::temp_directory_path() / ("boltfall-check-" + std::to_string(::getpid()));
+    fs::create_directories(lookalike);
+    std::ofstream(lookalike / "keep.txt") << "someone else's";
+
+    const fs::path playerData = Engine::Application::DataDirectory();
+    std::vector<fs::path> seen;
+    std::vector<bool> freshWhenSeen;
+    Engine::ContentChecker::AddCheck("scratch folder", [&](const Engine::CheckedFile&) {
+        const fs::path data = Engine::Application::DataDirectory();
+        seen.push_back(data);
+        freshWhenSeen.push_back(fs::is_directory(data) && fs::is_empty(data));
+        std::ofstream(data / "written.txt") << "by a woken component";
+    });
+    EXPECT_TRUE(Engine::ContentChecker(content).Check({"scenes/first.json"}).empty());
+    EXPECT_TRUE(Engine::ContentChecker(content).Check({"scenes/first.json"}).empty());
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(freshWhenSeen, (std::vector<bool>{true, true}));
+    for (const fs::path& data : seen) {
+        EXPECT_NE(data, playerData);
+        EXPECT_NE(data, lookalike);
+        EXPECT_FALSE(fs::exists(data)) << data << " is left behind";
+    }
+    EXPECT_EQ(Engine::Application::DataDirectory(), playerData);
+    EXPECT_TRUE(fs::exists(lookalike / "keep.txt")) << "a folder the check did not make was removed";
+    fs::remove_all(lookalike);
+}
+
+TEST_F(ContentCheckerTest, NoScratchFolderMeansNoCheckAndAClearProblem) {
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TMPDIR", (content / "no-such-folder").c_str(), 1);
+    bool ran = false;
+    Engine::ContentChecker::AddCheck("scratch folder", [&](const Engine::CheckedFile&) { ran = true; });
+    const std::vector<std::string> lines =
+        Lines(Engine::ContentChecker(content).Check({"scenes/first.json"}));
+    if (previous) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("-: -: -: cannot check content: cannot find the temporary folder: ", 0), 0u)
+        << lines[0];
+    EXPECT_FALSE(ran) << "components would have woken with the player's data folder";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <utility>
+
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFixture.h"
 #include "engine/scene/SceneParser.h"
 
@@ -249,6 +253,63 @@ TEST_F(SceneFileTest, DeeplyNestedInputIsReportedNotRecursedInto) {
     const Engine::ParseResult result = parser.ParseSceneText(deep, "deep.json");
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].Line(), "deep.json: -: -: malformed JSON: nested deeper than 256 levels");
+}
+
+// Prefab references written in content files name files of the content folder only; the scene
+// file itself is the user's choice and may live anywhere.
+TEST_F(SceneFileTest, ContentReferencesStayInsideTheContentFolder) {
+    const std::filesystem::path outside = content.parent_path();
+    std::ofstream(outside / "secret.json") << R"({"objects": [{"name": "Secret"}]})";
+    std::ofstream(outside / "secret.txt") << "not for the log";
+    const std::string absolute = (outside / "secret.json").generic_string();
+    Write("prefabs/bolt.json", R"({"objects": [{"name": "Bolt"}]})");
+    struct Case {
+        std::string reference;
+        std::string expectedObjectPath;  // of the placed instance
+    };
+    const Case cases[] = {
+        {"../secret.json", "A/secret"},
+        {"prefabs/../../secret.txt", "A/secret"},
+        {absolute, "A/secret"},
+    };
+    const std::size_t objectsBefore = ObjectCount();
+    for (const Case& test : cases) {
+        const std::string instance =
+            R"({"objects": [{"name": "A", "children": [{"prefab": ")" + test.reference + R"("}]}]})";
+        const std::string field = R"({"objects": [{"name": "A", "components": [{"type": "SceneTests.Probe",
+            "fields": {"spawn": {"prefab": ")" +
+                                  test.reference + R"("}}}]}]})";
+        const std::pair<std::string, std::string> files[] = {
+            {instance, "scenes/bad.json: " + test.expectedObjectPath +
+                           ": prefab: prefab path must stay inside the content folder"},
+            {field,
+             "scenes/bad.json: A: SceneTests.Probe.spawn.prefab: prefab path must stay inside the "
+             "content folder"},
+        };
+        for (const auto& [text, expected] : files) {
+            Write("scenes/bad.json", text);
+            try {
+                Manager().LoadSceneFile("scenes/bad.json");
+                ADD_FAILURE() << test.reference << ": loaded";
+            } catch (const Engine::SceneLoadError& error) {
+                EXPECT_EQ(std::string(error.what()), expected) << test.reference;
+            }
+        }
+        try {
+            Engine::Instantiate(Engine::Template::Prefab(test.reference));
+            ADD_FAILURE() << test.reference << ": instantiated";
+        } catch (const Engine::SceneLoadError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      test.reference + ": -: prefab: prefab path must stay inside the content folder");
+        }
+        EXPECT_EQ(ObjectCount(), objectsBefore) << test.reference;
+    }
+
+    // ".." that stays inside is fine, and a scene file outside the folder loads when asked for by path.
+    std::ofstream(outside / "elsewhere.json")
+        << R"({"objects": [{"name": "Far", "children": [{"prefab": "prefabs/x/../bolt.json"}]}]})";
+    Engine::Scene& far = Manager().LoadSceneFile(outside / "elsewhere.json");
+    EXPECT_EQ(far.Root(0).Child(0).Name(), "Bolt");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "engine/scene/SceneFixture.h"
 
@@ -100,11 +101,73 @@ TEST_F(SceneManagerTest, FailedOperationsEndWithOneLineAndLeaveNothing) {
 }
 
 TEST_F(SceneManagerTest, BrokenBuildListIsAnErrorNamingIt) {
-    Write("build.json", R"({"scenes": [3]})");
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"scenes": [3]})", "build.json: -: scenes[0]: expected a scene path"},
+        {R"({"scenes": ["scenes/first.json", "../outside.json"]})",
+         "build.json: -: scenes[1]: scene path must stay inside the content folder"},
+        {R"({"scenes": ["/etc/outside.json"]})",
+         "build.json: -: scenes[0]: scene path must stay inside the content folder"},
+    };
+    for (const auto& [list, expected] : cases) {
+        Write("build.json", list);
+        Manager().SetContentRoot(content);
+        auto operation = Manager().LoadSceneAsync(0);
+        EXPECT_TRUE(operation->Failed());
+        EXPECT_EQ(operation->Error(), expected);
+    }
+}
+
+// A replacing load whose fields turn out wrong only while building keeps the loaded scenes: the
+// old ones go only once the new one is whole.
+TEST_F(SceneManagerTest, FailedSingleLoadLeavesTheLoadedScenesAsTheyWere) {
+    Write("build.json", R"({"scenes": ["scenes/first.json", "scenes/fields.json", "scenes/dangling.json"]})");
+    Write("scenes/fields.json", R"({"objects": [{"name": "Bad", "children": [{"name": "Inner"}],
+        "components": [{"type": "SceneTests.Probe", "fields": {"count": "two"}}]}]})");
+    Write("scenes/dangling.json", R"({"objects": [{"name": "Bad",
+        "components": [{"type": "SceneTests.Probe", "fields": {"target": "ghost"}}]}]})");
     Manager().SetContentRoot(content);
-    auto operation = Manager().LoadSceneAsync(0);
-    EXPECT_TRUE(operation->Failed());
-    EXPECT_EQ(operation->Error(), "build.json: -: scenes[0]: expected a scene path");
+    Engine::Scene& first = Manager().LoadScene(0);
+    Probe* runner = first.Root(0).GetComponent<Probe>();
+    ASSERT_NE(runner, nullptr);
+    Engine::Ref<Probe> alive(runner);
+    const std::size_t objectsBefore = ObjectCount();
+
+    struct Case {
+        const char* what;
+        std::function<void()> load;  // throws, or leaves a failed operation
+        const char* expected;
+    };
+    const char* const wrongType =
+        "scenes/fields.json: Bad: SceneTests.Probe.count: expected an integer, got a string";
+    const char* const dangling =
+        "scenes/dangling.json: Bad: SceneTests.Probe.target: dangling reference: no object with id 'ghost' "
+        "in "
+        "this file";
+    auto async = [&](std::shared_ptr<SceneOperation> operation) {
+        StepUntilDone(*operation);
+        EXPECT_TRUE(operation->Failed());
+        throw Engine::SceneLoadError(operation->Problems());
+    };
+    const Case cases[] = {
+        {"async by index", [&] { async(Manager().LoadSceneAsync(1, LoadMode::Single)); }, wrongType},
+        {"async by file",
+         [&] { async(Manager().LoadSceneFileAsync("scenes/dangling.json", LoadMode::Single)); }, dangling},
+        {"now by index", [&] { Manager().LoadScene(2, LoadMode::Single); }, dangling},
+        {"now by file", [&] { Manager().LoadSceneFile("scenes/fields.json", LoadMode::Single); }, wrongType},
+    };
+    for (const Case& test : cases) {
+        try {
+            test.load();
+            ADD_FAILURE() << test.what << ": loaded";
+        } catch (const Engine::SceneLoadError& error) {
+            EXPECT_EQ(std::string(error.what()), test.expected) << test.what;
+        }
+        ASSERT_TRUE(alive) << test.what << ": the loaded scene was unloaded";
+        ASSERT_EQ(GetWorld().Scenes().size(), 1u) << test.what;
+        EXPECT_EQ(GetWorld().Scenes()[0], &first) << test.what;
+        EXPECT_EQ(ObjectCount(), objectsBefore) << test.what;
+        EXPECT_EQ(alive->awakeCalls, 1) << test.what;
+    }
 }
 
 TEST_F(SceneManagerTest, PersistentObjectsSurviveWholeSceneReplacement) {

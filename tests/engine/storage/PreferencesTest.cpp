@@ -133,6 +133,58 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
     }
 }
 
+// A file the file system refuses to read is neither moved nor written over: the store stays
+// unloaded and reads it again at each access, changes made meanwhile wait in memory, and once the
+// file reads they are laid over its values.
+TEST_F(PreferencesTest, ReadFailureLeavesTheFileAloneAndRetriesAtTheNextAccess) {
+    Engine::Testing::TestWorld world;
+    const std::filesystem::path file = world.DataDirectory() / "preferences.json";
+    const std::string original = R"({"MusicVolume": 0.25, "Language": "fr", "Old": 1, "Gone": 2})";
+    WriteText(file, original);
+
+    Engine::AtomicFile::InjectReadFailures(1000);
+    EXPECT_EQ(Preferences::GetFloat("MusicVolume", 1.0f), 1.0f);
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "cannot be read"));
+    Preferences::SetInt("Level", 3);
+    Preferences::DeleteKey("Old");
+    Preferences::SetInt("Gone", 7);
+    Preferences::DeleteKey("Gone");
+
+    EXPECT_FALSE(Preferences::Flush());
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "has not been read yet"));
+    Preferences::Reload();
+    EXPECT_EQ(ReadText(file), original);
+    EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "preferences.json.unreadable-").empty());
+
+    Engine::AtomicFile::ClearInjectedFailure();
+    EXPECT_EQ(Preferences::GetFloat("MusicVolume", 1.0f), 0.25f);
+    EXPECT_EQ(Preferences::GetInt("Level"), 3);
+    EXPECT_FALSE(Preferences::HasKey("Old"));
+    EXPECT_FALSE(Preferences::HasKey("Gone"));
+    ASSERT_TRUE(Preferences::Flush());
+    EXPECT_EQ(FileOf(world), nlohmann::json::parse(R"({"MusicVolume": 0.25, "Language": "fr", "Level": 3})"));
+}
+
+// The file became unreadable after it was loaded: the flush writes nothing, moves nothing, and
+// keeps the change for the next flush.
+TEST_F(PreferencesTest, ReadFailureAtFlushWritesNothing) {
+    Engine::Testing::TestWorld world;
+    const std::filesystem::path file = world.DataDirectory() / "preferences.json";
+    Preferences::SetInt("a", 1);
+    ASSERT_TRUE(Preferences::Flush());
+    const std::string before = ReadText(file);
+
+    Preferences::SetInt("a", 2);
+    Engine::AtomicFile::InjectReadFailures(1);
+    EXPECT_FALSE(Preferences::Flush());
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "Preferences were not saved"));
+    EXPECT_EQ(ReadText(file), before);
+    EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "preferences.json.unreadable-").empty());
+
+    ASSERT_TRUE(Preferences::Flush());
+    EXPECT_EQ(FileOf(world)["a"], 2);
+}
+
 TEST_F(PreferencesTest, FailedFlushKeepsTheOldFileAndTheValuesForTheNextFlush) {
     Engine::Testing::TestWorld world;
     Preferences::SetInt("a", 1);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 
 #include "engine/core/Errors.h"
@@ -223,6 +224,76 @@ TEST_F(SaveFileTest, ReplacingAValueThatFailedToLoadKeepsACopyOfTheFileFirst) {
 
     SaveFile::Save("profile", profile);
     EXPECT_EQ(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").size(), 1u);
+}
+
+struct Wallet {
+    BOLTFALL_SAVED_MEMBERS(Wallet, money)
+    std::int32_t money = 0;
+};
+
+// The whole file failed to load, so the caller went on with its default; once the file reads
+// again, the first commit replacing that key keeps a copy of the file before writing the default
+// over the stored value. Other keys are replaced without a copy.
+TEST_F(SaveFileTest, ReplacingAKeyAfterTheWholeFileFailedToLoadKeepsACopyFirst) {
+    const std::string original = R"({"wallet": {"money": 500}, "other": 1})";
+    struct Case {
+        const char* name;
+        std::function<void()> failLoad;  // makes the next load of the good file fail
+        std::function<void()> healFile;  // the file reads fine again
+    };
+    const Case cases[] = {
+        {"read failure", [] { Engine::AtomicFile::InjectReadFailures(1); }, [] {}},
+        {"parse failure", [&] { WriteText(SavePath(), "{\"wallet\": {\"mon"); },
+         [&] { WriteText(SavePath(), original); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : FilesStartingWith(world.DataDirectory(), "save.json"))
+            std::filesystem::remove(world.DataDirectory() / name);
+        WriteText(SavePath(), original);
+
+        c.failLoad();
+        Wallet wallet;
+        EXPECT_THROW(SaveFile::Load("wallet", wallet), Engine::SaveFormatError);
+        EXPECT_EQ(wallet.money, 0);
+        c.healFile();
+
+        SaveFile::Save("other", 2);
+        EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").empty());
+
+        SaveFile::Save("wallet", wallet);
+        const auto kept = FilesStartingWith(world.DataDirectory(), "save.json.unreadable-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(SaveJson::parse(ReadText(world.DataDirectory() / kept[0]))["wallet"]["money"], 500);
+        EXPECT_EQ(Document()["wallet"]["money"], 0);
+        EXPECT_EQ(Document()["other"], 2);
+
+        SaveFile::Save("wallet", wallet);
+        EXPECT_EQ(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").size(), 1u)
+            << "only the first replacement keeps a copy";
+    }
+}
+
+// A file the file system refuses to read may hold good progress: the commit raises and neither
+// replaces nor moves it; the next commit, once it reads, keeps every other key.
+TEST_F(SaveFileTest, ReadFailureOnCommitRaisesAndLeavesTheFileAlone) {
+    const std::string original = R"({"wallet": {"money": 500}, "other": 1})";
+    WriteText(SavePath(), original);
+
+    Engine::AtomicFile::InjectReadFailures(1);
+    try {
+        SaveFile::Save("perks", 3);
+        ADD_FAILURE() << "the commit went ahead without reading the file";
+    } catch (const Engine::SaveWriteError& error) {
+        EXPECT_EQ(error.Key(), "perks");
+        EXPECT_NE(std::string(error.what()).find("Could not read"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadText(SavePath()), original);
+    EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").empty());
+
+    SaveFile::Save("perks", 3);
+    EXPECT_EQ(Document(), SaveJson::parse(R"({"wallet": {"money": 500}, "other": 1, "perks": 3})"));
+    EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").empty());
 }
 
 TEST_F(SaveFileTest, SecondMoveAsideInTheSameSecondKeepsBothCopies) {

@@ -17,7 +17,9 @@ namespace {
 
 using CoreTemplate::Scripts::StructureEventType;
 
-float YawAngle(const Bolt& bolt) { return bolt.yaw.Get()->LocalEulerAngles().y; }
+float YawAngle(const Bolt& bolt) {
+    return bolt.yaw.Get()->LocalEulerAngles().y;
+}
 
 TEST_F(StructureTest, ConnectorJoinsEveryColliderInItsBoxInQueryOrder) {
     Engine::SceneObject& ground = CreateGround();
@@ -46,13 +48,25 @@ TEST_F(StructureTest, BreakLimitsFollowTheConnectorClass) {
         std::function<ConnectorBase&()> make;
         float limit;
     } cases[] = {
-        {"base", [&]() -> ConnectorBase& { return CreateConnector<ConnectorBase>("Base", {0, 0.6f, 0}); }, 800.0f},
-        {"static", [&]() -> ConnectorBase& { return CreateConnector<StaticConnector>("Static", {0, 0.6f, 0}); },
+        {"base",
+         [&]() -> ConnectorBase& {
+             return CreateConnector<ConnectorBase>("Base", {0, 0.6f, 0});
+         },
+         800.0f},
+        {"static",
+         [&]() -> ConnectorBase& {
+             return CreateConnector<StaticConnector>("Static", {0, 0.6f, 0});
+         },
          Engine::Joint::Infinity},
-        {"screw", [&]() -> ConnectorBase& { return CreateConnector<Connector>("Screw", {0, 0.6f, 0}); },
+        {"screw",
+         [&]() -> ConnectorBase& {
+             return CreateConnector<Connector>("Screw", {0, 0.6f, 0});
+         },
          Engine::Joint::Infinity},
         {"unbreakable",
-         [&]() -> ConnectorBase& { return CreateConnector<UnbreakableConnector>("Unbreakable", {0, 0.6f, 0}); },
+         [&]() -> ConnectorBase& {
+             return CreateConnector<UnbreakableConnector>("Unbreakable", {0, 0.6f, 0});
+         },
          Engine::Joint::Infinity},
     };
     CreateGround();
@@ -77,12 +91,14 @@ TEST_F(StructureTest, FreeYMotionLetsAPartSwingWhileStayingAttached) {
         StructurePart& post = CreatePart("Post", {c.x, 3.6f, 0.0f}, {0.2f, 0.6f, 0.2f});
         post.Body()->SetIsKinematic(true);
         StructurePart& plank = CreatePart("Plank", {c.x, 3.0f, 0.0f}, {2.0f, 0.1f, 0.3f});
-        if (c.configured) plank.Owner().AddComponent<JointMotionConfiguration>().yMotion = Engine::JointMotion::Free;
+        if (c.configured)
+            plank.Owner().AddComponent<JointMotionConfiguration>().yMotion = Engine::JointMotion::Free;
         CreateConnector("Hinge", {c.x, 3.0f, 0.0f}, 0);
         planks.push_back(&plank);
     }
     world.Step();
-    for (StructurePart* plank : planks) plank->Body()->AddAngularImpulse({0.0f, 0.5f, 0.0f});
+    for (StructurePart* plank : planks)
+        plank->Body()->AddAngularImpulse({0.0f, 0.5f, 0.0f});
     world.StepSeconds(1.0f);
 
     for (std::size_t i = 0; i < planks.size(); ++i) {
@@ -146,8 +162,9 @@ TEST_F(StructureTest, FullUnscrewBreaksAndThrowsTheBoltsForEveryScrewClass) {
         world.StepSeconds(0.5f);  // past the haptic cool-down of the previous round
         CreateGround();
         CreatePart("Plank", {0.0f, 0.25f, 0.0f}, {2.0f, 0.5f, 1.0f});
-        Connector& connector = unbreakable ? CreateConnector<UnbreakableConnector>("Unbreakable", {0, 0.6f, 0})
-                                           : CreateConnector<Connector>("Screw", {0, 0.6f, 0});
+        Connector& connector = unbreakable
+                                   ? CreateConnector<UnbreakableConnector>("Unbreakable", {0, 0.6f, 0})
+                                   : CreateConnector<Connector>("Screw", {0, 0.6f, 0});
         world.Step();
         StructureEventCounter detached(StructureEventType::ConnectorDetached);
         haptics->Clear();
@@ -160,7 +177,8 @@ TEST_F(StructureTest, FullUnscrewBreaksAndThrowsTheBoltsForEveryScrewClass) {
         EXPECT_EQ(detached.count, 1);
         EXPECT_TRUE(bolt.IsDetached());
         EXPECT_EQ(bolt.GetTransform().Parent(), nullptr);
-        EXPECT_NEAR(glm::length(bolt.GetTransform().Position() - (boltSeat + glm::vec3(0, 0.3f, 0))), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(bolt.GetTransform().Position() - (boltSeat + glm::vec3(0, 0.3f, 0))), 0.0f,
+                    1e-4f);
         Engine::RigidBody* body = bolt.Owner().GetComponent<Engine::RigidBody>();
         ASSERT_NE(body, nullptr);
         EXPECT_NEAR(body->Velocity().y * body->Mass(), Bolt::ReleaseForce, 1e-4f);
@@ -240,7 +258,8 @@ TEST_F(StructureTest, ExplodingAScrewConnectorPushesWithoutTheSuccessCue) {
     EXPECT_TRUE(bolt.IsDetached());
     EXPECT_NE(bolt.Owner().GetComponent<ApplyExplosionForce>(), nullptr);
     EXPECT_NE(connector.Owner().GetComponent<ApplyExplosionForce>(), nullptr);
-    EXPECT_GT(connector.Owner().GetComponent<Engine::RigidBody>()->Velocity().x, 0.0f) << "pushed away from the centre";
+    EXPECT_GT(connector.Owner().GetComponent<Engine::RigidBody>()->Velocity().x, 0.0f)
+        << "pushed away from the centre";
 }
 
 TEST_F(StructureTest, StaticConnectorBreaksTwiceWithoutAPush) {
@@ -249,7 +268,8 @@ TEST_F(StructureTest, StaticConnectorBreaksTwiceWithoutAPush) {
     auto& connector = CreateConnector<StaticConnector>("Static", {0.0f, 0.6f, 0.0f});
     world.Step();
     int explodeCalls = 0;
-    connector.OnExplodeEvent.Add(Engine::Delegate<ConnectorBase&>(this, [&](ConnectorBase&) { ++explodeCalls; }));
+    connector.OnExplodeEvent.Add(
+        Engine::Delegate<ConnectorBase&>(this, [&](ConnectorBase&) { ++explodeCalls; }));
     StructureEventCounter detached(StructureEventType::ConnectorDetached);
 
     connector.Explode({0.0f, 0.0f, 0.0f}, 2.0f);

@@ -59,7 +59,8 @@ protected:
     }
 
     /// A dynamic box part of 1 kg per cubic metre-ish mass `mass`.
-    StructurePart& CreatePart(const std::string& name, glm::vec3 position, glm::vec3 size, float mass = 1.0f) {
+    StructurePart& CreatePart(const std::string& name, glm::vec3 position, glm::vec3 size,
+                              float mass = 1.0f) {
         Engine::SceneObject& part = world.CreateObject(name);
         Tag(part, "StructurePart");
         part.GetTransform().SetPosition(position);
@@ -79,7 +80,8 @@ protected:
         body.SetMass(0.05f);
         body.SetInertiaTensor({0.1f, 0.1f, 0.1f});
         for (int i = 0; i < bolts; ++i) {
-            Engine::SceneObject& bolt = world.CreateObject("Bolt" + std::to_string(i), &object.GetTransform());
+            Engine::SceneObject& bolt =
+                world.CreateObject("Bolt" + std::to_string(i), &object.GetTransform());
             bolt.GetTransform().SetLocalPosition({0.1f * static_cast<float>(i), 0.1f, 0.0f});
             Engine::SceneObject& spinner = world.CreateObject("Yaw", &bolt.GetTransform());
             bolt.AddComponent<Bolt>().yaw = Engine::Ref<Engine::Transform>(&spinner.GetTransform());
@@ -88,7 +90,8 @@ protected:
     }
 
     std::size_t Played(Engine::HapticFeedback feedback) const {
-        return static_cast<std::size_t>(std::count(haptics->Played().begin(), haptics->Played().end(), feedback));
+        return static_cast<std::size_t>(
+            std::count(haptics->Played().begin(), haptics->Played().end(), feedback));
     }
 
     Engine::Testing::TestWorld world;

@@ -15,10 +15,12 @@ using CoreTemplate::Scripts::StructureEventType;
 
 struct DemolishRecorder {
     DemolishRecorder() {
-        DemolishEventBus::Subscribe(DemolishEventType::DemolishProgressChanged, this, &DemolishRecorder::Heard);
+        DemolishEventBus::Subscribe(DemolishEventType::DemolishProgressChanged, this,
+                                    &DemolishRecorder::Heard);
     }
     ~DemolishRecorder() {
-        DemolishEventBus::Unsubscribe(DemolishEventType::DemolishProgressChanged, this, &DemolishRecorder::Heard);
+        DemolishEventBus::Unsubscribe(DemolishEventType::DemolishProgressChanged, this,
+                                      &DemolishRecorder::Heard);
     }
     void Heard(DemolishData data) { published.push_back(data); }
     std::vector<DemolishData> published;
@@ -33,8 +35,10 @@ protected:
         for (int i = 0; i < 4; ++i) {
             const float x = static_cast<float>(i) * 5.0f - 7.5f;
             const bool joins = i < joinedCount;
-            if (joins) CreatePart("Plank" + std::to_string(i), {x, 0.25f, 0.0f}, {1.0f, 0.5f, 1.0f});
-            connectors.push_back(&CreateConnector("Connector" + std::to_string(i), {x, joins ? 0.6f : 8.0f, 0.0f}));
+            if (joins)
+                CreatePart("Plank" + std::to_string(i), {x, 0.25f, 0.0f}, {1.0f, 0.5f, 1.0f});
+            connectors.push_back(
+                &CreateConnector("Connector" + std::to_string(i), {x, joins ? 0.6f : 8.0f, 0.0f}));
         }
         world.CreateObject("Structure").AddComponent<Structure>();
         world.Step();
@@ -48,10 +52,10 @@ TEST_F(StructureCountTest, EveryDetachmentPublishesAnAbsoluteRecount) {
     EXPECT_EQ(Structure::I().ConnectorsTotalCount, 4);
     EXPECT_TRUE(recorder.published.empty()) << "nothing is published at start-up";
 
-    for (Connector* connector : connectors) connector->Unscrew(1.0f, 1.0f);
+    for (Connector* connector : connectors)
+        connector->Unscrew(1.0f, 1.0f);
 
-    const std::vector<DemolishData> expected = {
-        {0.25f, 4, 1}, {0.5f, 4, 2}, {0.75f, 4, 3}, {1.0f, 4, 4}};
+    const std::vector<DemolishData> expected = {{0.25f, 4, 1}, {0.5f, 4, 2}, {0.75f, 4, 3}, {1.0f, 4, 4}};
     EXPECT_EQ(recorder.published, expected);
     EXPECT_EQ(Structure::I().ConnectorsDestroyedCount, 4);
 }
@@ -75,7 +79,7 @@ TEST_F(StructureCountTest, RepeatedAndForeignDetachmentsPublishTheSameCounts) {
 
     connectors[0]->Unscrew(1.0f, 1.0f);
     connectors[0]->Explode({0.0f, 0.0f, 0.0f}, 1.0f);  // already broken
-    fixed.Explode({0.0f, 0.0f, 0.0f}, 1.0f);            // not counted, still recounts
+    fixed.Explode({0.0f, 0.0f, 0.0f}, 1.0f);           // not counted, still recounts
 
     const std::vector<DemolishData> expected = {{0.25f, 4, 1}, {0.25f, 4, 1}, {0.25f, 4, 1}};
     EXPECT_EQ(recorder.published, expected);
