@@ -29,19 +29,6 @@ constexpr std::size_t TowerParts = 14;
 constexpr std::size_t TowerScrewConnectors = 16;
 constexpr float AllowedDrift = 0.01f;  // m
 
-struct DemolishRecorder {
-    DemolishRecorder() {
-        DemolishEventBus::Subscribe(DemolishEventType::DemolishProgressChanged, this,
-                                    &DemolishRecorder::Heard);
-    }
-    ~DemolishRecorder() {
-        DemolishEventBus::Unsubscribe(DemolishEventType::DemolishProgressChanged, this,
-                                      &DemolishRecorder::Heard);
-    }
-    void Heard(DemolishData data) { published.push_back(data); }
-    std::vector<DemolishData> published;
-};
-
 class SampleStructureTest : public StructureTest {
 protected:
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
@@ -109,6 +110,22 @@ struct StructureEventCounter {
     void Heard() { ++count; }
     CoreTemplate::Scripts::StructureEventType type;
     int count = 0;
+};
+
+/// Records every demolition progress publication.
+struct DemolishRecorder {
+    DemolishRecorder() {
+        CoreTemplate::Scripts::DemolishEventBus::Subscribe(
+            CoreTemplate::Scripts::DemolishEventType::DemolishProgressChanged, this,
+            &DemolishRecorder::Heard);
+    }
+    ~DemolishRecorder() {
+        CoreTemplate::Scripts::DemolishEventBus::Unsubscribe(
+            CoreTemplate::Scripts::DemolishEventType::DemolishProgressChanged, this,
+            &DemolishRecorder::Heard);
+    }
+    void Heard(CoreTemplate::Scripts::DemolishData data) { published.push_back(data); }
+    std::vector<CoreTemplate::Scripts::DemolishData> published;
 };
 
 }  // namespace Game::Structures::Testing

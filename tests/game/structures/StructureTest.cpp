@@ -13,19 +13,6 @@ using CoreTemplate::Scripts::DemolishEventBus;
 using CoreTemplate::Scripts::DemolishEventType;
 using CoreTemplate::Scripts::StructureEventType;
 
-struct DemolishRecorder {
-    DemolishRecorder() {
-        DemolishEventBus::Subscribe(DemolishEventType::DemolishProgressChanged, this,
-                                    &DemolishRecorder::Heard);
-    }
-    ~DemolishRecorder() {
-        DemolishEventBus::Unsubscribe(DemolishEventType::DemolishProgressChanged, this,
-                                      &DemolishRecorder::Heard);
-    }
-    void Heard(DemolishData data) { published.push_back(data); }
-    std::vector<DemolishData> published;
-};
-
 class StructureCountTest : public StructureTest {
 protected:
     /// Four planks side by side on the ground, each held by its own screw connector.
