@@ -18,6 +18,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "RawBulletWeld.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -284,19 +285,7 @@ private:
         shapes.push_back(std::move(shape));
         bodies.push_back(std::move(body));
     }
-    void Weld(btRigidBody& a, btRigidBody& b) {
-        const btTransform frameA = btTransform::getIdentity();
-        const btTransform frameB = b.getCenterOfMassTransform().inverse() * a.getCenterOfMassTransform();
-        auto constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, RO_XYZ);
-        for (int axis = 0; axis < 6; ++axis) {
-            constraint->setLimit(axis, 0.0f, 0.0f);
-            constraint->setParam(BT_CONSTRAINT_STOP_ERP, Engine::PhysicsWorld::JointStopErp, axis);
-        }
-        feedback.push_back(std::make_unique<btJointFeedback>());
-        constraint->setJointFeedback(feedback.back().get());
-        world.addConstraint(constraint.get(), /*disableCollisionsBetweenLinkedBodies*/ true);
-        constraints.push_back(std::move(constraint));
-    }
+    void Weld(btRigidBody& a, btRigidBody& b) { Bench::AddRawWeld(world, a, b, constraints, feedback); }
 };
 
 void BM_StressStructure_RawBullet(benchmark::State& state) {

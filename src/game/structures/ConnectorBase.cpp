@@ -22,7 +22,7 @@ void ConnectorBase::Start() {
 }
 
 void ConnectorBase::CheckForCloseParts() {
-    const Engine::LayerMask mask = Engine::LayerMask::FromNames({_bodyLayers[0], _bodyLayers[1]});
+    const Engine::LayerMask mask = SearchMask();
     const std::vector<Engine::Collider*> colliders = Engine::Physics::OverlapBox(
         GetTransform().Position(), glm::vec3(SearchHalfExtent), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), mask);
     _attachedBodiesList.clear();

@@ -3,11 +3,13 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "game/structures/IExplodable.h"
@@ -21,6 +23,12 @@ class ConnectorBase : public Engine::Component, public IExplodable {
 public:
     /// Half the side of the axis-aligned cube searched for parts (world units).
     static constexpr float SearchHalfExtent = 1.0f;
+    /// The layer of the parts the start-up box looks for ("StructurePart").
+    static constexpr std::string_view PartLayer() { return _bodyLayers[0]; }
+    /// The layers the start-up box searches ("StructurePart", "Ground"), as a mask.
+    static Engine::LayerMask SearchMask() {
+        return Engine::LayerMask::FromNames({_bodyLayers[0], _bodyLayers[1]});
+    }
 
     /// True once at least one joint was set up, false again after BreakJoints.
     bool IsConnected() const { return _isConnected; }
@@ -55,7 +63,7 @@ private:
     void CreateJoints();
     void SetupJoint(Engine::ConfigurableJoint& joint, Engine::RigidBody& body);
 
-    const std::array<std::string, 2> _bodyLayers{"StructurePart", "Ground"};
+    static constexpr std::array<std::string_view, 2> _bodyLayers{"StructurePart", "Ground"};
 };
 
 /// A connector the player cannot unscrew: its joints never break under load and an explosion

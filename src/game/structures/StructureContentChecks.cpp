@@ -18,17 +18,12 @@
 namespace Game::Structures {
 namespace {
 
-// The layers a connector searches, in its own order; kept in step with ConnectorBase.
-constexpr const char* PartLayer = "StructurePart";
-constexpr const char* GroundLayer = "Ground";
-
 // The colliders the connector's start-up query will return, in the same order.
 std::vector<Engine::Collider*> CollidersInReach(const Engine::CheckedFile& file,
                                                 const ConnectorBase& connector) {
     auto& physics = file.GetWorld().GetSystem<Engine::PhysicsWorld>();
     return physics.OverlapBox(connector.GetTransform().Position(), glm::vec3(ConnectorBase::SearchHalfExtent),
-                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                              Engine::LayerMask::FromNames({PartLayer, GroundLayer}),
+                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), ConnectorBase::SearchMask(),
                               Engine::QueryTriggerInteraction::UseGlobal);
 }
 
@@ -44,7 +39,7 @@ bool IsRootOfPrefab(const Engine::CheckedFile& file, const Engine::SceneObject& 
 }  // namespace
 
 void StructureContentChecks::CheckScrewConnectorsReachParts(const Engine::CheckedFile& file) {
-    const std::int32_t partLayer = Engine::ProjectSettings::NameToLayer(PartLayer);
+    const std::int32_t partLayer = Engine::ProjectSettings::NameToLayer(ConnectorBase::PartLayer());
     for (Connector* connector : file.GetWorld().FindAll<Connector>(Engine::Include::ActiveOnly)) {
         if (IsRootOfPrefab(file, connector->Owner()))
             continue;
