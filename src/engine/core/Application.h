@@ -41,6 +41,13 @@ public:
     static const std::filesystem::path& ContentDirectory();
     static void SetContentDirectory(std::filesystem::path directory);
 
+    /// Vertical sync: 0 = off, 1 = every screen refresh. The platform applies it when it can.
+    void SetVSyncCount(int count) { _vSyncCount = count; }
+    int VSyncCount() const { return _vSyncCount; }
+    /// Frame cap used when there is no vertical sync, frames per second (-1: uncapped).
+    void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
+    int TargetFrameRate() const { return _targetFrameRate; }
+
     /// Called when the application shuts down cleanly (flush preferences and the like).
     Event<> OnQuit;
 
@@ -49,6 +56,8 @@ private:
     std::unique_ptr<World> _world;
     Application* _previous = nullptr;
     bool _quit = false;
+    int _vSyncCount = 1;
+    int _targetFrameRate = -1;
 };
 
 }  // namespace Engine
