@@ -108,6 +108,8 @@ PhysicsWorld::PhysicsWorld(World& world)
                                                           _configuration.get())) {
     _dynamics->setGravity(ToBullet(_gravity));
     _dynamics->getSolverInfo().m_numIterations = SolverIterations;
+    // Bullet keeps the sleeping delay in one global; a level at rest sleeps within 2 s.
+    gDeactivationTime = SleepDelaySeconds;
     // Bounds of resting bodies need no refresh; whatever this world moves by hand it refreshes.
     _dynamics->setForceUpdateAllAabbs(false);
     _dynamics->setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
@@ -447,10 +449,14 @@ void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
     if (body._isKinematic) {
         native.setCollisionFlags(collisionFlags | btCollisionObject::CF_KINEMATIC_OBJECT);
         native.setMassProps(0.0f, btVector3(0, 0, 0));
+        // A zero mass marks the body static as well; a kinematic one must stay out of that class
+        // so that the world derives its velocity from its moves.
+        native.setCollisionFlags(native.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
         native.setLinearVelocity(btVector3(0, 0, 0));
         native.setAngularVelocity(btVector3(0, 0, 0));
-        // Kinematic bodies move whenever code says, so they never sleep.
-        native.forceActivationState(DISABLE_DEACTIVATION);
+        // Awake, a kinematic body would wake every body resting on it each substep: it sleeps
+        // after every step and wakes when code moves it (see SleepKinematicBodies).
+        native.forceActivationState(ACTIVE_TAG);
     } else {
         native.setCollisionFlags(collisionFlags);
         const float mass = std::max(body._mass, MinimumMass);
@@ -469,6 +475,7 @@ void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
             native.forceActivationState(ACTIVE_TAG);
     }
     native.updateInertiaTensor();
+    native.setSleepingThresholds(SleepLinearSpeed, SleepAngularSpeed);
     native.setDamping(DampingFor(body._drag), DampingFor(body._angularDrag));
     const int flags = native.getFlags();
     if (body._useGravity) {
@@ -755,6 +762,7 @@ void PhysicsWorld::FixedStep(float dt) {
     _stepping = true;
     _dynamics->stepSimulation(dt, MaxSubsteps, SubstepSeconds);
     _stepping = false;
+    SleepKinematicBodies();
     for (const Ref<Joint>& ref : _brokenJoints) {
         if (Joint* joint = ref.Get())
             TearDownJoint(*joint);
@@ -762,6 +770,20 @@ void PhysicsWorld::FixedStep(float dt) {
     WriteBackTransforms();
     _sweepNeeded = true;
     DeliverCallbacks();
+}
+
+void PhysicsWorld::SleepKinematicBodies() {
+    // The step has carried the moves made before it (and woken what they touched); until code
+    // moves a kinematic body again it stands still, and a sleeping one keeps its neighbours'
+    // islands free to sleep.
+    for (RigidBody* body : _bodies) {
+        btRigidBody* native = body->_native.get();
+        if (native && body->_isKinematic && native->getActivationState() != ISLAND_SLEEPING) {
+            native->setLinearVelocity(btVector3(0, 0, 0));
+            native->setAngularVelocity(btVector3(0, 0, 0));
+            native->setActivationState(ISLAND_SLEEPING);
+        }
+    }
 }
 
 void PhysicsWorld::PreTick(btDynamicsWorld* world, float timeStep) {

@@ -51,6 +51,11 @@ public:
     static constexpr int SolverIterations = 20;
     /// Error reduction of joint limits; locked axes pull back hard.
     static constexpr float JointStopErp = 0.8f;
+    /// A body slower than these (m/s, rad/s) for `SleepDelaySeconds` falls asleep with its island.
+    static constexpr float SleepLinearSpeed = 0.1f;
+    static constexpr float SleepAngularSpeed = 0.1f;
+    /// Time at rest before an island sleeps (s); the same for every world of the process.
+    static constexpr float SleepDelaySeconds = 1.5f;
 
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
@@ -136,6 +141,7 @@ private:
     void CheckJointLoads();
     void CollectContacts();
     void WriteBackTransforms();
+    void SleepKinematicBodies();
     void DeliverCallbacks();
 
     struct RayCallback;
