@@ -12,7 +12,10 @@ std::filesystem::path g_contentDirectory = BOLTFALL_CONTENT_DIR;
 }  // namespace
 
 Application::Application(std::unique_ptr<Platform> platform)
-    : _platform(std::move(platform)), _world(std::make_unique<World>()), _previous(g_application) {
+    : _platform(std::move(platform)),
+      _world(std::make_unique<World>()),
+      _previous(g_application),
+      _vSyncPaces(_platform->VSyncPaces()) {
     g_application = this;
 }
 
@@ -34,6 +37,19 @@ bool Application::HasCurrent() {
 
 void Application::Step(float dt) {
     _world->Step(dt);
+}
+
+void Application::SetVSyncCount(int count) {
+    _vSyncCount = count < 0 ? 0 : count;
+    _vSyncPaces = _platform->SetVSyncCount(_vSyncCount);
+}
+
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    _targetFrameRate = framesPerSecond > 0 ? framesPerSecond : DefaultTargetFrameRate;
+}
+
+std::string Application::Version() {
+    return BOLTFALL_VERSION;
 }
 
 std::int64_t Application::Run(std::int64_t frames, float dt) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
@@ -31,6 +32,22 @@ public:
     std::int64_t Run(std::int64_t frames, float dt);
     /// Asks the loop of Run to end after the current frame.
     void Quit() { _quit = true; }
+    /// Whether Quit was asked for.
+    bool QuitRequested() const { return _quit; }
+
+    /// Display refreshes each present waits for; 0 turns vertical sync off. The platform applies
+    /// it when it can; without it the loop holds frames to the target frame rate instead.
+    void SetVSyncCount(int count);
+    int VSyncCount() const { return _vSyncCount; }
+    /// Frames per second the loop holds a shown window to when vertical sync does not pace it
+    /// (default 60; 0 or less means the default).
+    void SetTargetFrameRate(int framesPerSecond);
+    int TargetFrameRate() const { return _targetFrameRate; }
+    /// Whether presenting waits for the display (the platform accepted the vsync count).
+    bool VSyncPaces() const { return _vSyncPaces; }
+
+    /// The project's version from the build, e.g. "0.1.0".
+    static std::string Version();
 
     /// Where preferences, the save file and analytics live. Set before any of them is used.
     static const std::filesystem::path& DataDirectory();
@@ -49,6 +66,13 @@ private:
     std::unique_ptr<World> _world;
     Application* _previous = nullptr;
     bool _quit = false;
+    int _vSyncCount = 1;
+    int _targetFrameRate = DefaultTargetFrameRate;
+    bool _vSyncPaces = false;
+
+public:
+    /// Frame rate a shown window is held to when nothing else paces it.
+    static constexpr int DefaultTargetFrameRate = 60;
 };
 
 }  // namespace Engine
