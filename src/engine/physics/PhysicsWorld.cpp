@@ -324,7 +324,9 @@ RigidBody* PhysicsWorld::SimulatedBodyOn(const SceneObject& object) const {
 
 void PhysicsWorld::EnsureBuilt(RigidBody& body) {
     // A cluster about to split or form must be in place before its members are read or pushed.
-    if (body._dirty || !_dirtyColliders.empty() || !_clusterDirty.empty())
+    // Welds not built yet decide which cluster the body is in.
+    if (body._dirty || !_dirtyColliders.empty() || !_clusterDirty.empty() ||
+        (_weldMode == WeldMode::Clusters && !_dirtyJoints.empty()))
         BuildPending();
 }
 
