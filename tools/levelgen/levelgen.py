@@ -113,7 +113,8 @@ def joins(connector, parts):
 
 
 def r(values):
-    return [round(v, 4) for v in values]
+    # Ten decimals keep the designs' 1/1024ths exact.
+    return [round(v, 10) for v in values]
 
 
 def part_object(part):
