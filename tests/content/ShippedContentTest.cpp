@@ -48,9 +48,14 @@ TEST(ShippedContent, FirstSceneHoldsTheRoutineRunner) {
     Engine::SceneManager& scenes = world.GetWorld().GetSystem<Engine::SceneManager>();
     scenes.SetContentRoot(ContentRoot);
     Engine::Scene& first = scenes.LoadScene(0);
-    ASSERT_EQ(first.RootCount(), 1u);
-    ASSERT_EQ(first.Root(0).Components().size(), 2u);  // its transform and the runner
-    EXPECT_EQ(first.Root(0).Components()[1]->TypeName(), "CoreTemplate.Scripts.CoroutineRunner");
+    // The first scene holds more than the runner (the loader, the game-state controller); the
+    // runner is a root object of its own there, so it lives as long as the first scene.
+    std::size_t runners = 0;
+    for (Engine::SceneObject* root : first.RootObjects()) {
+        for (const auto& component : root->Components())
+            runners += component->TypeName() == "CoreTemplate.Scripts.CoroutineRunner" ? 1 : 0;
+    }
+    EXPECT_EQ(runners, 1u);
 }
 
 // --- The executable ---------------------------------------------------------------------------

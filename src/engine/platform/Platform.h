@@ -18,6 +18,16 @@ public:
     virtual int Height() const { return 1920; }
     /// Whether a GL context is current on the main thread (false: the renderer draws nothing).
     virtual bool HasGraphics() const { return false; }
+    /// Whether frames are shown in a window someone watches (false off-screen and headless): only
+    /// then does the frame loop hold frames to the target rate.
+    virtual bool ShowsWindow() const { return false; }
+    /// Asks presents to wait for `count` display refreshes (0: none). Returns whether the display
+    /// accepted it, i.e. whether presenting now paces the loop.
+    virtual bool SetVSyncCount(int /*count*/) { return false; }
+    /// Whether presenting waits for the display right now.
+    virtual bool VSyncPaces() const { return false; }
+    /// The display's refresh rate in hertz, or 0 when unknown.
+    virtual int RefreshRate() const { return 0; }
 };
 
 /// No window, no GL: for tests, --headless runs and tools.

@@ -98,7 +98,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         return nullptr;
     }
 
-    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+    platform->_offscreen = options.offscreen;
+    platform->SetVSyncCount(options.vsync ? 1 : 0);
     GLint sampleCount = 0;
     glGetIntegerv(GL_SAMPLES, &sampleCount);
     platform->_samples = sampleCount;
@@ -171,6 +172,25 @@ bool SdlPlatform::PollEvents() {
         have = SDL_PollEvent(&event) == 1;
     }
     return !_closed;
+}
+
+bool SdlPlatform::SetVSyncCount(int count) {
+    // Off-screen presents have no display to wait for.
+    if (_offscreen || count <= 0) {
+        SDL_GL_SetSwapInterval(0);
+        _vSyncPaces = false;
+    } else {
+        _vSyncPaces = SDL_GL_SetSwapInterval(count) == 0;
+    }
+    return _vSyncPaces;
+}
+
+int SdlPlatform::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
 }
 
 void SdlPlatform::Present() {

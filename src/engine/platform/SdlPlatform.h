@@ -47,6 +47,10 @@ public:
     int Width() const override { return _pixelWidth; }
     int Height() const override { return _pixelHeight; }
     bool HasGraphics() const override { return true; }
+    bool ShowsWindow() const override { return !_offscreen; }
+    bool SetVSyncCount(int count) override;
+    bool VSyncPaces() const override { return _vSyncPaces; }
+    int RefreshRate() const override;
 
     /// Every SDL event read by PollEvents, in arrival order, before the platform reacts to it.
     Event<const SDL_Event&> SdlEvents;
@@ -72,6 +76,8 @@ private:
     bool _gles = false;
     bool _minimised = false;
     bool _closed = false;
+    bool _offscreen = false;
+    bool _vSyncPaces = false;
     int _samples = 0;
     int _pixelWidth = 0;
     int _pixelHeight = 0;

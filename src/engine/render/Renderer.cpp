@@ -48,9 +48,20 @@ struct Batch {
 
 struct TransparentItem {
     float depth;
+    std::uint32_t order;  // gather order, which breaks depth ties so the sort needs no buffer
     const Mesh* mesh;
     Instance instance;
 };
+
+// Particles reflect little of the sun.
+constexpr float InstanceSpecular = 0.1f;
+
+// Distance along the view axis for the back-to-front sort; a NaN (a broken transform) would
+// break the sort's ordering, so it counts as at the camera.
+float SortDepth(const glm::mat4& model, const glm::vec3& cameraPosition, const glm::vec3& cameraForward) {
+    const float depth = glm::dot(glm::vec3(model[3]) - cameraPosition, cameraForward);
+    return std::isnan(depth) ? 0.0f : depth;
+}
 
 }  // namespace
 
@@ -271,6 +282,15 @@ void Renderer::Unregister(MeshRenderer& renderer) {
     renderer.SetRegistryIndex(static_cast<std::size_t>(-1));
 }
 
+void Renderer::Register(InstanceSource& source) {
+    if (std::find(_sources.begin(), _sources.end(), &source) == _sources.end())
+        _sources.push_back(&source);
+}
+
+void Renderer::Unregister(InstanceSource& source) {
+    std::erase(_sources, &source);
+}
+
 void Renderer::BeginFrame() {
     _uiList.Clear();
 }
@@ -317,8 +337,9 @@ void Renderer::BuildFrame(const Camera& camera) {
             continue;
         if (material.Transparent()) {
             frame.UseMesh(shared);
-            const glm::vec3 centre(instance.model[3]);
-            frame.transparent.push_back({glm::dot(centre - cameraPosition, cameraForward), mesh, instance});
+            frame.transparent.push_back({SortDepth(instance.model, cameraPosition, cameraForward),
+                                         static_cast<std::uint32_t>(frame.transparent.size()), mesh,
+                                         instance});
             continue;
         }
         const bool casts = renderer->CastShadows();
@@ -349,9 +370,48 @@ void Renderer::BuildFrame(const Camera& camera) {
         }
         target->instances.push_back(instance);
     }
-    // Farthest first, so nearer glass blends over what is behind it.
-    std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
-                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+    // Instanced sources (particles): opaque instances join their mesh's shadowless batch,
+    // see-through ones the transparent list.
+    for (InstanceSource* source : _sources) {
+        const std::span<const DrawInstance> instances = source->Instances();
+        if (instances.empty())
+            continue;
+        const std::shared_ptr<const Mesh>& shared = source->InstanceMesh();
+        const Mesh* mesh = shared.get();
+        frame.UseMesh(shared);
+        Batch* target = nullptr;
+        for (const DrawInstance& drawn : instances) {
+            if (drawn.color.w <= 0.0f)
+                continue;
+            const Instance instance{drawn.model, drawn.color, InstanceSpecular};
+            if (drawn.color.w < 0.999f) {
+                frame.transparent.push_back({SortDepth(instance.model, cameraPosition, cameraForward),
+                                             static_cast<std::uint32_t>(frame.transparent.size()), mesh,
+                                             instance});
+                continue;
+            }
+            if (!target) {
+                for (Batch& batch : frame.batches) {
+                    if (batch.mesh == mesh && !batch.castShadows) {
+                        target = &batch;
+                        break;
+                    }
+                }
+            }
+            if (!target) {
+                frame.batches.push_back(Batch{mesh, false, {}, 0});
+                target = &frame.batches.back();
+            }
+            target->instances.push_back(instance);
+        }
+    }
+    // Farthest first, so nearer glass blends over what is behind it; equal depths keep the order
+    // they were gathered in (an unstable sort on both keys: a stable one would allocate a buffer
+    // every frame).
+    std::sort(frame.transparent.begin(), frame.transparent.end(),
+              [](const TransparentItem& a, const TransparentItem& b) {
+                  return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+              });
 
     // One upload for the whole frame: opaque batches, then the sorted transparent objects.
     frame.upload.clear();

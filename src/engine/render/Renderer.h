@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/World.h"
 #include "engine/render/UiDrawList.h"
@@ -13,6 +16,25 @@ namespace Engine {
 
 class MeshRenderer;
 class Camera;
+class Mesh;
+
+/// One copy of a mesh drawn for a component that draws many of them: world matrix and colour
+/// (alpha below 1 draws it in the sorted transparent pass).
+struct DrawInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+};
+
+/// A component that hands the renderer copies of one shared mesh each frame (a particle emitter).
+/// Registered while enabled; its instances cast no shadows.
+class InstanceSource {
+public:
+    virtual ~InstanceSource() = default;
+    /// The mesh every instance draws.
+    virtual const std::shared_ptr<const Mesh>& InstanceMesh() const = 0;
+    /// This frame's instances; the span stays valid until the source next changes them.
+    virtual std::span<const DrawInstance> Instances() const = 0;
+};
 
 /// What the last drawn frame submitted.
 struct RenderStats {
@@ -80,6 +102,9 @@ public:
     // MeshRenderer's OnEnable / OnDisable.
     void Register(MeshRenderer& renderer);
     void Unregister(MeshRenderer& renderer);
+    // InstanceSource components' OnEnable / OnDisable.
+    void Register(InstanceSource& source);
+    void Unregister(InstanceSource& source);
 
     /// Draws the scene as the given camera sees it (Render uses the main camera).
     void DrawFrame(const Camera* camera);
@@ -98,6 +123,7 @@ private:
 
     World& _world;
     std::vector<MeshRenderer*> _renderers;
+    std::vector<InstanceSource*> _sources;
     UiDrawList _uiList;
     RenderStats _stats;
     std::int32_t _shadowMapSize = 2048;

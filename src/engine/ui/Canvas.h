@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -15,6 +17,9 @@ namespace Engine {
 /// stretching elements. 1 matches the height instead; values between blend the two
 /// logarithmically, so 0.5 treats a screen twice as wide and half as tall as the reference as 1:1.
 /// A canvas under another canvas is laid out as an ordinary element of the outer one.
+///
+/// Root canvases are drawn, and hit by the pointer, in ascending `sortOrder`: a higher order lies
+/// over a lower one whatever scene each comes from; equal orders keep hierarchy order.
 class Canvas : public Component {
 public:
     static constexpr glm::vec2 DefaultReferenceResolution{1080.0f, 1920.0f};
@@ -26,6 +31,10 @@ public:
     float MatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float value) { matchWidthOrHeight = value; }
 
+    /// Drawing order among root canvases: higher lies on top. Default 0.
+    std::int32_t SortOrder() const { return sortOrder; }
+    void SetSortOrder(std::int32_t value) { sortOrder = value; }
+
     /// Screen pixels per canvas unit.
     float ScaleFactor() const;
     /// The canvas's size in canvas units (the screen divided by the scale factor).
@@ -35,7 +44,8 @@ public:
 
     static void Describe(FieldList<Canvas>& fields) {
         fields.Field("referenceResolution", &Canvas::referenceResolution)
-            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+            .Field("sortOrder", &Canvas::sortOrder);
     }
 
 protected:
@@ -44,6 +54,7 @@ protected:
 private:
     glm::vec2 referenceResolution = DefaultReferenceResolution;
     float matchWidthOrHeight = 0.0f;
+    std::int32_t sortOrder = 0;
 };
 
 }  // namespace Engine

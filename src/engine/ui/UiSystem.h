@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -42,18 +43,44 @@ public:
     std::int32_t SystemOrder() const override { return Order; }
 
     /// Calls `visit(graphic, state)` for every enabled graphic on an active object under an enabled
-    /// root canvas, back to front (canvases in hierarchy order, each tree depth first).
+    /// root canvas, back to front: canvases in ascending sort order, equal orders in hierarchy
+    /// order, each tree depth first.
     template <typename Visit>
     static void Walk(const World& world, Visit&& visit) {
+        // One pass per sort order in use (scenes hold a canvas or two), so nothing is allocated.
+        bool any = false;
+        std::int32_t order = std::numeric_limits<std::int32_t>::min();
+        ForEachRootCanvas(world, [&](const SceneObject&, const Canvas& canvas) {
+            order = any ? std::min(order, canvas.SortOrder()) : canvas.SortOrder();
+            any = true;
+        });
+        while (any) {
+            bool higher = false;
+            std::int32_t next = std::numeric_limits<std::int32_t>::max();
+            ForEachRootCanvas(world, [&](const SceneObject& object, const Canvas& canvas) {
+                if (canvas.SortOrder() == order) {
+                    WalkObject(object, UiWalkState{}, visit);
+                } else if (canvas.SortOrder() > order) {
+                    higher = true;
+                    next = std::min(next, canvas.SortOrder());
+                }
+            });
+            any = higher;
+            order = next;
+        }
+    }
+
+private:
+    template <typename Visit>
+    static void ForEachRootCanvas(const World& world, Visit&& visit) {
         world.VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
             const Canvas* canvas = object.GetComponent<Canvas>();
             if (canvas && canvas->Enabled() && canvas->IsRootCanvas())
-                WalkObject(object, UiWalkState{}, visit);
+                visit(object, *canvas);
             return true;
         });
     }
 
-private:
     template <typename Visit>
     static void WalkObject(const SceneObject& object, UiWalkState state, Visit& visit) {
         for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {

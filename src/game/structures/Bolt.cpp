@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 
 namespace Game::Structures {
@@ -59,6 +60,7 @@ void Bolt::Detach() {
     _isDetached = true;
     transform.SetLocalPosition(_endPos);
     transform.SetParent(nullptr, true);
+    MakeSolid();
     if (Owner().GetComponent<Engine::RigidBody>())
         return;
     auto& body = Owner().AddComponent<Engine::RigidBody>();
@@ -67,6 +69,19 @@ void Bolt::Detach() {
     const float r2 = Engine::Random::Value();
     const float r3 = Engine::Random::Value();
     body.AddAngularImpulse(glm::vec3(r1, r2, r3) * ReleaseForce);
+}
+
+void Bolt::MakeSolid() {
+    // A seated bolt's colliders stay off: they would stand in the way of the parts as fixed
+    // obstacles. A flying one needs one to land on the ground instead of falling through it.
+    const std::vector<Engine::Collider*> colliders = Owner().GetComponents<Engine::Collider>();
+    for (Engine::Collider* collider : colliders)
+        collider->SetEnabled(true);
+    if (colliders.empty()) {
+        auto& box = Owner().AddComponent<Engine::BoxCollider>();
+        box.SetCenter(DetachedColliderCenter);
+        box.SetSize(DetachedColliderSize);
+    }
 }
 
 }  // namespace Game::Structures

@@ -18,13 +18,18 @@ public:
     static constexpr float ReleaseForce = 4.0f;
     /// How far a fully unscrewed bolt stands out of its seat (world units).
     static constexpr float TravelDistance = 0.3f;
+    /// The box a detached bolt collides with when its object brings no collider of its own: head,
+    /// washer and shaft, in the bolt's local axes (m).
+    static constexpr glm::vec3 DetachedColliderCenter{0.0f, -0.06f, 0.0f};
+    static constexpr glm::vec3 DetachedColliderSize{0.2f, 0.3f, 0.2f};
 
     /// The spinning piece of the bolt (a child transform), turned about its local up axis.
     Engine::Ref<Engine::Transform> yaw;
 
     /// Sets the target amount (0 seated, 1 out) and turns `yaw` by `deltaDrag` × −360 degrees.
     void SetScrewTightness(float drag, float deltaDrag, ScrewingDirection direction);
-    /// Frees the bolt: fully out, a root object, a rigid body with a release impulse and a random spin.
+    /// Frees the bolt: fully out, a root object whose colliders are switched on (a box is added when
+    /// it has none), a rigid body with a release impulse and a random spin.
     void Detach();
 
     bool IsDetached() const { return _isDetached; }
@@ -40,6 +45,8 @@ protected:
     void Update() override;
 
 private:
+    void MakeSolid();
+
     glm::vec3 _startPos{0.0f};
     glm::vec3 _endPos{0.0f};
     ScrewingDirection _screwingDirection = ScrewingDirection::None;

@@ -1,0 +1,9 @@
+#include "cameras/VirtualCamera.h"
+
+namespace Game::Cameras {
+
+void VirtualCamera::Describe(Engine::FieldList<VirtualCamera>&) {}
+
+}  // namespace Game::Cameras
+
+BOLTFALL_REGISTER_COMPONENT(Game::Cameras::VirtualCamera)

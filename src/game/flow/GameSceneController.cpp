@@ -1,0 +1,45 @@
+#include "game/flow/GameSceneController.h"
+
+#include "core/ServiceLocator.h"
+#include "engine/core/World.h"
+#include "engine/storage/Preferences.h"
+#include "services/AdsService.h"
+
+namespace Game::Flow {
+
+void GameSceneController::Describe(Engine::FieldList<GameSceneController>& fields) {
+    SceneController::Describe(fields);
+}
+
+void GameSceneController::Start() {
+    _sceneLoadEventsListeners.clear();
+    for (ISceneLoadEvent* listener :
+         Engine::World::Current().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
+        _sceneLoadEventsListeners.emplace_back(listener);
+    _levelToLoadDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
+}
+
+void GameSceneController::OnSceneLoaded() {
+    for (const Engine::Ref<ISceneLoadEvent>& listener : _sceneLoadEventsListeners) {
+        if (ISceneLoadEvent* live = listener.Get())
+            live->OnSceneLoad();
+    }
+    // Asked on every load: asking is what records that the waiting time has passed.
+    auto& ads = CoreTemplate::Scripts::ServiceLocator::GetService<Game::Services::AdsService>();
+    if (ads.CanShowInterstitial() && !_isFirstTimeLoad)
+        ads.ShowInterstitial();
+    _isFirstTimeLoad = false;
+    _levelToLoadDisplayed = _levelToLoadDisplayed + 1;
+    Engine::Preferences::SetInt(LevelToLoadDisplayedKey, _levelToLoadDisplayed);
+}
+
+void GameSceneController::OnSceneUnload() {
+    for (const Engine::Ref<ISceneLoadEvent>& listener : _sceneLoadEventsListeners) {
+        if (ISceneLoadEvent* live = listener.Get())
+            live->OnSceneUnLoad();
+    }
+}
+
+}  // namespace Game::Flow
+
+BOLTFALL_REGISTER_COMPONENT(Game::Flow::GameSceneController)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "ui/BoosterButton.h"
+#include "ui/BoosterRewardPanel.h"
+#include "ui/BoostersMessagePanel.h"
+#include "ui/Panel.h"
+
+namespace Game::UI {
+
+/// The two booster buttons of the HUD with the counts the player holds. The bomb button starts
+/// bomb aiming (with the aiming message shown), cancels it when tapped again, and offers a rewarded
+/// advertisement worth RewardBombs bombs when no bomb is left; each thrown bomb takes one from the
+/// inventory. The hint button spends a hint, or adds one when none is left.
+///
+/// The aiming state is the bomb booster's; this panel reads it at each tap. The panel's own enable
+/// handler replaces the base one (no close-outside wiring) and its listeners come and go with it,
+/// so one tap runs one handler however often the panel has been shown.
+class BoosterButtonsPanel : public Panel {
+public:
+    /// The message shown while a bomb is being aimed.
+    static constexpr std::string_view _bombBoosterMessage = "Tap to throw bomb";
+    /// Bombs an earned rewarded advertisement adds.
+    static constexpr std::int32_t RewardBombs = 3;
+
+    /// The bomb button's tap: offers the reward, cancels aiming or starts it.
+    void OnBombBoosterClicked();
+    /// The hint button's tap: spends a hint, or adds one when none is held.
+    void OnHintBoosterClicked();
+    /// The bomb label shows the bomb count.
+    void RedrawBombBooster();
+    /// The hint label shows the hint count.
+    void RedrawHintBooster();
+
+    static void Describe(Engine::FieldList<BoosterButtonsPanel>& fields);
+
+protected:
+    /// Listens to the two buttons and to the count changes, then redraws both counts.
+    void OnEnable() override;
+    /// Stops listening to the buttons and the count changes.
+    void OnDisable() override;
+
+private:
+    // Run by the bomb booster right after it has thrown a bomb.
+    void OnBombThrown();
+    // The outcome of one rewarded advertisement request.
+    void OnRewarded(bool success);
+
+    /// The bomb button.
+    Engine::Ref<BoosterButton> bombBooster;
+    /// The hint button.
+    Engine::Ref<BoosterButton> hintBooster;
+    /// The pop-up that shows the aiming message.
+    Engine::Ref<BoostersMessagePanel> boosterMessagePanel;
+    /// The pop-up that offers the rewarded advertisement.
+    Engine::Ref<BoosterRewardPanel> boosterRewardPanel;
+};
+
+}  // namespace Game::UI
