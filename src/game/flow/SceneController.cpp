@@ -49,12 +49,23 @@ void SceneController::Awake() {
         application.SetVSyncCount(VSyncCount);
         application.SetTargetFrameRate(TargetFrameRate);
     }
+    const std::int32_t configuredLevel = levelToLoad;
     if (const std::optional<std::int32_t> start = DebugStart()) {
         debugLoad = true;
         levelToLoad = *start;
     }
     if (!debugLoad)
         levelToLoad = Engine::Preferences::GetInt(LevelToLoadKey, levelToLoad);
+    // A stored level the build no longer has (a shorter build after an update), or a start level
+    // outside the build, would stop the loading routine with the panel up for good: the level set
+    // in the scene is loaded instead.
+    const std::int32_t sceneCount = Engine::SceneManager::Current().SceneCountInBuild();
+    if ((levelToLoad < 1 || levelToLoad >= sceneCount) && levelToLoad != configuredLevel) {
+        Engine::Log::Warning("SceneController: level " + std::to_string(levelToLoad) +
+                             " is not a level of the build (1 to " + std::to_string(sceneCount - 1) +
+                             "); loading level " + std::to_string(configuredLevel) + " instead");
+        levelToLoad = configuredLevel;
+    }
     StartRoutine(GetLoadingProgressAsync(levelToLoad, -1));
 }
 

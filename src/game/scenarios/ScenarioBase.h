@@ -38,6 +38,8 @@ public:
     float DelayTime() const { return delayTime; }
     /// Whether the scenario has published its result.
     bool IsComplete() const { return _isComplete; }
+    /// The instruction panel fetched at the last start of play (nullptr before the first).
+    Game::UI::ScenarioInstructionPanel* InstructionPanel() const { return _scenarioInstructionPanel.Get(); }
 
     /// Activates the configured follow camera, switches it on and asks the camera brain for the
     /// close-up camera. Without a configured follow camera it does nothing.

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/SceneManager.h"
 #include "game/boosters/BoosterFixture.h"
 #include "game/structures/ConnectorBase.h"
@@ -45,6 +46,17 @@ protected:
         EXPECT_NE(tower, nullptr) << SampleScene << " has no root named Tower";
         Start();
         return *tower;
+    }
+
+    /// The explosion effects placed within `reach` of `point`: the root emitter of each copy.
+    std::vector<Engine::ParticleEmitter*> EffectsNear(glm::vec3 point, float reach) {
+        std::vector<Engine::ParticleEmitter*> roots;
+        for (Engine::ParticleEmitter* emitter : world.GetWorld().FindAll<Engine::ParticleEmitter>()) {
+            if (!emitter->Owner().Parent() &&
+                glm::distance(emitter->GetTransform().Position(), point) < reach)
+                roots.push_back(emitter);
+        }
+        return roots;
     }
 
     /// A sky point at the top of the screen, checked to hit nothing within reach.
@@ -163,6 +175,13 @@ TEST_F(BoosterControllerTest, AGroundTapBesideAScrewConnectorBlowsItApartWhenThe
         const glm::vec3 outwards = glm::normalize(seat - target);
         EXPECT_GT(glm::dot(connector.Owner().GetComponent<Engine::RigidBody>()->Velocity(), outwards), 1.0f)
             << c.connector << ": the connector flies outwards";
+        // The shipped bomb leaves its explosion effect where it landed (the tap's pixel lies within
+        // a few millimetres of the target).
+        const std::vector<Engine::ParticleEmitter*> effects = EffectsNear(target, 0.02f);
+        ASSERT_EQ(effects.size(), c.withEffect ? 1u : 0u) << c.connector;
+        if (c.withEffect) {
+            EXPECT_TRUE(effects.front()->IsAlive()) << c.connector << ": the effect plays";
+        }
 
         // The view shakes for a quarter second and comes back to rest.
         float largestShake = 0.0f;

@@ -1,0 +1,200 @@
+#pragma once
+
+// The game as the executable starts it, for tests: a content folder of its own that links in the
+// shipped scenes and prefabs, with a build list chosen by the test (and any scene files it
+// writes), a fresh data directory (or a given one, to test what a restart keeps), recording
+// analytics, ad mediation and haptics backends, and the first scene loaded the way the app loads
+// it. Steps run at 1/60 s of game time.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ServiceLocator.h"
+#include "core/events/BusRecorder.h"
+#include "engine/core/Application.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneParser.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/HapticsDevice.h"
+#include "engine/sdk/RecordingAdMediation.h"
+#include "engine/sdk/RecordingAnalytics.h"
+#include "engine/sdk/RecordingHapticsDevice.h"
+#include "engine/storage/Preferences.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/Slider.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameSceneController.h"
+#include "game/flow/SceneController.h"
+
+namespace Game::Flow::Testing {
+
+/// The shipped build list: the first scene and the flow test level.
+inline std::vector<std::string> ShippedBuild() {
+    return {"scenes/first.json", "scenes/flow-test-level.json"};
+}
+
+/// A build of `count` scenes: the first scene, then the flow test level at every other index.
+inline std::vector<std::string> BuildOf(int count) {
+    std::vector<std::string> scenes{"scenes/first.json"};
+    for (int i = 1; i < count; ++i)
+        scenes.push_back("scenes/flow-test-level.json");
+    return scenes;
+}
+
+class FlowGame {
+public:
+    static inline const std::filesystem::path ShippedContent = BOLTFALL_CONTENT_DIR;
+    /// Frames a load may take before the helpers give up (a load takes about 40).
+    static constexpr int FrameLimit = 600;
+
+    /// `dataDirectory` empty: a fresh one, removed afterwards.
+    explicit FlowGame(std::vector<std::string> build, std::filesystem::path dataDirectory = {})
+        : _world(dataDirectory.empty() ? std::make_unique<Engine::Testing::TestWorld>()
+                                       : std::make_unique<Engine::Testing::TestWorld>(dataDirectory)) {
+        Engine::ProjectSettings::Tags();  // read the shipped settings before the content folder moves
+        CoreTests::ClearGameEventBuses();
+        CoreTemplate::Scripts::ServiceLocator::Reset();
+        SceneController::SetDebugStartLevel(-1);
+        // Kept beside the preferences; a data directory reused by a later game gets a folder anew.
+        _content = _world->DataDirectory() / "content";
+        std::filesystem::remove_all(_content);
+        std::filesystem::create_directories(_content / "scenes");
+        std::filesystem::create_symlink(ShippedContent / "prefabs", _content / "prefabs");
+        std::filesystem::create_symlink(ShippedContent / "settings.json", _content / "settings.json");
+        for (const auto& entry : std::filesystem::directory_iterator(ShippedContent / "scenes"))
+            std::filesystem::create_symlink(entry.path(), _content / "scenes" / entry.path().filename());
+        WriteBuild(build);
+        _previousContent = Engine::Application::ContentDirectory();
+        Engine::Application::SetContentDirectory(_content);
+        Engine::ClearPrefabCache();
+        Scenes().SetContentRoot(_content);
+
+        auto analyticsBackend = std::make_unique<Engine::RecordingAnalytics>();
+        analytics = analyticsBackend.get();
+        Engine::Analytics::SetCurrent(std::move(analyticsBackend));
+        auto adsBackend = std::make_unique<Engine::RecordingAdMediation>();
+        ads = adsBackend.get();
+        Engine::AdMediation::SetCurrent(std::move(adsBackend));
+        auto hapticsBackend = std::make_unique<Engine::RecordingHapticsDevice>();
+        haptics = hapticsBackend.get();
+        Engine::HapticsDevice::SetCurrent(std::move(hapticsBackend));
+    }
+
+    ~FlowGame() {
+        _world.reset();
+        CoreTemplate::Scripts::ServiceLocator::Reset();
+        CoreTests::ClearGameEventBuses();
+        SceneController::SetDebugStartLevel(-1);
+        Engine::Analytics::SetCurrent(nullptr);
+        Engine::AdMediation::SetCurrent(nullptr);
+        Engine::HapticsDevice::SetCurrent(nullptr);
+        Engine::Application::SetContentDirectory(_previousContent);
+        Engine::ClearPrefabCache();
+    }
+    FlowGame(const FlowGame&) = delete;
+    FlowGame& operator=(const FlowGame&) = delete;
+
+    /// Writes a scene or prefab file into the content folder (`relative` as build.json names it).
+    void Write(const std::string& relative, const std::string& text) {
+        const std::filesystem::path file = _content / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::remove(file);  // may be a link to a shipped file
+        std::ofstream(file) << text;
+    }
+
+    /// Loads build index 0 now, as the app does before its first frame.
+    void Start() { Scenes().LoadScene(0); }
+
+    /// Runs frames until no load is under way (the loading panel is down and the scene manager
+    /// idle); false if that did not happen within FrameLimit frames.
+    bool StepUntilLoaded() {
+        for (int frame = 0; frame < FrameLimit; ++frame) {
+            _world->Step();
+            if (!IsLoading())
+                return true;
+        }
+        return false;
+    }
+    /// Whether the loading panel is up or a scene operation is queued.
+    bool IsLoading() { return LoadingPanel().ActiveSelf() || Scenes().Busy(); }
+
+    GameSceneController& Loader() {
+        auto* loader = dynamic_cast<GameSceneController*>(SceneController::Existing());
+        EXPECT_NE(loader, nullptr) << "the first scene has no GameSceneController";
+        return *loader;
+    }
+    GameController& Controller() {
+        GameController* controller = GameController::Existing();
+        EXPECT_NE(controller, nullptr) << "the first scene has no GameController";
+        return *controller;
+    }
+    Engine::SceneObject& LoadingPanel() { return Find("LoadingPanel"); }
+    Engine::Slider& Slider() { return *Find("Slider").GetComponent<Engine::Slider>(); }
+
+    /// Build index of the level scene loaded beside the first scene (-1: none, -2: several).
+    std::int32_t LoadedLevel() {
+        std::int32_t level = -1;
+        for (Engine::Scene* scene : _world->GetWorld().Scenes()) {
+            if (scene->BuildIndex() > 0)
+                level = level == -1 ? scene->BuildIndex() : -2;
+        }
+        return level;
+    }
+    /// The loaded level scene (nullptr: none).
+    Engine::Scene* LevelScene() {
+        for (Engine::Scene* scene : _world->GetWorld().Scenes()) {
+            if (scene->BuildIndex() > 0)
+                return scene;
+        }
+        return nullptr;
+    }
+
+    /// A stored integer preference, or `absent` when the key is not stored.
+    static std::int32_t Pref(const char* key, std::int32_t absent = -1) {
+        return Engine::Preferences::HasKey(key) ? Engine::Preferences::GetInt(key) : absent;
+    }
+
+    Engine::Testing::TestWorld& World() { return *_world; }
+    Engine::SceneManager& Scenes() { return _world->GetWorld().GetSystem<Engine::SceneManager>(); }
+    const std::filesystem::path& Content() const { return _content; }
+
+    /// The first active object of this name in the loaded scenes (fails the test when absent).
+    Engine::SceneObject& Find(const std::string& name) {
+        Engine::SceneObject* found = nullptr;
+        _world->GetWorld().VisitObjects(Engine::Include::Inactive, [&](const Engine::SceneObject& object) {
+            if (object.Name() == name)
+                found = const_cast<Engine::SceneObject*>(&object);
+            return found == nullptr;
+        });
+        EXPECT_NE(found, nullptr) << "no object named " << name;
+        return *found;
+    }
+
+    /// The backends the game talks to, recording.
+    Engine::RecordingAnalytics* analytics = nullptr;
+    Engine::RecordingAdMediation* ads = nullptr;
+    Engine::RecordingHapticsDevice* haptics = nullptr;
+
+private:
+    void WriteBuild(const std::vector<std::string>& build) {
+        std::string list;
+        for (const std::string& scene : build)
+            list += (list.empty() ? "\"" : ", \"") + scene + "\"";
+        std::ofstream(_content / "build.json") << "{\"scenes\": [" << list << "]}";
+    }
+
+    std::unique_ptr<Engine::Testing::TestWorld> _world;
+    std::filesystem::path _content;
+    std::filesystem::path _previousContent;
+};
+
+}  // namespace Game::Flow::Testing
