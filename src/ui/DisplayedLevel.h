@@ -2,9 +2,15 @@
 
 #include <cstdint>
 
+namespace Game::Flow {
+class SceneController;
+}
+
 namespace Game::UI {
 
-// The two level numbers the UI shows and tests, read from the scene controller.
+// What the UI reads from the level loader of the first scene. The loader is looked up, never made:
+// one made on demand would load the stored level beside the one on screen. Without a loader the
+// UI shows level 1.
 
 /// The stored level to load (its build index): 1 is the first level.
 std::int32_t LevelToLoad();
@@ -14,5 +20,8 @@ std::int32_t DisplayedLevel();
 /// The loader's displayed level number now. When the scene controller is not the game's loader,
 /// which keeps that number, the level to load stands in for it (with a warning).
 std::int32_t LoaderDisplayedLevel();
+/// The running level loader, or nullptr after logging an error that names `caller` (the button
+/// that asked for a load).
+Game::Flow::SceneController* RunningLoader(const char* caller);
 
 }  // namespace Game::UI

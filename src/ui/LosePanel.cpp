@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/SceneController.h"
+#include "ui/DisplayedLevel.h"
 
 namespace Game::UI {
 
@@ -18,7 +19,8 @@ void LosePanel::Start() {
 
 void LosePanel::OnReplay() {
     Close();
-    Game::Flow::SceneController::I().ReloadScene();
+    if (Game::Flow::SceneController* loader = RunningLoader("LosePanel"))
+        loader->ReloadScene();
 }
 
 }  // namespace Game::UI

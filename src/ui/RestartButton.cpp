@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/SceneController.h"
+#include "ui/DisplayedLevel.h"
 
 namespace Game::UI {
 
@@ -17,7 +18,8 @@ void RestartButton::Start() {
 }
 
 void RestartButton::OnClick() {
-    Game::Flow::SceneController::I().ReloadScene();
+    if (Game::Flow::SceneController* loader = RunningLoader("RestartButton"))
+        loader->ReloadScene();
 }
 
 }  // namespace Game::UI

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/SceneController.h"
+#include "ui/DisplayedLevel.h"
 
 namespace Game::UI {
 
@@ -20,12 +21,14 @@ void WinPanel::Start() {
 
 void WinPanel::OnReplay() {
     Close();
-    Game::Flow::SceneController::I().ReloadScene();
+    if (Game::Flow::SceneController* loader = RunningLoader("WinPanel"))
+        loader->ReloadScene();
 }
 
 void WinPanel::OnNext() {
     Close();
-    Game::Flow::SceneController::I().LoadNextLevel();
+    if (Game::Flow::SceneController* loader = RunningLoader("WinPanel"))
+        loader->LoadNextLevel();
 }
 
 }  // namespace Game::UI
