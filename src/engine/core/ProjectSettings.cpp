@@ -40,9 +40,23 @@ void ProjectSettings::Load(const std::filesystem::path& file) {
         }
         layers[i] = json["layers"][i].get<std::string>();
     }
+    std::string welds = "clusters";
+    if (json.contains("welds")) {
+        const nlohmann::json& value = json["welds"];
+        if (!value.is_string() || (value != "clusters" && value != "joints")) {
+            throw std::runtime_error(file.string() + ": welds: expected \"clusters\" or \"joints\"");
+        }
+        welds = value.get<std::string>();
+    }
     _tags = std::move(tags);
     _layers = std::move(layers);
+    _welds = std::move(welds);
     _loaded = true;
+}
+
+const std::string& ProjectSettings::Welds() {
+    EnsureLoaded();
+    return _welds;
 }
 
 bool ProjectSettings::Loaded() {

@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-/// Tags and layers by name, from content/settings.json (read on first use).
+/// Tags and layers by name and the physics switches, from content/settings.json (read on first use).
 class ProjectSettings {
 public:
     static constexpr int LayerCount = 32;
@@ -28,12 +28,16 @@ public:
     /// Whether the tag is declared.
     static bool HasTag(std::string_view tag);
     static const std::vector<std::string>& Tags();
+    /// How rigid welds are simulated: "clusters" (welded bodies move as one, the default) or
+    /// "joints" (a constraint per weld), from the optional "welds" entry.
+    static const std::string& Welds();
 
 private:
     static void EnsureLoaded();
     static inline bool _loaded = false;
     static inline std::vector<std::string> _tags;
     static inline std::array<std::string, LayerCount> _layers;
+    static inline std::string _welds = "clusters";
 };
 
 /// A set of layers as a bit mask (bit n = layer n).

@@ -17,12 +17,15 @@ namespace Engine {
 class PhysicsWorld;
 class RigidBody;
 class Collider;
+struct PhysicsCluster;
 
 /// What a Bullet collision object stands for: a rigid body (whose shape holds the non-trigger
-/// colliders of its object) or one collider of its own (static, or a trigger).
+/// colliders of its object), one collider of its own (static, or a trigger), or a cluster of
+/// welded bodies (whose shape holds the colliders of all of them).
 struct CollisionLink {
     RigidBody* body = nullptr;
     Collider* collider = nullptr;
+    PhysicsCluster* cluster = nullptr;
 };
 
 /// Base of the collision shapes. A collider on an object with a RigidBody is part of that body

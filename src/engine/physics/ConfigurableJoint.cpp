@@ -34,6 +34,20 @@ void ConfigurableJoint::SetAngularZMotion(JointMotion motion) {
     SettingsChanged(false);
 }
 
+void ConfigurableJoint::SetRigidWeld(bool rigidWeld) {
+    _rigidWeld = rigidWeld;
+    SettingsChanged(false);
+}
+
+bool ConfigurableJoint::LocksEveryAxis() const {
+    for (JointMotion motion :
+         {_xMotion, _yMotion, _zMotion, _angularXMotion, _angularYMotion, _angularZMotion}) {
+        if (motion != JointMotion::Locked)
+            return false;
+    }
+    return true;
+}
+
 void ConfigurableJoint::SetAnchor(const glm::vec3& anchor) {
     _anchor = anchor;
     SettingsChanged(true);

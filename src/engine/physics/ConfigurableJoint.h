@@ -51,6 +51,17 @@ public:
     float AngularZLimit() const { return _angularZLimit; }
     void SetAngularZLimit(float degrees);
 
+    /// Whether the joint may make its two bodies one rigid body while it locks all six axes and
+    /// both break limits are infinite (and the world's welds are clusters, see PhysicsWorld):
+    /// nothing is solved between the bodies then, so they never creep apart, they sleep as one,
+    /// and CurrentForce and CurrentTorque stay 0. Off by default.
+    bool RigidWeld() const { return _rigidWeld; }
+    void SetRigidWeld(bool rigidWeld);
+    /// Whether the joint currently holds its bodies as one rigid cluster.
+    bool IsWelded() const { return _welded; }
+    /// Whether all six axes are locked.
+    bool LocksEveryAxis() const;
+
     static void Describe(FieldList<ConfigurableJoint>& fields) {
         Joint::Describe(fields);
         fields.Field("xMotion", &ConfigurableJoint::_xMotion)
@@ -83,9 +94,21 @@ private:
     float _angularYLimit = 45.0f;
     float _angularZLimit = 45.0f;
 
+    bool _rigidWeld = false;
+
     std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
     std::unique_ptr<btJointFeedback> _feedback;
     glm::vec3 _builtAnchor{0.0f};  // anchor in the own body's frame, scaled (m)
+    bool _welded = false;          // held as a rigid weld inside a cluster, no constraint
+    // Frame B in the connected body's own frame (or in world space without one), kept so a joint
+    // rebuilt because its bodies joined or left a cluster holds where it held before.
+    glm::vec3 _frameBPosition{0.0f};
+    glm::quat _frameBRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _hasFrameB = false;
+    bool _keepFrames = false;  // the next build reuses frame B
+    // The bodies at the two ends of a rigid weld (the connected one nullptr for the world).
+    RigidBody* _weldOwn = nullptr;
+    RigidBody* _weldConnected = nullptr;
 };
 
 }  // namespace Engine

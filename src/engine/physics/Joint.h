@@ -34,10 +34,16 @@ public:
     void SetConnectedBody(RigidBody* body);
     /// Force (N) above which the joint breaks; infinity: never.
     float BreakForce() const { return _breakForce; }
-    void SetBreakForce(float force) { _breakForce = force; }
+    void SetBreakForce(float force) {
+        _breakForce = force;
+        SettingsChanged(false);
+    }
     /// Torque about the anchor (N·m) above which the joint breaks; infinity: never.
     float BreakTorque() const { return _breakTorque; }
-    void SetBreakTorque(float torque) { _breakTorque = torque; }
+    void SetBreakTorque(float torque) {
+        _breakTorque = torque;
+        SettingsChanged(false);
+    }
 
     /// Magnitude of the force the joint applied to its own body in the last substep (N).
     float CurrentForce() const { return _currentForce; }

@@ -9,12 +9,14 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
 
@@ -48,6 +50,16 @@ void EraseValue(std::vector<T*>& list, T* value) {
 
 // --- Queries' Bullet callbacks --------------------------------------------------------------
 
+// Whether the collider behind `child` of `object` is on a layer of `mask`: a cluster holds
+// members of several layers in one object.
+bool PhysicsWorld::ChildPasses(const btCollisionObject& object, int child, LayerMask mask) {
+    const auto* link = static_cast<const CollisionLink*>(object.getUserPointer());
+    if (!link || !link->cluster)
+        return true;
+    const Collider* collider = ColliderOf(object, child);
+    return collider && mask.Contains(collider->Owner().Layer());
+}
+
 struct PhysicsWorld::RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
         : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
@@ -58,7 +70,10 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         // Compound shapes report the child hit as the "triangle index".
-        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        if (!ChildPasses(*result.m_collisionObject, child, mask))
+            return m_closestHitFraction;
+        childIndex = child;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 
@@ -85,7 +100,10 @@ struct PhysicsWorld::OverlapCallback : btCollisionWorld::ContactResultCallback {
         const bool probeFirst = wrap0->getCollisionObject() == &probe;
         const btCollisionObject* other =
             probeFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
-        if (Collider* collider = ColliderOf(*other, probeFirst ? index1 : index0))
+        const int child = probeFirst ? index1 : index0;
+        if (!ChildPasses(*other, child, mask))
+            return 0.0f;
+        if (Collider* collider = ColliderOf(*other, child))
             found.push_back(collider);
         return 0.0f;
     }
@@ -114,6 +132,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     _dynamics->setForceUpdateAllAabbs(false);
     _dynamics->setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
     _dynamics->setInternalTickCallback(&PhysicsWorld::PostTick, this, false);
+    _weldMode = ProjectSettings::Welds() == "joints" ? WeldMode::Joints : WeldMode::Clusters;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -129,7 +148,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 std::size_t PhysicsWorld::BodyCount() const {
     return static_cast<std::size_t>(std::count_if(_bodies.begin(), _bodies.end(), [](const RigidBody* body) {
-        return body->_native && body->_native->isInWorld();
+        return body->_native && (body->_cluster || body->_native->isInWorld());
     }));
 }
 
@@ -144,8 +163,22 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     for (RigidBody* body : _bodies) {
         if (body->_native && body->_useGravity && !body->_isKinematic) {
             body->_native->setGravity(ToBullet(gravity));
-            body->_native->activate(true);
+            if (!body->_cluster)
+                body->_native->activate(true);
         }
+    }
+    for (const auto& cluster : _clusters) {
+        if (cluster->grounded)
+            continue;
+        float mass = 0.0f;
+        float gravityMass = 0.0f;
+        for (const RigidBody* member : cluster->members) {
+            mass += std::max(member->_mass, MinimumMass);
+            if (member->_useGravity)
+                gravityMass += std::max(member->_mass, MinimumMass);
+        }
+        cluster->body->setGravity(ToBullet(gravity) * (gravityMass / mass));
+        cluster->body->activate(true);
     }
 }
 
@@ -181,6 +214,10 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     body._shapeColliders.clear();
     EraseValue(_bodies, &body);
     EraseValue(_dirtyBodies, &body);
+    EraseValue(_clusterDirty, &body);
+    std::erase(_pendingImpulses, &body);
+    body._clusterDirty = false;
+    body._hasPendingImpulse = false;
     body._dirty = false;
     body._world = nullptr;
     // What stays of the object's colliders is static now.
@@ -286,7 +323,10 @@ RigidBody* PhysicsWorld::SimulatedBodyOn(const SceneObject& object) const {
 // --- Building -------------------------------------------------------------------------------
 
 void PhysicsWorld::EnsureBuilt(RigidBody& body) {
-    if (body._dirty || !_dirtyColliders.empty())
+    // A cluster about to split or form must be in place before its members are read or pushed.
+    // Welds not built yet decide which cluster the body is in.
+    if (body._dirty || !_dirtyColliders.empty() || !_clusterDirty.empty() ||
+        (_weldMode == WeldMode::Clusters && !_dirtyJoints.empty()))
         BuildPending();
 }
 
@@ -304,7 +344,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::BuildPending() {
-    if (_dirtyBodies.empty() && _dirtyColliders.empty() && _dirtyJoints.empty())
+    if (_dirtyBodies.empty() && _dirtyColliders.empty() && _dirtyJoints.empty() && _clusterDirty.empty())
         return;
     auto colliders = std::move(_dirtyColliders);
     _dirtyColliders.clear();
@@ -332,9 +372,30 @@ void PhysicsWorld::BuildPending() {
             PlaceStandalone(*collider);
     }
 
+    // Welds first, then the clusters they make, then the constraints against those clusters.
     auto joints = std::move(_dirtyJoints);
     _dirtyJoints.clear();
+    std::vector<Joint*> constraints;
     for (Joint* joint : joints) {
+        auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+        RigidBody* own = SimulatedBodyOn(joint->Owner());
+        if (configurable && own &&
+            (configurable->_welded || QualifiesAsWeld(*configurable, *own, joint->ConnectedBody()))) {
+            joint->_dirty = false;
+            BuildJoint(*joint);
+        } else {
+            constraints.push_back(joint);
+        }
+    }
+    if (!_clusterDirty.empty())
+        FormClusters();
+    // Forming clusters may have queued more constraints to rebuild.
+    for (Joint* joint : _dirtyJoints)
+        constraints.push_back(joint);
+    _dirtyJoints.clear();
+    for (Joint* joint : constraints) {
+        if (!joint->_dirty)
+            continue;
         joint->_dirty = false;
         BuildJoint(*joint);
     }
@@ -364,8 +425,8 @@ void PhysicsWorld::PlaceStandalone(Collider& collider) {
     if (body && body->_native) {
         // A trigger riding on a body follows it every substep and meets static colliders too.
         collider._followedBody = body;
-        pose = body->_native->getWorldTransform();
-        object->setIgnoreCollisionCheck(body->_native.get(), true);
+        pose = PoseOf(*body);
+        object->setIgnoreCollisionCheck(SimBody(*body), true);
         object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::DefaultFilter;
         mask = btBroadphaseProxy::AllFilter;
@@ -436,6 +497,12 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
         body._writtenRotation = ToGlm(pose.getRotation());
     }
     ApplyBodyProperties(body);
+    if (body._welds > 0) {
+        // Welded: the cluster pass places it (in a cluster, or on its own if no weld holds).
+        MarkClusterDirty(body);
+        if (!body._isKinematic)
+            return;
+    }
     _dynamics->addRigidBody(&native);
     // addRigidBody gives every dynamic body the world's gravity; a body without gravity keeps none.
     if (!body._useGravity)
@@ -488,6 +555,11 @@ void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(RigidBody& body) {
+    if (body._cluster) {
+        // The cluster's shape holds this body's colliders: take it apart while they exist.
+        DissolveCluster(*body._cluster);
+        return;
+    }
     if (!body._native || !body._native->isInWorld())
         return;
     WakeNeighbours(*body._native);
@@ -517,6 +589,8 @@ void PhysicsWorld::TearDownJointsOf(RigidBody& body) {
         if (&joint.Owner() == &body.Owner() || joint.ConnectedBody() == &body)
             return true;
         auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
+        if (configurable && (configurable->_weldOwn == &body || configurable->_weldConnected == &body))
+            return true;
         if (!native || !configurable || !configurable->_constraint)
             return false;
         return &configurable->_constraint->getRigidBodyA() == native ||
@@ -535,6 +609,12 @@ void PhysicsWorld::Teleport(RigidBody& body) {
     btRigidBody* native = body._native.get();
     if (!native)
         return;
+    if (body._cluster) {
+        // The body keeps its place in the cluster, re-formed with the body where it was put.
+        MarkClusterDirty(body);
+        BuildPending();
+        return;
+    }
     const Transform& transform = body.GetTransform();
     const btTransform pose = ToBullet(transform.Position(), transform.Rotation());
     native->setCenterOfMassTransform(pose);
@@ -545,6 +625,8 @@ void PhysicsWorld::Teleport(RigidBody& body) {
     body._syncedRotation = transform.Rotation();
     body._writtenPosition = ToGlm(pose.getOrigin());
     body._writtenRotation = ToGlm(pose.getRotation());
+    if (body._isKinematic && body._welds > 0)
+        FollowAnchor(body);
 }
 
 void PhysicsWorld::SweepTransforms() {
@@ -558,6 +640,11 @@ void PhysicsWorld::SweepTransforms() {
         const glm::quat rotation = transform.Rotation();
         if (position == body->_syncedPosition && rotation == body->_syncedRotation)
             continue;
+        if (body->_cluster) {
+            // Moved by code: the cluster is formed again with the body where it was put.
+            MarkClusterDirty(*body);
+            continue;
+        }
         const btTransform pose = ToBullet(position, rotation);
         if (body->_isKinematic) {
             // The interpolation pose stays behind, so the step derives the kinematic velocity.
@@ -571,6 +658,8 @@ void PhysicsWorld::SweepTransforms() {
         body->_syncedRotation = rotation;
         body->_writtenPosition = ToGlm(pose.getOrigin());
         body->_writtenRotation = ToGlm(pose.getRotation());
+        if (body->_isKinematic && body->_welds > 0)
+            FollowAnchor(*body);
     }
     for (Collider* collider : _colliders) {
         if (!collider->_shape)
@@ -697,30 +786,65 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
         return;
     }
     if (auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint)) {
-        if (joint._built && !joint._reanchor && configurable->_constraint) {
+        const bool weld = QualifiesAsWeld(*configurable, *own, connected);
+        if (weld && configurable->_welded && configurable->_weldOwn == own &&
+            configurable->_weldConnected == connected && !joint._reanchor) {
+            return;
+        }
+        if (!weld && joint._built && !joint._reanchor && configurable->_constraint) {
             ApplyMotions(*configurable, *configurable->_constraint);
-            own->_native->activate(true);
+            SimBody(*own)->activate(true);
             if (connected)
-                connected->_native->activate(true);
+                SimBody(*connected)->activate(true);
             return;
         }
         TearDownJoint(joint);
-        BuildConfigurable(*configurable, *own, connected);
+        if (weld) {
+            // One rigid body with what it holds: no constraint, the cluster pass joins them.
+            configurable->_welded = true;
+            configurable->_weldOwn = own;
+            configurable->_weldConnected = connected;
+            ++own->_welds;
+            MarkClusterDirty(*own);
+            if (connected) {
+                ++connected->_welds;
+                MarkClusterDirty(*connected);
+            }
+            _welds.push_back(configurable);
+            joint._built = true;
+        } else {
+            BuildConfigurable(*configurable, *own, connected);
+        }
     } else {
         joint._built = true;
-        own->_native->activate(true);
+        SimBody(*own)->activate(true);
     }
     joint._reanchor = false;
     joint._overloadedSubsteps = 0;
 }
 
 void PhysicsWorld::BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, RigidBody* connected) {
-    btRigidBody& a = *own._native;
-    btRigidBody& b = connected ? *connected->_native : btTypedConstraint::getFixedBody();
+    btRigidBody& a = *SimBody(own);
+    btRigidBody& b = connected ? *SimBody(*connected) : btTypedConstraint::getFixedBody();
     joint._builtAnchor = joint._anchor * own.GetTransform().LossyScale();
-    const btTransform frameA(btQuaternion::getIdentity(), ToBullet(joint._builtAnchor));
-    // Frame B is wherever frame A is now, so the joint starts without error.
-    const btTransform frameB = b.getCenterOfMassTransform().inverse() * a.getCenterOfMassTransform() * frameA;
+    const btTransform inOwn(btQuaternion::getIdentity(), ToBullet(joint._builtAnchor));
+    if (!joint._keepFrames || !joint._hasFrameB) {
+        // Frame B is wherever frame A is now, so the joint starts without error.
+        const btTransform worldA = PoseOf(own) * inOwn;
+        const btTransform inConnected = connected ? PoseOf(*connected).inverse() * worldA : worldA;
+        joint._frameBPosition = ToGlm(inConnected.getOrigin());
+        joint._frameBRotation = ToGlm(inConnected.getRotation());
+        joint._hasFrameB = true;
+    }
+    joint._keepFrames = false;
+    joint._built = true;
+    if (&a == &b) {
+        // Both ends move as one cluster already: there is nothing to hold.
+        return;
+    }
+    const btTransform frameA = FrameInSimBody(own) * inOwn;
+    const btTransform storedB = ToBullet(joint._frameBPosition, joint._frameBRotation);
+    const btTransform frameB = connected ? FrameInSimBody(*connected) * storedB : storedB;
     joint._constraint =
         std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, ChooseRotateOrder(joint));
     *joint._feedback = btJointFeedback();
@@ -733,6 +857,20 @@ void PhysicsWorld::BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, R
 }
 
 void PhysicsWorld::TearDownJoint(Joint& joint) {
+    if (auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
+        configurable && configurable->_welded) {
+        // The welded bodies are grouped again without this weld; the pieces wake.
+        configurable->_welded = false;
+        for (RigidBody* end : {configurable->_weldOwn, configurable->_weldConnected}) {
+            if (!end)
+                continue;
+            --end->_welds;
+            MarkClusterDirty(*end);
+        }
+        configurable->_weldOwn = nullptr;
+        configurable->_weldConnected = nullptr;
+        EraseValue(_welds, configurable);
+    }
     if (auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
         configurable && configurable->_constraint) {
         btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
@@ -759,6 +897,7 @@ void PhysicsWorld::FixedStep(float dt) {
     BuildPending();
     SweepTransforms();
     BuildPending();
+    ApplyPendingImpulses();
     _stepping = true;
     _dynamics->stepSimulation(dt, MaxSubsteps, SubstepSeconds);
     _stepping = false;
@@ -784,6 +923,13 @@ void PhysicsWorld::SleepKinematicBodies() {
             native->setActivationState(ISLAND_SLEEPING);
         }
     }
+    for (const auto& cluster : _clusters) {
+        if (cluster->grounded && cluster->body->getActivationState() != ISLAND_SLEEPING) {
+            cluster->body->setLinearVelocity(btVector3(0, 0, 0));
+            cluster->body->setAngularVelocity(btVector3(0, 0, 0));
+            cluster->body->setActivationState(ISLAND_SLEEPING);
+        }
+    }
 }
 
 void PhysicsWorld::PreTick(btDynamicsWorld* world, float timeStep) {
@@ -797,16 +943,20 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, float timeStep) {
 void PhysicsWorld::BeforeSubstep(float timeStep) {
     for (RigidBody* body : _bodies) {
         const btRigidBody* native = body->_native.get();
-        if (!native)
+        if (!native || body->_cluster || !native->isActive())
             continue;
         body->_velocityBeforeSubstep = ToGlm(native->getLinearVelocity());
         body->_angularVelocityBeforeSubstep = ToGlm(native->getAngularVelocity());
+    }
+    for (const auto& cluster : _clusters) {
+        cluster->velocityBeforeSubstep = ToGlm(cluster->body->getLinearVelocity());
+        cluster->angularVelocityBeforeSubstep = ToGlm(cluster->body->getAngularVelocity());
     }
     for (Collider* collider : _colliders) {
         if (!collider->_followedBody || !collider->_object)
             continue;
         collider->_object->setWorldTransform(
-            collider->_followedBody->_native->getWorldTransform() *
+            PoseOf(*collider->_followedBody) *
             btTransform(btQuaternion::getIdentity(), ToBullet(collider->_builtOffset)));
     }
     for (SpringJoint* spring : _springs) {
@@ -828,12 +978,13 @@ void PhysicsWorld::ApplySpring(SpringJoint& joint, float timeStep) {
         return;
     if (joint.HasConnectedBody() && (!connected || !connected->_native))
         return;
-    btRigidBody& a = *own->_native;
-    btRigidBody* b = connected ? connected->_native.get() : nullptr;
-    const btVector3 pointA =
-        a.getWorldTransform() * ToBullet(joint._anchor * own->GetTransform().LossyScale());
+    btRigidBody& a = *SimBody(*own);
+    btRigidBody* b = connected ? SimBody(*connected) : nullptr;
+    if (&a == b)
+        return;
+    const btVector3 pointA = PoseOf(*own) * ToBullet(joint._anchor * own->GetTransform().LossyScale());
     const btVector3 pointB =
-        b ? b->getWorldTransform() * ToBullet(joint._connectedAnchor * connected->GetTransform().LossyScale())
+        b ? PoseOf(*connected) * ToBullet(joint._connectedAnchor * connected->GetTransform().LossyScale())
           : ToBullet(joint._connectedAnchor);
     const btVector3 offset = pointB - pointA;
     const float distance = offset.length();
@@ -870,6 +1021,12 @@ void PhysicsWorld::CheckJointLoads() {
         if (!joint->_built || joint->_broken)
             continue;
         if (auto* configurable = dynamic_cast<ConfigurableJoint*>(joint)) {
+            if (!configurable->_constraint) {
+                // A weld, or both ends in one cluster: nothing is solved, nothing is carried.
+                joint->_currentForce = 0.0f;
+                joint->_currentTorque = 0.0f;
+                continue;
+            }
             btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
             const btRigidBody& a = constraint.getRigidBodyA();
             const btRigidBody& b = constraint.getRigidBodyB();
@@ -879,7 +1036,7 @@ void PhysicsWorld::CheckJointLoads() {
                 continue;
             }
             const btJointFeedback& feedback = *configurable->_feedback;
-            const btVector3 anchor = a.getWorldTransform() * ToBullet(configurable->_builtAnchor);
+            const btVector3 anchor = a.getWorldTransform() * constraint.getFrameOffsetA().getOrigin();
             // Feedback torque is about A's centre of mass; move it to the anchor.
             const btVector3 torque =
                 feedback.m_appliedTorqueBodyA +
@@ -909,6 +1066,12 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
         return nullptr;
     if (link->collider)
         return link->collider;
+    if (link->cluster) {
+        const auto& children = link->cluster->children;
+        return childIndex >= 0 && static_cast<std::size_t>(childIndex) < children.size()
+                   ? children[static_cast<std::size_t>(childIndex)]
+                   : nullptr;
+    }
     if (!link->body)
         return nullptr;
     const auto& parts = link->body->_shapeColliders;
@@ -924,6 +1087,10 @@ bool PhysicsWorld::PassesFilter(const btCollisionObject& object, LayerMask mask,
     const auto* link = static_cast<const CollisionLink*>(object.getUserPointer());
     if (!link)
         return false;
+    if (link->cluster) {
+        // Bullet filters whole objects; the members' own layers are checked child by child.
+        return (link->cluster->layers & mask.bits) != 0;
+    }
     const Component* component = link->collider ? static_cast<const Component*>(link->collider) : link->body;
     if (!component || !mask.Contains(component->Owner().Layer()))
         return false;
@@ -973,9 +1140,22 @@ void PhysicsWorld::CollectContacts() {
         event.normalOnB = ToGlm(point.m_normalWorldOnB);
         auto velocityOf = [&](const btCollisionObject& object) {
             const auto* link = static_cast<const CollisionLink*>(object.getUserPointer());
+            if (link->cluster) {
+                const PhysicsCluster& cluster = *link->cluster;
+                if (cluster.grounded)
+                    return glm::vec3(0.0f);
+                const glm::vec3 arm = event.point - ToGlm(cluster.body->getCenterOfMassPosition());
+                return cluster.velocityBeforeSubstep + glm::cross(cluster.angularVelocityBeforeSubstep, arm);
+            }
             const RigidBody* body = link->body ? link->body : link->collider->_followedBody;
             if (!body || !body->_native || body->_isKinematic)
                 return glm::vec3(0.0f);
+            if (const PhysicsCluster* cluster = body->_cluster) {
+                // A trigger riding on a member moves with the member's cluster.
+                const glm::vec3 arm = event.point - ToGlm(cluster->body->getCenterOfMassPosition());
+                return cluster->velocityBeforeSubstep +
+                       glm::cross(cluster->angularVelocityBeforeSubstep, arm);
+            }
             const glm::vec3 arm = event.point - ToGlm(body->_native->getCenterOfMassPosition());
             return body->_velocityBeforeSubstep + glm::cross(body->_angularVelocityBeforeSubstep, arm);
         };
@@ -1015,9 +1195,16 @@ void PhysicsWorld::CollectContacts() {
 void PhysicsWorld::WriteBackTransforms() {
     for (RigidBody* body : _bodies) {
         const btRigidBody* native = body->_native.get();
-        if (!native || native->isStaticOrKinematicObject())
+        if (!native)
             continue;
-        const btTransform& pose = native->getWorldTransform();
+        if (const PhysicsCluster* cluster = body->_cluster) {
+            // A sleeping or grounded cluster has not moved unless code moved it.
+            if (!cluster->moved && (!cluster->body->isActive() || cluster->body->isStaticOrKinematicObject()))
+                continue;
+        } else if (native->isStaticOrKinematicObject()) {
+            continue;
+        }
+        const btTransform pose = PoseOf(*body);
         const glm::vec3 position = ToGlm(pose.getOrigin());
         const glm::quat rotation = ToGlm(pose.getRotation());
         if (position == body->_writtenPosition && rotation == body->_writtenRotation)
@@ -1030,6 +1217,8 @@ void PhysicsWorld::WriteBackTransforms() {
         body->_syncedPosition = transform.Position();
         body->_syncedRotation = transform.Rotation();
     }
+    for (const auto& cluster : _clusters)
+        cluster->moved = false;
 }
 
 namespace {

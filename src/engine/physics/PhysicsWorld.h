@@ -20,6 +20,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btCollisionObject;
 class btRigidBody;
+class btTransform;
 
 namespace Engine {
 
@@ -28,6 +29,18 @@ class RigidBody;
 class Joint;
 class ConfigurableJoint;
 class SpringJoint;
+
+/// How joints marked as rigid welds (ConfigurableJoint::SetRigidWeld) are simulated.
+enum class WeldMode : std::int32_t {
+    /// Bodies welded together are one Bullet body with a compound shape; one welded to a
+    /// kinematic body or to the world does not move until the weld goes.
+    Clusters = 0,
+    /// Every weld is a constraint solved each substep.
+    Joints = 1,
+};
+
+/// A set of bodies welded rigidly together, simulated as one Bullet body (owned by PhysicsWorld).
+struct PhysicsCluster;
 
 /// One Bullet world per engine World (`World::GetSystem<PhysicsWorld>()`).
 ///
@@ -76,6 +89,17 @@ public:
     std::size_t ContactPairCount() const { return _touching.size(); }
     /// Substeps simulated since the world was made.
     std::int64_t SubstepCount() const { return _substeps; }
+    /// Welded clusters in the simulation.
+    std::size_t ClusterCount() const { return _clusters.size(); }
+    /// Bullet bodies in the simulation: clusters and the bodies outside them.
+    std::size_t NativeBodyCount() const;
+    /// Bullet bodies that are awake and not kinematic (what a step pays for).
+    std::size_t AwakeNativeBodyCount() const;
+
+    /// How rigid welds are simulated; from the project settings' "welds" unless set here.
+    WeldMode Welds() const { return _weldMode; }
+    /// Switches the weld mode; the welds are rebuilt before the next step or query.
+    void SetWelds(WeldMode mode);
 
     glm::vec3 Gravity() const { return _gravity; }
     void SetGravity(const glm::vec3& gravity);
@@ -100,6 +124,17 @@ private:
     friend class RigidBody;
     friend class Collider;
     friend class Joint;
+    friend class ConfigurableJoint;
+
+    // Body state for RigidBody, answering for the body's own point when it is in a cluster.
+    bool BodyPose(RigidBody& body, glm::vec3& position, glm::quat& rotation);
+    glm::vec3 BodyVelocity(RigidBody& body);
+    glm::vec3 BodyAngularVelocity(RigidBody& body);
+    void SetBodyVelocity(RigidBody& body, const glm::vec3& velocity);
+    void SetBodyAngularVelocity(RigidBody& body, const glm::vec3& angularVelocity);
+    void AddBodyImpulse(RigidBody& body, const glm::vec3& impulse, const glm::vec3& angularImpulse);
+    bool IsBodySleeping(RigidBody& body);
+    void SetBodySleeping(RigidBody& body, bool sleeping);
 
     // Called by the components.
     void Register(RigidBody& body);
@@ -131,6 +166,29 @@ private:
     void BuildJoint(Joint& joint);
     void TearDownJoint(Joint& joint);
     void BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, RigidBody* connected);
+    bool QualifiesAsWeld(const ConfigurableJoint& joint, const RigidBody& own,
+                         const RigidBody* connected) const;
+
+    // Clusters (PhysicsClusters.cpp).
+    /// The Bullet body that carries `body`: its cluster's, or its own.
+    static btRigidBody* SimBody(const RigidBody& body);
+    /// Where `body`'s own frame sits in its Bullet body's frame (identity outside a cluster).
+    static btTransform FrameInSimBody(const RigidBody& body);
+    /// The world pose of `body`'s own frame (m).
+    static btTransform PoseOf(const RigidBody& body);
+    void MarkClusterDirty(RigidBody& body);
+    /// Whether code moved the body's transform since the world last placed or read it.
+    static bool MovedByCode(const RigidBody& body);
+    /// Takes the cluster out of the simulation now, leaving each member's own Bullet body with
+    /// its pose and the velocity of its point; the members are grouped again by the cluster pass.
+    void DissolveCluster(PhysicsCluster& cluster);
+    /// Groups the bodies marked dirty (and everything welded to them) into clusters again.
+    void FormClusters();
+    void BuildCluster(const std::vector<RigidBody*>& members, RigidBody* anchor, bool grounded);
+    void AddStandaloneBody(RigidBody& body);
+    void FollowAnchor(RigidBody& anchor);
+    /// Gives cluster members' waiting impulses to the bodies that carry them now.
+    void ApplyPendingImpulses();
 
     // Stepping.
     static void PreTick(btDynamicsWorld* world, float timeStep);
@@ -148,6 +206,7 @@ private:
     struct OverlapCallback;
     static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
     static bool PassesFilter(const btCollisionObject& object, LayerMask mask, bool triggers);
+    static bool ChildPasses(const btCollisionObject& object, int child, LayerMask mask);
     void PrepareForQuery();
     bool HitTriggers(QueryTriggerInteraction triggers) const;
     std::vector<Collider*> Overlap(btCollisionObject& probe, LayerMask mask,
@@ -180,6 +239,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    WeldMode _weldMode = WeldMode::Clusters;
     bool _queriesHitTriggers = true;
     bool _sweepNeeded = true;
     bool _stepping = false;
@@ -194,6 +254,13 @@ private:
     std::vector<RigidBody*> _dirtyBodies;
     std::vector<Collider*> _dirtyColliders;
     std::vector<Joint*> _dirtyJoints;
+
+    // Clusters in the order they were formed, the joints built as rigid welds, and the bodies
+    // whose clusters are to be formed again.
+    std::vector<std::unique_ptr<PhysicsCluster>> _clusters;
+    std::vector<ConfigurableJoint*> _welds;
+    std::vector<RigidBody*> _clusterDirty;
+    std::vector<RigidBody*> _pendingImpulses;
 
     std::vector<Touch> _touching;  // sorted by key
     std::vector<Touch> _touchingScratch;

@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -50,14 +49,20 @@ void RigidBody::SetIsKinematic(bool isKinematic) {
 }
 
 glm::vec3 RigidBody::Position() const {
-    if (btRigidBody* body = Native())
-        return ToGlm(body->getWorldTransform().getOrigin());
+    glm::vec3 position;
+    glm::quat rotation;
+    if (PhysicsWorld* world = BuiltWorld();
+        world && world->BodyPose(const_cast<RigidBody&>(*this), position, rotation))
+        return position;
     return GetTransform().Position();
 }
 
 glm::quat RigidBody::Rotation() const {
-    if (btRigidBody* body = Native())
-        return ToGlm(body->getWorldTransform().getRotation());
+    glm::vec3 position;
+    glm::quat rotation;
+    if (PhysicsWorld* world = BuiltWorld();
+        world && world->BodyPose(const_cast<RigidBody&>(*this), position, rotation))
+        return rotation;
     return GetTransform().Rotation();
 }
 
@@ -74,59 +79,54 @@ void RigidBody::SetRotation(const glm::quat& rotation) {
 }
 
 glm::vec3 RigidBody::Velocity() const {
-    btRigidBody* body = Native();
-    return body ? ToGlm(body->getLinearVelocity()) : glm::vec3(0.0f);
+    PhysicsWorld* world = BuiltWorld();
+    return world ? world->BodyVelocity(const_cast<RigidBody&>(*this)) : glm::vec3(0.0f);
 }
 
 void RigidBody::SetVelocity(const glm::vec3& velocity) {
-    if (btRigidBody* body = Native(); body && !_isKinematic) {
-        body->setLinearVelocity(ToBullet(velocity));
-        body->activate(true);
-    }
+    if (PhysicsWorld* world = BuiltWorld())
+        world->SetBodyVelocity(*this, velocity);
 }
 
 glm::vec3 RigidBody::AngularVelocity() const {
-    btRigidBody* body = Native();
-    return body ? ToGlm(body->getAngularVelocity()) : glm::vec3(0.0f);
+    PhysicsWorld* world = BuiltWorld();
+    return world ? world->BodyAngularVelocity(const_cast<RigidBody&>(*this)) : glm::vec3(0.0f);
 }
 
 void RigidBody::SetAngularVelocity(const glm::vec3& angularVelocity) {
-    if (btRigidBody* body = Native(); body && !_isKinematic) {
-        body->setAngularVelocity(ToBullet(angularVelocity));
-        body->activate(true);
-    }
+    if (PhysicsWorld* world = BuiltWorld())
+        world->SetBodyAngularVelocity(*this, angularVelocity);
 }
 
 void RigidBody::AddImpulse(const glm::vec3& impulse) {
-    if (btRigidBody* body = Native(); body && !_isKinematic) {
-        body->applyCentralImpulse(ToBullet(impulse));
-        body->activate(true);
-    }
+    if (PhysicsWorld* world = BuiltWorld())
+        world->AddBodyImpulse(*this, impulse, glm::vec3(0.0f));
 }
 
 void RigidBody::AddAngularImpulse(const glm::vec3& angularImpulse) {
-    if (btRigidBody* body = Native(); body && !_isKinematic) {
-        body->applyTorqueImpulse(ToBullet(angularImpulse));
-        body->activate(true);
-    }
+    if (PhysicsWorld* world = BuiltWorld())
+        world->AddBodyImpulse(*this, glm::vec3(0.0f), angularImpulse);
 }
 
 bool RigidBody::IsSleeping() const {
-    btRigidBody* body = Native();
-    return body && body->getActivationState() == ISLAND_SLEEPING;
+    PhysicsWorld* world = BuiltWorld();
+    return world && world->IsBodySleeping(const_cast<RigidBody&>(*this));
 }
 
 void RigidBody::Sleep() {
-    if (btRigidBody* body = Native(); body && !_isKinematic) {
-        body->setLinearVelocity(btVector3(0, 0, 0));
-        body->setAngularVelocity(btVector3(0, 0, 0));
-        body->setActivationState(ISLAND_SLEEPING);
-    }
+    if (PhysicsWorld* world = BuiltWorld())
+        world->SetBodySleeping(*this, true);
 }
 
 void RigidBody::WakeUp() {
-    if (btRigidBody* body = Native())
-        body->activate(true);
+    if (PhysicsWorld* world = BuiltWorld())
+        world->SetBodySleeping(*this, false);
+}
+
+bool RigidBody::IsInCluster() const {
+    if (PhysicsWorld* world = BuiltWorld())
+        world->EnsureBuilt(const_cast<RigidBody&>(*this));
+    return _cluster != nullptr;
 }
 
 void RigidBody::OnEnable() {
@@ -138,11 +138,8 @@ void RigidBody::OnDisable() {
         _world->Unregister(*this);
 }
 
-btRigidBody* RigidBody::Native() const {
-    if (!_world)
-        return nullptr;
-    _world->EnsureBuilt(const_cast<RigidBody&>(*this));
-    return _native.get();
+PhysicsWorld* RigidBody::BuiltWorld() const {
+    return _world;
 }
 
 void RigidBody::PropertiesChanged() {

@@ -72,6 +72,9 @@ public:
     void WakeUp();
     /// Whether the body is in the simulation now (enabled, on an active object).
     bool IsSimulated() const { return _native != nullptr; }
+    /// Whether the body moves as one with other bodies it is rigidly welded to (see
+    /// ConfigurableJoint::SetRigidWeld); its velocity, impulses and sleep are then the cluster's.
+    bool IsInCluster() const;
 
     static void Describe(FieldList<RigidBody>& fields) {
         fields.Field("mass", &RigidBody::_mass)
@@ -90,8 +93,8 @@ private:
     friend class PhysicsWorld;
     friend class Collider;
 
-    // The Bullet body once built (building is deferred to the next step or query).
-    btRigidBody* Native() const;
+    // The world this body is registered with, its pending work built (nullptr when unregistered).
+    PhysicsWorld* BuiltWorld() const;
     void PropertiesChanged();
 
     float _mass = 1.0f;
@@ -115,6 +118,18 @@ private:
     glm::vec3 _velocityBeforeSubstep{0.0f};
     glm::vec3 _angularVelocityBeforeSubstep{0.0f};
     CollisionLink _link;
+    // Welded clusters: the cluster this body moves with, and where the body sits in its frame.
+    PhysicsCluster* _cluster = nullptr;
+    glm::vec3 _clusterOffsetPosition{0.0f};
+    glm::quat _clusterOffsetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int _welds = 0;              // rigid welds built with this body at either end
+    bool _clusterDirty = false;  // its cluster is to be formed again before the next step or query
+    int _clusterNode = -1;       // scratch of the cluster pass
+    // Impulses on a cluster member wait for the next step: a weld broken before it (a bomb
+    // breaking a connector and pushing the parts it held) leaves each piece its own push.
+    glm::vec3 _pendingImpulse{0.0f};
+    glm::vec3 _pendingAngularImpulse{0.0f};
+    bool _hasPendingImpulse = false;
 };
 
 }  // namespace Engine

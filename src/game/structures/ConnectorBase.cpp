@@ -60,6 +60,8 @@ void ConnectorBase::SetupJoint(Engine::ConfigurableJoint& joint, Engine::RigidBo
     joint.SetAngularZMotion(configuration ? configuration->zMotion : Engine::JointMotion::Locked);
     joint.SetBreakForce(_breakForce);
     joint.SetBreakTorque(_breakTorque);
+    // A joint that locks everything and never gives way holds the part as part of one rigid body.
+    joint.SetRigidWeld(true);
 }
 
 void ConnectorBase::BreakJoints() {

@@ -81,10 +81,13 @@ TEST_F(SleepingStructureTest, UnscrewingAConnectorOfASleepingStructureDropsWhatI
     EXPECT_LT(balcony.GetTransform().Position().y, startY - 0.5f) << "and fell";
 }
 
-TEST_F(SleepingStructureTest, AnExplosionWakesAndPushesWhatItReaches) {
+TEST_F(SleepingStructureTest, AnExplosionWakesWhatItFreesAndPushesIt) {
+    // Prediction: the blast beside the balcony breaks the balcony's connector and pushes the
+    // parts in reach; each of them is awake the frame after, unless welds to the ground still
+    // hold it, in which case it stays exactly where it was.
     world.StepSeconds(2.5f);
     ASSERT_EQ(AwakeBodies(), std::set<std::string>{});
-    const glm::vec3 center(2.6f, 1.2f, 0.0f);  // just beside the balcony
+    const glm::vec3 center(2.6f, 1.2f, 0.0f);
     std::map<std::string, glm::vec3> before;
     for (StructurePart* part : world.GetWorld().FindAll<StructurePart>())
         before[part->Owner().Name()] = part->GetTransform().Position();
@@ -92,11 +95,15 @@ TEST_F(SleepingStructureTest, AnExplosionWakesAndPushesWhatItReaches) {
     ASSERT_TRUE(reached.count("Balcony")) << "the sphere reaches the balcony";
     world.Step();
     const std::set<std::string> awake = AwakeBodies();
-    for (const std::string& name : reached)
-        EXPECT_TRUE(awake.count(name)) << name << " was reached and is awake";
     world.StepSeconds(0.5f);
+    for (const std::string& name : reached) {
+        const float moved = glm::length(Find(name).GetTransform().Position() - before.at(name));
+        EXPECT_TRUE(awake.count(name) || moved == 0.0f)
+            << name << " was reached: it woke, or it is held fast (moved " << moved << " m)";
+    }
+    EXPECT_TRUE(awake.count("Balcony")) << "the freed balcony woke";
     const glm::vec3 moved = Find("Balcony").GetTransform().Position() - before.at("Balcony");
-    EXPECT_GT(glm::length(moved), 0.05f) << "the balcony was blown loose";
+    EXPECT_GT(glm::length(moved), 0.05f) << "and was blown loose";
 }
 
 }  // namespace

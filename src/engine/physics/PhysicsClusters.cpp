@@ -1,0 +1,590 @@
+// Welded clusters: bodies held together by rigid welds move as one Bullet body with a compound
+// shape. The members keep their own RigidBody components, colliders and transforms; their own
+// Bullet bodies stay out of the world while they are in a cluster and carry their state (pose and
+// the velocity of their point) across the moments when clusters are taken apart and formed again.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsCluster.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace Engine {
+namespace {
+
+constexpr float MinimumMass = 1e-7f;
+// Smallest principal moment a cluster is given (kg·m²), so a degenerate shape cannot divide by 0.
+constexpr float MinimumInertia = 1e-6f;
+// The principal axes are found by Jacobi rotations until the off-diagonal terms are this small
+// relative to the diagonal.
+constexpr float PrincipalAxisTolerance = 1e-6f;
+constexpr int PrincipalAxisSteps = 24;
+
+float BodyMass(const RigidBody& body) {
+    return std::max(body.Mass(), MinimumMass);
+}
+
+btMatrix3x3 Diagonal(const btVector3& v) {
+    return btMatrix3x3(v.x(), 0, 0, 0, v.y(), 0, 0, 0, v.z());
+}
+
+// Bullet damps by (1 - d)^dt per substep; see PhysicsWorld.cpp.
+float DampingFor(float drag) {
+    if (!(drag > 0.0f))
+        return 0.0f;
+    const float dt = PhysicsWorld::SubstepSeconds;
+    const float factor = 1.0f / (1.0f + drag * dt);
+    return std::clamp(1.0f - std::pow(factor, 1.0f / dt), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+bool PhysicsWorld::MovedByCode(const RigidBody& body) {
+    const Transform& transform = body.GetTransform();
+    return transform.Position() != body._syncedPosition || transform.Rotation() != body._syncedRotation;
+}
+
+// --- Where a body is ------------------------------------------------------------------------
+
+btRigidBody* PhysicsWorld::SimBody(const RigidBody& body) {
+    if (body._cluster)
+        return body._cluster->body.get();
+    return body._native.get();
+}
+
+btTransform PhysicsWorld::FrameInSimBody(const RigidBody& body) {
+    if (!body._cluster)
+        return btTransform::getIdentity();
+    return ToBullet(body._clusterOffsetPosition, body._clusterOffsetRotation);
+}
+
+btTransform PhysicsWorld::PoseOf(const RigidBody& body) {
+    if (body._cluster)
+        return body._cluster->body->getWorldTransform() * FrameInSimBody(body);
+    return body._native ? body._native->getWorldTransform() : btTransform::getIdentity();
+}
+
+std::size_t PhysicsWorld::NativeBodyCount() const {
+    std::size_t count = _clusters.size();
+    for (const RigidBody* body : _bodies) {
+        if (!body->_cluster && body->_native && body->_native->isInWorld())
+            ++count;
+    }
+    return count;
+}
+
+std::size_t PhysicsWorld::AwakeNativeBodyCount() const {
+    auto awake = [](const btRigidBody& body) {
+        return !body.isStaticOrKinematicObject() && body.getActivationState() != ISLAND_SLEEPING;
+    };
+    std::size_t count = 0;
+    for (const auto& cluster : _clusters) {
+        if (awake(*cluster->body))
+            ++count;
+    }
+    for (const RigidBody* body : _bodies) {
+        if (!body->_cluster && body->_native && body->_native->isInWorld() && awake(*body->_native))
+            ++count;
+    }
+    return count;
+}
+
+void PhysicsWorld::SetWelds(WeldMode mode) {
+    if (_weldMode == mode)
+        return;
+    _weldMode = mode;
+    for (Joint* joint : _joints) {
+        if (auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+            configurable && configurable->_rigidWeld)
+            MarkDirty(*joint);
+    }
+}
+
+bool PhysicsWorld::QualifiesAsWeld(const ConfigurableJoint& joint, const RigidBody& own,
+                                   const RigidBody* connected) const {
+    if (_weldMode != WeldMode::Clusters || !joint._rigidWeld || !joint.LocksEveryAxis())
+        return false;
+    if (joint.BreakForce() != Joint::Infinity || joint.BreakTorque() != Joint::Infinity)
+        return false;
+    // Between two bodies that never move there is nothing to hold.
+    return !own._isKinematic || (connected && !connected->_isKinematic);
+}
+
+// --- Taking clusters apart and forming them --------------------------------------------------
+
+void PhysicsWorld::MarkClusterDirty(RigidBody& body) {
+    if (body._clusterDirty || body._world != this)
+        return;
+    body._clusterDirty = true;
+    _clusterDirty.push_back(&body);
+}
+
+void PhysicsWorld::DissolveCluster(PhysicsCluster& cluster) {
+    btRigidBody& native = *cluster.body;
+    // Constraints holding the cluster's body go first; they are rebuilt where they held.
+    for (Joint* joint : _joints) {
+        auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+        if (!configurable || !configurable->_constraint)
+            continue;
+        const btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
+        if (&constraint.getRigidBodyA() == &native || &constraint.getRigidBodyB() == &native) {
+            TearDownJoint(*joint);
+            configurable->_keepFrames = true;
+            MarkDirty(*joint);
+        }
+    }
+    if (native.isInWorld()) {
+        WakeNeighbours(native);
+        _dynamics->removeRigidBody(&native);
+    }
+    const bool moving = !cluster.grounded;
+    const btVector3 velocity = moving ? native.getLinearVelocity() : btVector3(0, 0, 0);
+    const btVector3 spin = moving ? native.getAngularVelocity() : btVector3(0, 0, 0);
+    const btVector3 centre = native.getCenterOfMassPosition();
+    for (RigidBody* member : cluster.members) {
+        btTransform pose = native.getWorldTransform() * FrameInSimBody(*member);
+        if (MovedByCode(*member)) {
+            const Transform& transform = member->GetTransform();
+            pose = ToBullet(transform.Position(), transform.Rotation());
+        }
+        btRigidBody& own = *member->_native;
+        own.setCenterOfMassTransform(pose);
+        own.setInterpolationWorldTransform(pose);
+        // A piece starts with the velocity its point had in the cluster: v + ω × r.
+        own.setLinearVelocity(velocity + spin.cross(pose.getOrigin() - centre));
+        own.setAngularVelocity(spin);
+        if (member->_hasPendingImpulse) {
+            own.applyCentralImpulse(ToBullet(member->_pendingImpulse));
+            own.applyTorqueImpulse(ToBullet(member->_pendingAngularImpulse));
+            member->_hasPendingImpulse = false;
+        }
+        member->_cluster = nullptr;
+        member->_writtenPosition = ToGlm(pose.getOrigin());
+        member->_writtenRotation = ToGlm(pose.getRotation());
+        MarkClusterDirty(*member);
+    }
+    auto it =
+        std::find_if(_clusters.begin(), _clusters.end(),
+                     [&](const std::unique_ptr<PhysicsCluster>& entry) { return entry.get() == &cluster; });
+    if (it != _clusters.end())
+        _clusters.erase(it);
+}
+
+void PhysicsWorld::FormClusters() {
+    // Everything welded to a dirty body belongs to the same new cluster: take apart the clusters
+    // of dirty bodies (which marks all their members) until no weld leads from a dirty body
+    // into a cluster still standing.
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < _clusterDirty.size(); ++i) {
+            if (PhysicsCluster* cluster = _clusterDirty[i]->_cluster)
+                DissolveCluster(*cluster);
+        }
+        for (ConfigurableJoint* weld : _welds) {
+            RigidBody* ends[2] = {weld->_weldOwn, weld->_weldConnected};
+            for (int k = 0; k < 2; ++k) {
+                RigidBody* other = ends[1 - k];
+                if (ends[k] && ends[k]->_clusterDirty && other && other->_cluster) {
+                    DissolveCluster(*other->_cluster);
+                    again = true;
+                }
+            }
+        }
+    }
+
+    // The dirty dynamic bodies in registration order are the nodes; welds unite them.
+    std::vector<RigidBody*> nodes;
+    for (RigidBody* body : _bodies) {
+        if (body->_clusterDirty && body->_native && !body->_isKinematic) {
+            body->_clusterNode = static_cast<int>(nodes.size());
+            nodes.push_back(body);
+        }
+    }
+    std::vector<int> parent(nodes.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    auto root = [&](int node) {
+        while (parent[static_cast<std::size_t>(node)] != node) {
+            auto& up = parent[static_cast<std::size_t>(node)];
+            up = parent[static_cast<std::size_t>(up)];
+            node = up;
+        }
+        return node;
+    };
+    std::vector<char> welded(nodes.size(), 0);
+    std::vector<RigidBody*> anchorOf(nodes.size(), nullptr);
+    std::vector<char> groundedNode(nodes.size(), 0);
+    for (ConfigurableJoint* weld : _welds) {
+        RigidBody* a = weld->_weldOwn;
+        RigidBody* b = weld->_weldConnected;
+        const int na = a ? a->_clusterNode : -1;
+        const int nb = b ? b->_clusterNode : -1;
+        if (na >= 0 && nb >= 0) {
+            welded[static_cast<std::size_t>(na)] = welded[static_cast<std::size_t>(nb)] = 1;
+            const int ra = root(na);
+            const int rb = root(nb);
+            // The earlier body stays the root, so the grouping does not depend on weld order.
+            parent[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+            continue;
+        }
+        // A weld to a kinematic body or to the world grounds the body at the other end.
+        const int node = na >= 0 ? na : nb;
+        RigidBody* anchor = na >= 0 ? b : a;
+        if (node < 0 || (anchor && !anchor->_isKinematic))
+            continue;
+        welded[static_cast<std::size_t>(node)] = 1;
+        if (!groundedNode[static_cast<std::size_t>(node)]) {
+            groundedNode[static_cast<std::size_t>(node)] = 1;
+            anchorOf[static_cast<std::size_t>(node)] = anchor;
+        }
+    }
+
+    std::vector<std::vector<RigidBody*>> groups(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (welded[i])
+            groups[static_cast<std::size_t>(root(static_cast<int>(i)))].push_back(nodes[i]);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::vector<RigidBody*>& group = groups[i];
+        if (group.empty())
+            continue;
+        bool grounded = false;
+        RigidBody* anchor = nullptr;
+        for (RigidBody* member : group) {
+            const auto node = static_cast<std::size_t>(member->_clusterNode);
+            if (groundedNode[node] && !grounded) {
+                grounded = true;
+                anchor = anchorOf[node];
+            }
+        }
+        BuildCluster(group, anchor, grounded);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!welded[i])
+            AddStandaloneBody(*nodes[i]);
+    }
+
+    // Constraints and riding triggers of the bodies that moved between Bullet bodies are built
+    // again against the bodies that carry them now.
+    for (Joint* joint : _joints) {
+        auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+        if (!configurable || configurable->_welded || !joint->_built)
+            continue;
+        const RigidBody* own = SimulatedBodyOn(joint->Owner());
+        const RigidBody* connected = joint->ConnectedBody();
+        const bool touched = (own && own->_clusterDirty) || (connected && connected->_clusterDirty);
+        if (touched) {
+            TearDownJoint(*joint);
+            configurable->_keepFrames = true;
+            MarkDirty(*joint);
+        }
+    }
+    for (Collider* collider : _colliders) {
+        if (collider->_followedBody && collider->_followedBody->_clusterDirty && collider->_object) {
+            RemoveStandalone(*collider);
+            PlaceStandalone(*collider);
+        }
+    }
+    for (RigidBody* body : _clusterDirty) {
+        body->_clusterDirty = false;
+        body->_clusterNode = -1;
+    }
+    _clusterDirty.clear();
+}
+
+void PhysicsWorld::BuildCluster(const std::vector<RigidBody*>& members, RigidBody* anchor, bool grounded) {
+    auto cluster = std::make_unique<PhysicsCluster>();
+    cluster->members = members;
+    cluster->grounded = grounded;
+    cluster->anchor = anchor;
+
+    // Mass, centre of mass, and the inertia tensor about it in world axes (each member's own
+    // inertia turned into world axes, plus the parallel-axis term).
+    float mass = 0.0f;
+    btVector3 centre(0, 0, 0);
+    float gravityMass = 0.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    for (RigidBody* member : members) {
+        const float m = BodyMass(*member);
+        mass += m;
+        centre += m * member->_native->getWorldTransform().getOrigin();
+        if (member->_useGravity)
+            gravityMass += m;
+        drag += m * member->_drag;
+        angularDrag += m * member->_angularDrag;
+    }
+    centre /= mass;
+    btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    btVector3 momentum(0, 0, 0);
+    btVector3 angularMomentum(0, 0, 0);
+    for (RigidBody* member : members) {
+        const btRigidBody& own = *member->_native;
+        const float m = BodyMass(*member);
+        const btMatrix3x3& basis = own.getWorldTransform().getBasis();
+        const btMatrix3x3 local = basis * Diagonal(own.getLocalInertia()) * basis.transpose();
+        const btVector3 d = own.getWorldTransform().getOrigin() - centre;
+        const btMatrix3x3 shift =
+            Diagonal(btVector3(1, 1, 1) * d.length2()) -
+            btMatrix3x3(d.x() * d.x(), d.x() * d.y(), d.x() * d.z(), d.y() * d.x(), d.y() * d.y(),
+                        d.y() * d.z(), d.z() * d.x(), d.z() * d.y(), d.z() * d.z());
+        inertia = inertia + local + shift * m;
+        momentum += m * own.getLinearVelocity();
+        angularMomentum += local * own.getAngularVelocity() + d.cross(m * own.getLinearVelocity());
+    }
+    const btMatrix3x3 worldInertia = inertia;
+    btMatrix3x3 axes;
+    inertia.diagonalize(axes, PrincipalAxisTolerance, PrincipalAxisSteps);
+    const btVector3 principal(std::max(inertia[0][0], MinimumInertia),
+                              std::max(inertia[1][1], MinimumInertia),
+                              std::max(inertia[2][2], MinimumInertia));
+    btQuaternion orientation;
+    axes.getRotation(orientation);
+    const btTransform frame(orientation.normalized(), centre);
+    const btTransform toFrame = frame.inverse();
+
+    // The compound: every member's colliders, placed in the cluster's frame.
+    std::size_t childCount = 0;
+    for (RigidBody* member : members)
+        childCount += member->_shapeColliders.size();
+    cluster->shape = std::make_unique<btCompoundShape>(childCount > 8, static_cast<int>(childCount));
+    std::uint32_t layers = 0;
+    for (RigidBody* member : members) {
+        const btTransform inFrame = toFrame * member->_native->getWorldTransform();
+        member->_clusterOffsetPosition = ToGlm(inFrame.getOrigin());
+        member->_clusterOffsetRotation = ToGlm(inFrame.getRotation());
+        const std::int32_t layer = member->Owner().Layer();
+        if (layer >= 0 && layer < 32)
+            layers |= 1u << layer;
+        for (Collider* collider : member->_shapeColliders) {
+            cluster->shape->addChildShape(
+                inFrame * btTransform(btQuaternion::getIdentity(), ToBullet(collider->_builtOffset)),
+                collider->_shape.get());
+            cluster->children.push_back(collider);
+        }
+    }
+    if (childCount == 0) {
+        cluster->emptyShape = std::make_unique<btEmptyShape>();
+        cluster->shape->addChildShape(btTransform::getIdentity(), cluster->emptyShape.get());
+        cluster->children.push_back(nullptr);
+    }
+    cluster->layers = layers;
+
+    btRigidBody::btRigidBodyConstructionInfo info(grounded ? 0.0f : mass, nullptr, cluster->shape.get(),
+                                                  grounded ? btVector3(0, 0, 0) : principal);
+    cluster->body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *cluster->body;
+    cluster->link.cluster = cluster.get();
+    body.setUserPointer(&cluster->link);
+    body.setCenterOfMassTransform(frame);
+    body.setSleepingThresholds(SleepLinearSpeed, SleepAngularSpeed);
+    body.setDamping(DampingFor(drag / mass), DampingFor(angularDrag / mass));
+    if (grounded) {
+        body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                               ~btCollisionObject::CF_STATIC_OBJECT);
+        if (anchor && anchor->_native)
+            cluster->inAnchor = anchor->_native->getWorldTransform().inverse() * frame;
+        else
+            cluster->inAnchor = frame;
+    } else {
+        body.setLinearVelocity(momentum / mass);
+        body.setAngularVelocity(worldInertia.inverse() * angularMomentum);
+    }
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    _dynamics->addRigidBody(&body);
+    body.setGravity(grounded ? btVector3(0, 0, 0) : ToBullet(_gravity) * (gravityMass / mass));
+    if (grounded) {
+        body.setActivationState(ISLAND_SLEEPING);
+    } else {
+        body.activate(true);
+    }
+
+    for (RigidBody* member : members) {
+        if (member->_native->isInWorld())
+            _dynamics->removeRigidBody(member->_native.get());
+        member->_cluster = cluster.get();
+        const Transform& transform = member->GetTransform();
+        member->_syncedPosition = transform.Position();
+        member->_syncedRotation = transform.Rotation();
+    }
+    // A grounded cluster stands where its members were placed: their transforms stay as they are.
+    cluster->moved = !grounded;
+    _clusters.push_back(std::move(cluster));
+}
+
+void PhysicsWorld::AddStandaloneBody(RigidBody& body) {
+    btRigidBody& native = *body._native;
+    if (native.isInWorld())
+        return;
+    _dynamics->addRigidBody(&native);
+    if (!body._useGravity)
+        native.setGravity(btVector3(0, 0, 0));
+    native.activate(true);
+    const Transform& transform = body.GetTransform();
+    body._syncedPosition = transform.Position();
+    body._syncedRotation = transform.Rotation();
+    // Its transform is written from the body's pose after the next step.
+    body._writtenPosition = glm::vec3(std::numeric_limits<float>::quiet_NaN());
+}
+
+void PhysicsWorld::FollowAnchor(RigidBody& anchor) {
+    for (const auto& cluster : _clusters) {
+        if (cluster->anchor != &anchor || !anchor._native)
+            continue;
+        btRigidBody& body = *cluster->body;
+        // Kinematic: the interpolation pose stays behind, so the step derives the velocity.
+        body.setWorldTransform(anchor._native->getWorldTransform() * cluster->inAnchor);
+        body.activate(true);
+        _dynamics->updateSingleAabb(&body);
+        cluster->moved = true;
+    }
+}
+
+// --- Body state for RigidBody ------------------------------------------------------------------
+
+bool PhysicsWorld::BodyPose(RigidBody& body, glm::vec3& position, glm::quat& rotation) {
+    EnsureBuilt(body);
+    if (!body._native)
+        return false;
+    const btTransform pose = PoseOf(body);
+    position = ToGlm(pose.getOrigin());
+    rotation = ToGlm(pose.getRotation());
+    return true;
+}
+
+namespace {
+
+// The inverse inertia of a member's own body in world axes, at the member's pose.
+btMatrix3x3 MemberInverseInertia(const btRigidBody& own, const btTransform& pose) {
+    const btMatrix3x3& basis = pose.getBasis();
+    return basis * Diagonal(own.getInvInertiaDiagLocal()) * basis.transpose();
+}
+
+}  // namespace
+
+glm::vec3 PhysicsWorld::BodyVelocity(RigidBody& body) {
+    EnsureBuilt(body);
+    const btRigidBody* native = SimBody(body);
+    if (!native)
+        return glm::vec3(0.0f);
+    if (!body._cluster)
+        return ToGlm(native->getLinearVelocity());
+    const btVector3 arm = PoseOf(body).getOrigin() - native->getCenterOfMassPosition();
+    btVector3 velocity = native->getLinearVelocity() + native->getAngularVelocity().cross(arm);
+    // A push still waiting for the step shows on the body itself, as it would on a jointed body.
+    if (body._hasPendingImpulse)
+        velocity += ToBullet(body._pendingImpulse) * body._native->getInvMass();
+    return ToGlm(velocity);
+}
+
+glm::vec3 PhysicsWorld::BodyAngularVelocity(RigidBody& body) {
+    EnsureBuilt(body);
+    const btRigidBody* native = SimBody(body);
+    if (!native)
+        return glm::vec3(0.0f);
+    btVector3 spin = native->getAngularVelocity();
+    if (body._cluster && body._hasPendingImpulse)
+        spin += MemberInverseInertia(*body._native, PoseOf(body)) * ToBullet(body._pendingAngularImpulse);
+    return ToGlm(spin);
+}
+
+void PhysicsWorld::ApplyPendingImpulses() {
+    for (RigidBody* body : _pendingImpulses) {
+        if (!body->_hasPendingImpulse)
+            continue;
+        body->_hasPendingImpulse = false;
+        const PhysicsCluster* cluster = body->_cluster;
+        // Dissolving a cluster hands the impulses to the pieces; a grounded cluster holds.
+        if (!cluster || cluster->grounded)
+            continue;
+        btRigidBody& native = *cluster->body;
+        native.applyImpulse(ToBullet(body->_pendingImpulse),
+                            PoseOf(*body).getOrigin() - native.getCenterOfMassPosition());
+        native.applyTorqueImpulse(ToBullet(body->_pendingAngularImpulse));
+        native.activate(true);
+    }
+    _pendingImpulses.clear();
+}
+
+void PhysicsWorld::SetBodyVelocity(RigidBody& body, const glm::vec3& velocity) {
+    EnsureBuilt(body);
+    btRigidBody* native = SimBody(body);
+    if (!native || body._isKinematic || native->isStaticOrKinematicObject())
+        return;
+    btVector3 linear = ToBullet(velocity);
+    if (body._cluster) {
+        // The body's own point gets the velocity; the cluster keeps turning as it did.
+        const btVector3 arm = PoseOf(body).getOrigin() - native->getCenterOfMassPosition();
+        linear -= native->getAngularVelocity().cross(arm);
+    }
+    native->setLinearVelocity(linear);
+    native->activate(true);
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(RigidBody& body, const glm::vec3& angularVelocity) {
+    EnsureBuilt(body);
+    btRigidBody* native = SimBody(body);
+    if (!native || body._isKinematic || native->isStaticOrKinematicObject())
+        return;
+    native->setAngularVelocity(ToBullet(angularVelocity));
+    native->activate(true);
+}
+
+void PhysicsWorld::AddBodyImpulse(RigidBody& body, const glm::vec3& impulse,
+                                  const glm::vec3& angularImpulse) {
+    EnsureBuilt(body);
+    btRigidBody* native = SimBody(body);
+    if (!native || body._isKinematic)
+        return;
+    if (body._cluster) {
+        // Applied at the body's own point of the cluster before the next step, unless a weld
+        // breaks first and the body flies with a piece of its own.
+        if (!body._hasPendingImpulse) {
+            body._hasPendingImpulse = true;
+            body._pendingImpulse = glm::vec3(0.0f);
+            body._pendingAngularImpulse = glm::vec3(0.0f);
+            _pendingImpulses.push_back(&body);
+        }
+        body._pendingImpulse += impulse;
+        body._pendingAngularImpulse += angularImpulse;
+        return;
+    }
+    if (native->isStaticOrKinematicObject())
+        return;
+    native->applyCentralImpulse(ToBullet(impulse));
+    native->applyTorqueImpulse(ToBullet(angularImpulse));
+    native->activate(true);
+}
+
+bool PhysicsWorld::IsBodySleeping(RigidBody& body) {
+    EnsureBuilt(body);
+    const btRigidBody* native = SimBody(body);
+    return native && native->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::SetBodySleeping(RigidBody& body, bool sleeping) {
+    EnsureBuilt(body);
+    btRigidBody* native = SimBody(body);
+    if (!native)
+        return;
+    if (!sleeping) {
+        native->activate(true);
+        return;
+    }
+    if (body._isKinematic || native->isStaticOrKinematicObject())
+        return;
+    native->setLinearVelocity(btVector3(0, 0, 0));
+    native->setAngularVelocity(btVector3(0, 0, 0));
+    native->setActivationState(ISLAND_SLEEPING);
+}
+
+}  // namespace Engine
