@@ -6,29 +6,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <chrono>
-#include <fstream>
-#include <memory>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/RunReport.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/SdlInput.h"
 #include "engine/input/TouchScript.h"
 #include "engine/input/TouchScriptPlayer.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Screen.h"
@@ -42,7 +33,7 @@ struct Options {
     std::optional<long long> frames;
     std::optional<std::string> scene;
     std::optional<std::string> dataDir;
-    std::optional<unsigned long> seed;
+    std::optional<long long> seed;
     bool check = false;
     std::vector<std::string> checkFiles;
     std::optional<glm::ivec2> window;
@@ -93,36 +84,78 @@ bool ParseNumber(const std::string& text, long long& out) {
     return !text.empty() && end && *end == '\0' && errno != ERANGE;
 }
 
+// The kinds of option, so that each row of the table says only what differs.
+
+/// An option without values that sets `member`.
+OptionReader Flag(bool Options::*member) {
+    return [member](Arguments&, Options& options) {
+        options.*member = true;
+        return std::string();
+    };
+}
+
+/// An option with one word of text (`what` names it in the error).
+OptionReader Text(std::optional<std::string> Options::*member, std::string what,
+                  std::function<std::string(const std::string&)> validate = {}) {
+    return [member, what, validate](Arguments& arguments, Options& options) {
+        const std::optional<std::string> text = arguments.Next();
+        if (!text)
+            return "needs " + what;
+        if (validate) {
+            if (std::string problem = validate(*text); !problem.empty())
+                return problem;
+        }
+        options.*member = *text;
+        return std::string();
+    };
+}
+
+/// An option with one whole number from `low` to `high` (`what` names it in the error).
+OptionReader Number(std::optional<long long> Options::*member, long long low, long long high,
+                    std::string what) {
+    return [member, low, high, what](Arguments& arguments, Options& options) {
+        const std::optional<std::string> text = arguments.Next();
+        long long value = 0;
+        if (!text || !ParseNumber(*text, value) || value < low || value > high)
+            return "needs " + what;
+        options.*member = value;
+        return std::string();
+    };
+}
+
+std::string ReadWindow(Arguments& arguments, Options& options) {
+    const std::optional<std::string> text = arguments.Next();
+    long long width = 0;
+    long long height = 0;
+    const std::size_t x = text ? text->find('x') : std::string::npos;
+    if (x == std::string::npos || !ParseNumber(text->substr(0, x), width) ||
+        !ParseNumber(text->substr(x + 1), height) || width < 64 || height < 64 || width > 16384 ||
+        height > 16384)
+        return std::string("needs a size like 540x960 (64 to 16384 each way)");
+    options.window = glm::ivec2(static_cast<int>(width), static_cast<int>(height));
+    return std::string();
+}
+
+std::string CheckSafeArea(const std::string& text) {
+    try {
+        Engine::Screen::ParseSafeArea(text);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+constexpr long long MaxFrames = 1LL << 53;
+
 // One row per option; the usage text is made from this table.
 const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> table = {
-        {"--help", "", "show this text",
-         [](Arguments&, Options& options) {
-             options.help = true;
-             return std::string();
-         }},
-        {"--headless", "", "run without a window (with --frames)",
-         [](Arguments&, Options& options) {
-             options.headless = true;
-             return std::string();
-         }},
+        {"--help", "", "show this text", Flag(&Options::help)},
+        {"--headless", "", "run without a window (with --frames)", Flag(&Options::headless)},
         {"--frames", "N", "run N frames, then exit",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             long long frames = 0;
-             if (!text || !ParseNumber(*text, frames) || frames < 0)
-                 return std::string("--frames needs a number of frames");
-             options.frames = frames;
-             return std::string();
-         }},
+         Number(&Options::frames, 0, MaxFrames, "a number of frames")},
         {"--scene", "FILE", "start from this scene file instead of build index 0",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             if (!text)
-                 return std::string("--scene needs a file");
-             options.scene = *text;
-             return std::string();
-         }},
+         Text(&Options::scene, "a file")},
         {"--check", "[FILE...]",
          "validate content files (default: every scene in the build and every prefab)",
          [](Arguments& arguments, Options& options) {
@@ -132,77 +165,18 @@ const std::vector<OptionRow>& OptionTable() {
              return std::string();
          }},
         {"--data-dir", "DIR", "where preferences and the save file live",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             if (!text)
-                 return std::string("--data-dir needs a directory");
-             options.dataDir = *text;
-             return std::string();
-         }},
-        {"--window", "WxH", "window size in points (default 540x960, portrait)",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             long long width = 0;
-             long long height = 0;
-             const std::size_t x = text ? text->find('x') : std::string::npos;
-             if (x == std::string::npos || !ParseNumber(text->substr(0, x), width) ||
-                 !ParseNumber(text->substr(x + 1), height) || width < 64 || height < 64 || width > 16384 ||
-                 height > 16384)
-                 return std::string("--window needs a size like 540x960");
-             options.window = glm::ivec2(static_cast<int>(width), static_cast<int>(height));
-             return std::string();
-         }},
-        {"--fullscreen", "", "fill the desktop instead of a window",
-         [](Arguments&, Options& options) {
-             options.fullscreen = true;
-             return std::string();
-         }},
+         Text(&Options::dataDir, "a directory")},
+        {"--window", "WxH", "window size in points (default 540x960, portrait)", ReadWindow},
+        {"--fullscreen", "", "fill the desktop instead of a window", Flag(&Options::fullscreen)},
         {"--screenshot", "FILE", "render off-screen, save the last of --frames (default 60) as a PNG",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             if (!text)
-                 return std::string("--screenshot needs a file");
-             options.screenshot = *text;
-             return std::string();
-         }},
+         Text(&Options::screenshot, "a file")},
         {"--safe-area", "X,Y,W,H", "pretend the screen's safe area is this rectangle (pixels)",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             if (!text)
-                 return std::string("--safe-area needs x,y,w,h");
-             try {
-                 Engine::Screen::ParseSafeArea(*text);
-             } catch (const std::exception& error) {
-                 return std::string("--safe-area: ") + error.what();
-             }
-             options.safeArea = *text;
-             return std::string();
-         }},
-        {"--script", "FILE", "play finger events from a JSON-lines file",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             if (!text)
-                 return std::string("--script needs a file");
-             options.script = *text;
-             return std::string();
-         }},
+         Text(&Options::safeArea, "x,y,w,h", CheckSafeArea)},
+        {"--script", "FILE", "play finger events from a JSON-lines file", Text(&Options::script, "a file")},
         {"--report", "FILE", "at exit, write a JSON summary of the run (- for standard output)",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             if (!text)
-                 return std::string("--report needs a file");
-             options.report = *text;
-             return std::string();
-         }},
+         Text(&Options::report, "a file")},
         {"--seed", "N", "seed of the random generator",
-         [](Arguments& arguments, Options& options) {
-             auto text = arguments.Next();
-             long long seed = 0;
-             if (!text || !ParseNumber(*text, seed) || seed < 0 || seed > 4294967295LL)
-                 return std::string("--seed needs a number from 0 to 4294967295");
-             options.seed = static_cast<unsigned long>(seed);
-             return std::string();
-         }},
+         Number(&Options::seed, 0, 4294967295LL, "a number from 0 to 4294967295")},
     };
     return table;
 }
@@ -218,12 +192,13 @@ std::string Usage() {
     return usage;
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "boltfall: %s\n\n%s", message.c_str(), Usage().c_str());
+    return 2;
+}
+
 // Returns the exit code of a usage error, or nothing when the options are fine.
 std::optional<int> Parse(int argc, char** argv, Options& options) {
-    auto fail = [](const std::string& message) {
-        std::fprintf(stderr, "boltfall: %s\n\n%s", message.c_str(), Usage().c_str());
-        return 2;
-    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h")
@@ -232,11 +207,13 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
         auto option =
             std::find_if(table.begin(), table.end(), [&](const OptionRow& row) { return arg == row.name; });
         if (option == table.end())
-            return fail("unknown option " + arg);
+            return UsageError("unknown option " + arg);
         Arguments arguments(argc, argv, i);
         if (std::string error = option->read(arguments, options); !error.empty())
-            return fail(error);
+            return UsageError(arg + ": " + error);
     }
+    if (options.screenshot && options.frames && *options.frames == 0)
+        return UsageError("--screenshot needs at least one frame to draw");
     return std::nullopt;
 }
 
@@ -250,7 +227,8 @@ int RunCheck(const Options& options) {
 }
 
 constexpr glm::ivec2 DefaultWindow{540, 960};
-constexpr float FixedFrameSeconds = 1.0f / 60.0f;
+/// Seconds each frame advances in runs that must replay exactly.
+constexpr float ReplayFrameSeconds = 1.0f / 60.0f;
 
 // The platform the options ask for: none (headless), an off-screen GL surface, or a window.
 std::unique_ptr<Engine::Platform> MakePlatform(const Options& options, std::string& error) {
@@ -286,49 +264,17 @@ bool LoadFirstScene(Engine::World& world, const Options& options) {
     return true;
 }
 
-struct RunFigures {
-    long long frames = 0;
-    double simulatedSeconds = 0.0;
-    std::vector<double> frameMilliseconds;
-};
-
-Engine::Json Report(const RunFigures& figures, Engine::World& world) {
-    std::vector<double> sorted = figures.frameMilliseconds;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    const double maximum = sorted.empty() ? 0.0 : sorted.back();
-    std::size_t objects = 0;
-    world.VisitObjects(Engine::Include::Inactive, [&](const Engine::SceneObject&) {
-        ++objects;
-        return true;
-    });
-    const Engine::PhysicsWorld* physics = world.FindSystem<Engine::PhysicsWorld>();
-    Engine::Json report = {{"frames", figures.frames},
-                           {"simulatedSeconds", figures.simulatedSeconds},
-                           {"cpuMillisecondsMedian", median},
-                           {"cpuMillisecondsMax", maximum},
-                           {"sceneObjects", objects},
-                           {"rigidBodies", physics ? physics->BodyCount() : 0},
-                           {"joints", physics ? physics->JointCount() : 0}};
-    const Engine::Json contributed = Engine::RunReport::Collect();
-    for (const auto& [key, value] : contributed.items())
-        report[key] = value;
-    return report;
-}
-
-bool WriteReport(const std::string& target, const Engine::Json& report) {
-    const std::string text = report.dump(2) + "\n";
-    if (target == "-") {
-        std::fputs(text.c_str(), stdout);
-        return true;
-    }
-    std::ofstream out(target);
-    out << text;
-    if (!out) {
-        std::fprintf(stderr, "boltfall: cannot write the report to %s\n", target.c_str());
-        return false;
-    }
-    return true;
+// How the engine's loop should run for these options.
+Engine::RunSettings MakeRunSettings(const Options& options, bool windowed) {
+    Engine::RunSettings run;
+    run.frames = options.frames.value_or(options.screenshot ? 60 : options.headless ? 1 : -1);
+    // Interactive play follows the clock; scripted, headless and screenshot runs step a fixed
+    // 1/60 s so that they replay exactly.
+    const bool interactive = windowed && !options.screenshot && !options.script;
+    run.fixedDelta = interactive ? 0.0f : ReplayFrameSeconds;
+    run.screenshot = options.screenshot.value_or("");
+    run.report = options.report.value_or("");
+    return run;
 }
 
 int RunGame(const Options& options) {
@@ -343,12 +289,11 @@ int RunGame(const Options& options) {
         Engine::Screen::SetSafeAreaOverride(Engine::Screen::ParseSafeArea(*options.safeArea));
 
     Engine::Application application(std::move(platform));
-    Engine::World& world = application.GetWorld();
     if (sdl) {
         Engine::SdlInput::Get().Listen(*sdl);
         Engine::Renderer::Get();
     }
-    if (!LoadFirstScene(world, options))
+    if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
     if (options.script) {
         try {
@@ -358,40 +303,10 @@ int RunGame(const Options& options) {
             return 1;
         }
     }
-
-    // Interactive play follows the clock; scripted, headless and screenshot runs step a fixed
-    // 1/60 s so that they replay exactly.
-    const bool interactive = sdl && !options.screenshot && !options.script;
-    const long long frames = options.frames.value_or(options.screenshot ? 60 : options.headless ? 1 : -1);
-    RunFigures figures;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    Engine::Platform& screen = application.GetPlatform();
-    while (frames < 0 || figures.frames < frames) {
-        if (!screen.PollEvents())
-            break;
-        const Clock::time_point begin = Clock::now();
-        const float dt = interactive
-                             ? std::clamp(std::chrono::duration<float>(begin - last).count(), 0.001f, 0.1f)
-                             : FixedFrameSeconds;
-        last = begin;
-        application.Step(dt);
-        figures.frameMilliseconds.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-        figures.simulatedSeconds += dt * Engine::Time::TimeScale();
-        ++figures.frames;
-        const bool lastFrame = frames >= 0 && figures.frames == frames;
-        if (lastFrame && options.screenshot) {
-            if (!Engine::SaveScreenshot(*options.screenshot, error)) {
-                std::fprintf(stderr, "boltfall: %s\n", error.c_str());
-                return 1;
-            }
-        }
-        if (screen.ShouldRender())
-            screen.Present();
-    }
-    if (options.report && !WriteReport(*options.report, Report(figures, world)))
+    if (!application.Run(MakeRunSettings(options, sdl != nullptr), error)) {
+        std::fprintf(stderr, "boltfall: %s\n", error.c_str());
         return 1;
+    }
     return 0;
 }
 
@@ -411,12 +326,6 @@ int RunCommandLine(int argc, char** argv) {
         Engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
     if (options.check)
         return RunCheck(options);
-    if (options.screenshot && options.frames && *options.frames == 0) {
-        std::fprintf(stderr, "boltfall: --screenshot needs at least one frame to draw\n\n%s",
-                     Usage().c_str());
-        return 2;
-    }
-
     return RunGame(options);
 }
 

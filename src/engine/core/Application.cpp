@@ -1,19 +1,64 @@
 #include "engine/core/Application.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Screenshot.h"
 
 namespace Engine {
 namespace {
 Application* g_application = nullptr;
 std::filesystem::path g_dataDirectory;
 std::filesystem::path g_contentDirectory = BOLTFALL_CONTENT_DIR;
+
+class SteadyFrameClock : public FrameClock {
+public:
+    double Now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+    }
+    void SleepUntil(double seconds) override {
+        std::this_thread::sleep_until(_start +
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(seconds)));
+    }
+
+private:
+    std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+};
+
+bool WriteReportFile(const std::string& target, const nlohmann::json& report, std::string& error) {
+    const std::string text = report.dump(2) + "\n";
+    if (target == "-") {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    std::ofstream out(target);
+    out << text;
+    out.close();
+    if (!out) {
+        error = "cannot write the report to " + target;
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 Application::Application(std::unique_ptr<Platform> platform)
     : _platform(std::move(platform)),
       _world(std::make_unique<World>()),
+      _clock(std::make_unique<SteadyFrameClock>()),
       _previous(g_application),
       _vSyncPaces(_platform->VSyncPaces()) {
     g_application = this;
@@ -39,30 +84,115 @@ void Application::Step(float dt) {
     _world->Step(dt);
 }
 
+bool Application::Run(const RunSettings& settings, std::string& error) {
+    _figures = RunFigures();
+    _probeFrames = 0;
+    bool ok = true;
+    double previousBegin = _clock->Now();
+    _nextFrameDue = previousBegin;
+    while (!_quit && (settings.frames < 0 || _figures.frames < settings.frames)) {
+        if (!_platform->PollEvents())
+            break;
+        const double begin = _clock->Now();
+        const float dt = settings.fixedDelta > 0.0f ? settings.fixedDelta
+                                                    : std::clamp(static_cast<float>(begin - previousBegin),
+                                                                 MinimumRealDelta, MaximumRealDelta);
+        previousBegin = begin;
+        Step(dt);
+        _figures.stepMilliseconds.Add((_clock->Now() - begin) * 1000.0);
+        _figures.simulatedSeconds += Time::DeltaTime();
+        ++_figures.frames;
+
+        const bool lastFrame = settings.frames >= 0 && _figures.frames == settings.frames;
+        if (lastFrame && !settings.screenshot.empty() && !SaveScreenshot(settings.screenshot, error)) {
+            ok = false;
+            break;
+        }
+        if (_platform->ShouldRender())
+            _platform->Present();
+        PaceFrame(begin);
+    }
+    if (!settings.report.empty()) {
+        std::string reportError;
+        if (!WriteReportFile(settings.report, Report(), reportError)) {
+            error = error.empty() ? reportError : error + "; " + reportError;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Application::PaceFrame(double frameBegin) {
+    // Off-screen and headless runs go as fast as they can; a minimised window waits in the
+    // platform's event poll instead.
+    if (!_platform->ShowsWindow() || !_platform->ShouldRender())
+        return;
+    const double now = _clock->Now();
+    if (_vSyncPaces) {
+        if (_probeFrames < VSyncProbeFrames) {
+            if (_probeFrames == 0)
+                _probeStart = frameBegin;
+            if (++_probeFrames == VSyncProbeFrames) {
+                const int refresh =
+                    _platform->RefreshRate() > 0 ? _platform->RefreshRate() : AssumedRefreshRate;
+                const double perFrame = (now - _probeStart) / VSyncProbeFrames;
+                if (perFrame < 0.5 / refresh) {
+                    _vSyncPaces = false;
+                    Log::Info("Application: presents do not wait for the display; holding frames to " +
+                              std::to_string(_targetFrameRate) + " per second");
+                }
+            }
+        }
+        if (_vSyncPaces) {
+            _nextFrameDue = now;
+            return;
+        }
+    }
+    const double period = 1.0 / _targetFrameRate;
+    _nextFrameDue += period;
+    // More than a frame behind (a slow frame, a stall): start afresh rather than rush to catch up.
+    if (_nextFrameDue < now - period)
+        _nextFrameDue = now;
+    if (_nextFrameDue > now)
+        _clock->SleepUntil(_nextFrameDue);
+}
+
+nlohmann::json Application::Report() const {
+    std::size_t objects = 0;
+    _world->VisitObjects(Include::Inactive, [&](const SceneObject&) {
+        ++objects;
+        return true;
+    });
+    const PhysicsWorld* physics = _world->FindSystem<PhysicsWorld>();
+    nlohmann::json report = {{"frames", _figures.frames},
+                             {"simulatedSeconds", _figures.simulatedSeconds},
+                             {"cpuMillisecondsMedian", _figures.stepMilliseconds.Median()},
+                             {"cpuMillisecondsMax", _figures.stepMilliseconds.Maximum()},
+                             {"sceneObjects", objects},
+                             {"rigidBodies", physics ? physics->BodyCount() : 0},
+                             {"joints", physics ? physics->JointCount() : 0}};
+    const nlohmann::json contributed = RunReport::Collect();
+    for (const auto& [key, value] : contributed.items())
+        report[key] = value;
+    return report;
+}
+
 void Application::SetVSyncCount(int count) {
     _vSyncCount = count < 0 ? 0 : count;
     _vSyncPaces = _platform->SetVSyncCount(_vSyncCount);
+    _probeFrames = 0;
 }
 
 void Application::SetTargetFrameRate(int framesPerSecond) {
     _targetFrameRate = framesPerSecond > 0 ? framesPerSecond : DefaultTargetFrameRate;
 }
 
-std::string Application::Version() {
-    return BOLTFALL_VERSION;
+void Application::SetFrameClock(std::unique_ptr<FrameClock> clock) {
+    _clock = clock ? std::move(clock) : std::make_unique<SteadyFrameClock>();
 }
 
-std::int64_t Application::Run(std::int64_t frames, float dt) {
-    std::int64_t ran = 0;
-    while (!_quit && (frames < 0 || ran < frames)) {
-        if (!_platform->PollEvents())
-            break;
-        Step(dt);
-        if (_platform->ShouldRender())
-            _platform->Present();
-        ++ran;
-    }
-    return ran;
+std::string Application::Version() {
+    return BOLTFALL_VERSION;
 }
 
 const std::filesystem::path& Application::DataDirectory() {

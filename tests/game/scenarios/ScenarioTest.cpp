@@ -39,21 +39,14 @@ public:
     void Fail() { PublishFailed(); }
 };
 
-/// The flow test level with its scenario's fields replaced and an instruction panel on a canvas.
+/// The flow test level with its scenario's fields replaced (the level base's canvas holds the
+/// instruction panel).
 std::string LevelWith(const std::string& scenarioFields) {
     return R"({"objects": [
       {"prefab": "prefabs/level/level-base.json", "overrides": {"children": {"ScenarioManager/Scenario":
         {"components": {"Game.Scenarios.DemolishScenario": {"fields": )" +
            scenarioFields + R"(}}}}}},
-      {"prefab": "prefabs/structures/ground.json"},
-      {"name": "Canvas", "layer": "UI", "components": [{"type": "Engine.Canvas"}, {"type": "Engine.UiRect"}],
-       "children": [
-         {"id": "instruction", "name": "Instruction", "active": false, "components": [
-            {"type": "Engine.UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-            {"type": "Engine.CanvasGroup", "fields": {"alpha": 0}},
-            {"type": "Game.UI.ScenarioInstructionPanel", "fields": {"popup": "instruction", "instructionText": "label"}}],
-          "children": [{"id": "label", "name": "Label", "components": [
-            {"type": "Engine.UiRect"}, {"type": "Engine.RichTextLabel"}]}]}]}]})";
+      {"prefab": "prefabs/structures/ground.json"}]})";
 }
 
 /// The shipped first scene and build, loaded until the level is in.
@@ -66,6 +59,10 @@ struct LevelGame {
         EXPECT_TRUE(game.StepUntilLoaded()) << "the level did not load";
     }
     ScenarioManager& Manager() { return *game.Find("ScenarioManager").GetComponent<ScenarioManager>(); }
+    Game::UI::ScenarioInstructionPanel& InstructionPanel() {
+        return *game.World().GetWorld().FindFirst<Game::UI::ScenarioInstructionPanel>(
+            Engine::Include::Inactive);
+    }
     std::vector<Game::Structures::Connector*> Connectors() {
         return game.LevelScene() ? game.World().GetWorld().FindAll<Game::Structures::Connector>()
                                  : std::vector<Game::Structures::Connector*>{};
@@ -195,8 +192,8 @@ TEST(ScenarioBase, TheInstructionOpensAfterTheDelayOnceEitherPlayStateStarts) {
         LevelGame level(LevelWith(c.fields));
         ScenarioBase* scenario = level.Manager().CurrentScenario();
         ASSERT_NE(scenario, nullptr) << c.label;
-        auto& panel = *level.game.Find("Instruction").GetComponent<Game::UI::ScenarioInstructionPanel>();
-        auto& label = *level.game.Find("Label").GetComponent<Engine::RichTextLabel>();
+        auto& panel = level.InstructionPanel();
+        auto& label = *panel.Owner().GetComponentInChildren<Engine::RichTextLabel>(Engine::Include::Inactive);
         Publish(c.start);
         EXPECT_EQ(scenario->InstructionPanel(), &panel) << c.label << ": the panel is fetched in any case";
         EXPECT_EQ(label.Text(), c.text) << c.label;
@@ -212,7 +209,7 @@ TEST(ScenarioBase, TheInstructionOpensAfterTheDelayOnceEitherPlayStateStarts) {
 TEST(ScenarioBase, AScenarioTurnedOffBeforeTheDelayNeverOpensTheInstruction) {
     LevelGame level(
         LevelWith(R"({"instructionText": {"enabled": true, "value": "Later"}, "delayTime": 1.0})"));
-    auto& panel = *level.game.Find("Instruction").GetComponent<Game::UI::ScenarioInstructionPanel>();
+    auto& panel = level.InstructionPanel();
     Publish(GameStateEventType::GameplayDefault);
     level.game.World().StepSeconds(0.5f);
     level.Manager().CurrentScenario()->Owner().SetActive(false);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/RichTextLabel.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
+
+namespace Game::UI {
+
+/// A plain label of the coins held (not a panel): drawn when it starts and redrawn on every
+/// announced money change for as long as it exists.
+class CoinsPanel : public Engine::Component {
+public:
+    /// Writes the coins held, in decimal.
+    void RedrawCoins();
+
+    static void Describe(Engine::FieldList<CoinsPanel>& fields);
+
+protected:
+    /// Listens to money changes and draws.
+    void Start() override;
+    /// Stops listening.
+    void OnDestroy() override;
+
+private:
+    /// The label that shows the coins.
+    Engine::Ref<Engine::RichTextLabel> coinsText;
+};
+
+}  // namespace Game::UI

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Game::Flow {
+class SceneController;
+}
+
+namespace Game::UI {
+
+// What the UI reads from the level loader of the first scene. The loader is looked up, never made:
+// one made on demand would load the stored level beside the one on screen. Without a loader the
+// UI shows level 1.
+
+/// The stored level to load (its build index): 1 is the first level.
+std::int32_t LevelToLoad();
+/// The number of the level being played, as shown to the player: the main canvas's (see
+/// MainCanvas::LevelDisplayed), or the loader's when there is no canvas.
+std::int32_t DisplayedLevel();
+/// The loader's displayed level number now. When the scene controller is not the game's loader,
+/// which keeps that number, the level to load stands in for it (with a warning).
+std::int32_t LoaderDisplayedLevel();
+/// The running level loader, or nullptr after logging an error that names `caller` (the button
+/// that asked for a load).
+Game::Flow::SceneController* RunningLoader(const char* caller);
+
+}  // namespace Game::UI

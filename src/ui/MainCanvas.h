@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/Singleton.h"
+#include "core/events/GameEvents.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "ui/Panel.h"
+
+namespace Game::UI {
+
+/// The root of the level's UI, which turns game states into screens: it opens the main menu when
+/// it starts, the matching gameplay display when play starts, and after fixed delays of game time
+/// the win or the lose screen when the level ends. Its own UI rectangle is the reference frame of
+/// the elements that follow world positions.
+///
+///   GameplayDefault   open DemolitionGameplayPanel and remember it
+///   GameplaySpecial   open SpecialGameplayPanel and remember it
+///   WinGame           close the remembered panel after WinCloseDelay, open WinPanel after WinOpenDelay
+///   LoseGame, key L   close the remembered panel now, open LosePanel after LoseOpenDelay
+///   Load (scene)      tell the level map whether the level is a default one
+///
+/// The delayed steps are routines of this component: they are dropped if the canvas goes first.
+class MainCanvas : public CoreTemplate::Scripts::Singleton<MainCanvas> {
+public:
+    /// Game seconds from a win to the closing of the gameplay display.
+    static constexpr float WinCloseDelay = 2.0f;
+    /// Game seconds from a win to the win screen.
+    static constexpr float WinOpenDelay = 3.8f;
+    /// Game seconds from a loss to the lose screen.
+    static constexpr float LoseOpenDelay = 3.0f;
+    /// Developer key that runs the lose handler without changing the game state.
+    static constexpr Engine::Key LoseKey = Engine::Key::L;
+    /// Developer key that shows and hides the debug panel, in debug builds only.
+    static constexpr Engine::Key DebugKey = Engine::Key::F3;
+
+    /// The gameplay panel opened last (nullptr before any, or once it is gone).
+    Panel* PrevPanel() const { return _prevPanel.Get(); }
+
+    /// The number of the level this canvas belongs to, as the player sees it: the loader's
+    /// displayed number read once, when the canvas starts (or at the first ask, if earlier). The
+    /// loader advances its number as soon as the level is in, so panels that start later (the
+    /// gameplay displays, at play) would otherwise show the next level's number.
+    std::int32_t LevelDisplayed();
+
+protected:
+    /// Opens the main menu.
+    void Start() override;
+    /// Listens to the game states and level loads.
+    void OnEnable() override;
+    /// Stops listening.
+    void OnDisable() override;
+    /// Reads the developer keys.
+    void Update() override;
+
+private:
+    void ShowDefaultGamePlayPanel(CoreTemplate::Scripts::GameStateEventType state);
+    void ShowSpecialGamePlayPanel(CoreTemplate::Scripts::GameStateEventType state);
+    void ShowWinPanel(CoreTemplate::Scripts::GameStateEventType state);
+    void ShowLosePanel(CoreTemplate::Scripts::GameStateEventType state);
+    void OnSceneLoaded(CoreTemplate::Scripts::SceneLoadData data);
+    void ClosePrevPanel();
+    void ToggleDebugPanel();
+
+    Engine::Ref<Panel> _prevPanel;
+    std::optional<std::int32_t> _levelDisplayed;
+};
+
+}  // namespace Game::UI

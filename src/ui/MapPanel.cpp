@@ -1,0 +1,86 @@
+#include "ui/MapPanel.h"
+
+#include <string>
+
+#include "core/ServiceLocator.h"
+#include "core/events/GameEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/Instantiate.h"
+#include "ui/DisplayedLevel.h"
+#include "ui/MainMenuPanel.h"
+#include "ui/PanelManager.h"
+#include "ui/TutorialHandPanel.h"
+
+namespace Game::UI {
+
+using CoreTemplate::Scripts::GameStateEventBus;
+using CoreTemplate::Scripts::GameStateEventType;
+
+void MapPanel::Describe(Engine::FieldList<MapPanel>& fields) {
+    Panel::Describe(fields);
+    fields.Field("playLevelButton", &MapPanel::playLevelButton)
+        .Field("playLevelText", &MapPanel::playLevelText)
+        .Field("mapLevelTemplate", &MapPanel::mapLevelTemplate)
+        .Field("levelsListRect", &MapPanel::levelsListRect);
+}
+
+void MapPanel::Start() {
+    const std::int32_t displayed = DisplayedLevel();
+    if (Engine::RichTextLabel* label = playLevelText.Get())
+        label->SetText(PlayLevelPrefix + std::to_string(displayed));
+    if (Engine::Button* button = playLevelButton.Get())
+        button->OnClick.Add(this, &MapPanel::OnPlayClicked);
+
+    Engine::UiRect* list = levelsListRect.Get();
+    MapLevelIndicator* original = mapLevelTemplate.Get();
+    if (!list || !original) {
+        Engine::Log::Error("MapPanel '" + Owner().Path() +
+                           "' needs a levelsListRect and a mapLevelTemplate with a MapLevelIndicator");
+        return;
+    }
+    list->SetAnchorMin({0.0f, 0.0f});
+    list->SetAnchorMax({1.0f, 1.0f});
+    list->SetAnchoredPosition({0.0f, 0.0f});
+    list->SetSizeDelta({0.0f, 0.0f});
+
+    for (std::int32_t i = 0; i < LevelsCountMax; ++i) {
+        Engine::SceneObject& copy = Engine::Instantiate(original->Owner(), &list->GetTransform());
+        // The template is kept out of sight; its copies are shown.
+        copy.SetActive(true);
+        MapLevelIndicator* marker = copy.GetComponent<MapLevelIndicator>();
+        Engine::UiRect* rect = marker ? marker->Rect() : nullptr;
+        if (!rect) {
+            Engine::Log::Error("MapPanel '" + Owner().Path() +
+                               "': the marker template needs a MapLevelIndicator and a UiRect");
+            return;
+        }
+        rect->SetAnchoredPosition({0.0f, YOffset + static_cast<float>(i) * Spacing});
+        // Each new marker goes beneath the ones made before it.
+        rect->SetAsFirstSibling();
+        if (i == 0)
+            marker->SetLevelNumber(displayed);
+        marker->SetLock(i != 0);
+    }
+    if (Engine::Button* button = playLevelButton.Get()) {
+        if (auto* rect = button->Owner().GetComponent<Engine::UiRect>())
+            rect->SetAsLastSibling();
+    }
+}
+
+void MapPanel::OnPlayClicked() {
+    Close();
+    PanelManager& panels = CoreTemplate::Scripts::ServiceLocator::GetService<PanelManager>();
+    if (MainMenuPanel* menu = panels.GetPanel<MainMenuPanel>())
+        menu->Close();
+    if (LevelToLoad() == 1)
+        panels.Open<TutorialHandPanel>(false);
+    const GameStateEventType state =
+        IsDefaultLevel ? GameStateEventType::GameplayDefault : GameStateEventType::GameplaySpecial;
+    GameStateEventBus::Publish(state, state);
+}
+
+}  // namespace Game::UI
+
+BOLTFALL_REGISTER_COMPONENT(Game::UI::MapPanel)

@@ -1,0 +1,97 @@
+// The executable's options as a user meets them: usage errors name the option and what it needs,
+// and a headless run hands its figures to --report.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/testing/TestWorld.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error together
+};
+
+Outcome Boltfall(const std::string& arguments) {
+    Outcome outcome;
+    FILE* pipe = ::popen((std::string(BOLTFALL_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return outcome;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        outcome.output += buffer;
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class Options : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(BOLTFALL_BINARY))
+            GTEST_SKIP() << "boltfall is not built at " << BOLTFALL_BINARY;
+        dataDir = "--data-dir " + (world.DataDirectory() / "data").string();
+    }
+    Engine::Testing::TestWorld world;  // for its temporary directory
+    std::string dataDir;
+};
+
+TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--frames", "--frames: needs a number of frames"},
+        {"--frames ten", "--frames: needs a number of frames"},
+        {"--frames -3", "--frames: needs a number of frames"},
+        {"--seed 4294967296", "--seed: needs a number from 0 to 4294967295"},
+        {"--window 10x10", "--window: needs a size like 540x960"},
+        {"--window 540", "--window: needs a size like 540x960"},
+        {"--safe-area 1,2", "--safe-area: "},
+        {"--scene", "--scene: needs a file"},
+        {"--report", "--report: needs a file"},
+        {"--data-dir", "--data-dir: needs a directory"},
+        {"--screenshot /tmp/never.png --frames 0", "--screenshot needs at least one frame to draw"},
+        {"--bogus", "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Boltfall(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << c.arguments;
+        EXPECT_NE(outcome.output.find("boltfall: " + c.message), std::string::npos)
+            << c.arguments << " printed:\n"
+            << outcome.output;
+        EXPECT_NE(outcome.output.find("usage: boltfall"), std::string::npos)
+            << c.arguments << ": the usage follows";
+    }
+}
+
+TEST_F(Options, HelpListsEveryOption) {
+    const Outcome outcome = Boltfall("--help");
+    EXPECT_EQ(outcome.exitCode, 0);
+    for (const char* option : {"--help", "--headless", "--frames N", "--scene FILE", "--check [FILE...]",
+                               "--data-dir DIR", "--window WxH", "--fullscreen", "--screenshot FILE",
+                               "--safe-area X,Y,W,H", "--script FILE", "--report FILE", "--seed N"})
+        EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+}
+
+TEST_F(Options, AHeadlessRunWritesItsReport) {
+    const std::filesystem::path file = world.DataDirectory() / "report.json";
+    const Outcome outcome = Boltfall("--headless --frames 45 --report " + file.string() + " " + dataDir);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    std::ifstream in(file);
+    const nlohmann::json report = nlohmann::json::parse(in);
+    EXPECT_EQ(report["frames"], 45);
+    EXPECT_NEAR(report["simulatedSeconds"].get<double>(), 45.0 / 60.0, 1e-4) << "fixed 1/60 s frames";
+    EXPECT_GE(report["cpuMillisecondsMax"].get<double>(), report["cpuMillisecondsMedian"].get<double>());
+}
+
+}  // namespace

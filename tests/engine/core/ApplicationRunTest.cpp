@@ -1,0 +1,264 @@
+// The frame loop of Application::Run on a platform and a clock the tests move by hand: a frame
+// "costs" what a component adds to the clock in its Update, a present what the platform adds, and
+// a wait of the loop moves the clock to where the loop asked to wake up. So pacing, real-time steps
+// and the recorded figures are checked exactly, without waiting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
+#include "engine/testing/TestWorld.h"
+
+namespace Engine::CoreTests {
+namespace {
+
+class ManualClock : public FrameClock {
+public:
+    double Now() override { return now; }
+    void SleepUntil(double seconds) override {
+        ++sleeps;
+        now = std::max(now, seconds);
+    }
+    double now = 0.0;
+    int sleeps = 0;
+};
+
+// A window that accepts vertical sync when `claimsVSync`; while it is on, a present takes
+// `presentSeconds` of the clock, otherwise none.
+class FakeWindow : public Platform {
+public:
+    FakeWindow(ManualClock& clock, bool shows, bool claimsVSync, double presentSeconds)
+        : _clock(clock),
+          _shows(shows),
+          _claimsVSync(claimsVSync),
+          _vSyncOn(claimsVSync),
+          _presentSeconds(presentSeconds) {}
+    bool PollEvents() override { return closeAfterPolls < 0 || polls++ < closeAfterPolls; }
+    void Present() override { _clock.now += _vSyncOn ? _presentSeconds : 0.0; }
+    bool ShouldRender() const override { return true; }
+    bool ShowsWindow() const override { return _shows; }
+    bool SetVSyncCount(int count) override {
+        _vSyncOn = _claimsVSync && count > 0;
+        return _vSyncOn;
+    }
+    bool VSyncPaces() const override { return _vSyncOn; }
+    int RefreshRate() const override { return 60; }
+
+    /// Polls after which the window reports it was closed (negative: never).
+    int closeAfterPolls = -1;
+    int polls = 0;
+
+private:
+    ManualClock& _clock;
+    bool _shows;
+    bool _claimsVSync;
+    bool _vSyncOn;
+    double _presentSeconds;
+};
+
+// Spends `cost(frame)` seconds of the clock in every Update and remembers when each frame began
+// and what delta it saw.
+class Work : public Component {
+public:
+    Work(ManualClock& clock, std::function<double(int)> cost) : _clock(clock), _cost(std::move(cost)) {}
+    std::vector<double> begins;
+    std::vector<float> deltas;
+    std::function<void(int)> onFrame;
+
+protected:
+    void Update() override {
+        const int frame = static_cast<int>(begins.size());
+        begins.push_back(_clock.now);
+        deltas.push_back(Time::UnscaledDeltaTime());
+        _clock.now += _cost(frame);
+        if (onFrame)
+            onFrame(frame);
+    }
+
+private:
+    ManualClock& _clock;
+    std::function<double(int)> _cost;
+};
+
+// An application on a fake window and a manual clock, with one Work component.
+struct Rig {
+    Rig(bool shows, bool claimsVSync, double presentSeconds, std::function<double(int)> cost) {
+        auto clockOwned = std::make_unique<ManualClock>();
+        clock = clockOwned.get();
+        auto windowOwned = std::make_unique<FakeWindow>(*clock, shows, claimsVSync, presentSeconds);
+        window = windowOwned.get();
+        application = std::make_unique<Application>(std::move(windowOwned));
+        application->SetFrameClock(std::move(clockOwned));
+        work = &application->GetWorld().CreateObject("Work").AddComponent<Work>(*clock, std::move(cost));
+    }
+    // Average seconds between the beginnings of the last `frames` frames.
+    double Period(int frames) const {
+        const auto& begins = work->begins;
+        return (begins.back() - begins[begins.size() - 1 - frames]) / frames;
+    }
+
+    ManualClock* clock = nullptr;
+    FakeWindow* window = nullptr;
+    std::unique_ptr<Application> application;
+    Work* work = nullptr;
+};
+
+TEST(ApplicationRun, AShownWindowIsHeldToTheTargetRateUnlessTheDisplayPacesIt) {
+    constexpr double Frame60 = 1.0 / 60.0;
+    struct Case {
+        const char* label;
+        bool shows;
+        bool claimsVSync;
+        double presentSeconds;
+        double cost;      // seconds of every frame's Update
+        int targetRate;   // 0: the default
+        double period;    // predicted seconds between frames, once settled
+        bool pacesAfter;  // whether vertical sync is still taken to pace at the end
+        bool sleeps;      // whether the loop waited at all
+    } cases[] = {
+        {"window without vsync", true, false, 0.0, 0.005, 0, Frame60, false, true},
+        {"window at a 30 Hz target", true, false, 0.0, 0.005, 30, 1.0 / 30.0, false, true},
+        {"vsync that waits for the display", true, true, Frame60 - 0.005, 0.005, 0, Frame60, true, false},
+        {"vsync accepted but presents return at once", true, true, 0.0, 0.005, 0, Frame60, false, true},
+        {"frames slower than the target run back to back", true, false, 0.0, 0.025, 0, 0.025, false, false},
+        {"off-screen runs are never held", false, false, 0.0, 0.005, 0, 0.005, false, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.shows, c.claimsVSync, c.presentSeconds, [&](int) { return c.cost; });
+        if (c.targetRate > 0)
+            rig.application->SetTargetFrameRate(c.targetRate);
+        RunSettings run;
+        run.frames = 120;
+        run.fixedDelta = 1.0f / 60.0f;
+        std::string error;
+        ASSERT_TRUE(rig.application->Run(run, error)) << c.label << ": " << error;
+        ASSERT_EQ(rig.work->begins.size(), 120u) << c.label;
+        EXPECT_NEAR(rig.Period(60), c.period, 1e-9) << c.label;
+        EXPECT_EQ(rig.application->VSyncPaces(), c.pacesAfter) << c.label;
+        EXPECT_EQ(rig.clock->sleeps > 0, c.sleeps) << c.label;
+    }
+}
+
+TEST(ApplicationRun, TurningVSyncOffHandsPacingToTheTargetRate) {
+    constexpr double Frame60 = 1.0 / 60.0;
+    Rig rig(true, true, Frame60 - 0.002, [](int) { return 0.002; });
+    int sleepsWithVSync = -1;
+    rig.work->onFrame = [&](int frame) {
+        if (frame == 59) {
+            sleepsWithVSync = rig.clock->sleeps;
+            rig.application->SetVSyncCount(0);  // as the level loader does
+        }
+    };
+    RunSettings run;
+    run.frames = 120;
+    std::string error;
+    ASSERT_TRUE(rig.application->Run(run, error)) << error;
+    EXPECT_FALSE(rig.application->VSyncPaces());
+    EXPECT_EQ(sleepsWithVSync, 0) << "while the presents wait the loop does not";
+    EXPECT_GT(rig.clock->sleeps, 0) << "once they stop, the loop waits instead";
+    EXPECT_NEAR(rig.Period(50), Frame60, 1e-9) << "the same pace after the switch";
+}
+
+TEST(ApplicationRun, RealTimeFramesAdvanceByTheClockWithinLimits) {
+    // Frame k's delta is the time since frame k - 1 began: the cost of frame k - 1.
+    const std::vector<double> costs = {0.010, 0.033, 0.5, 0.0, 0.0002, 0.02};
+    Rig rig(false, false, 0.0, [&](int frame) { return costs[static_cast<std::size_t>(frame)]; });
+    RunSettings run;
+    run.frames = static_cast<std::int64_t>(costs.size());
+    std::string error;
+    ASSERT_TRUE(rig.application->Run(run, error)) << error;
+    const std::vector<float> expected = {Application::MinimumRealDelta,
+                                         0.010f,
+                                         0.033f,
+                                         Application::MaximumRealDelta,
+                                         Application::MinimumRealDelta,
+                                         Application::MinimumRealDelta};
+    ASSERT_EQ(rig.work->deltas.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(rig.work->deltas[i], expected[i], 1e-6f) << "frame " << i;
+}
+
+TEST(ApplicationRun, EndsOnQuitOrAClosedWindowAndReportsItsFigures) {
+    struct Case {
+        const char* label;
+        std::int64_t frames;  // asked for
+        int quitAfter;        // the frame whose Update asks to quit (-1: none)
+        int closeAfterPolls;  // (-1: never)
+        std::int64_t ran;     // predicted frames
+    } cases[] = {
+        {"a frame count", 40, -1, -1, 40},
+        {"quit from a component", -1, 24, -1, 25},
+        {"the window closed", -1, -1, 17, 17},
+        {"quit before the count is reached", 100, 9, -1, 10},
+    };
+    for (const Case& c : cases) {
+        // Frame k costs k + 1 milliseconds.
+        Rig rig(false, false, 0.0, [](int frame) { return (frame + 1) / 1000.0; });
+        rig.window->closeAfterPolls = c.closeAfterPolls;
+        rig.work->onFrame = [&](int frame) {
+            if (frame == c.quitAfter)
+                rig.application->Quit();
+        };
+        Time::SetTimeScale(0.5f);
+        RunSettings run;
+        run.frames = c.frames;
+        run.fixedDelta = 0.02f;
+        std::string error;
+        ASSERT_TRUE(rig.application->Run(run, error)) << c.label << ": " << error;
+        const RunFigures& figures = rig.application->Figures();
+        EXPECT_EQ(figures.frames, c.ran) << c.label;
+        EXPECT_NEAR(figures.simulatedSeconds, c.ran * 0.01, 1e-6) << c.label << ": half of 0.02 s a frame";
+        // Costs 1 .. ran ms: the upper median is the cost of rank ran / 2, i.e. ran / 2 + 1 ms.
+        const double median = static_cast<double>(c.ran / 2 + 1);
+        EXPECT_NEAR(figures.stepMilliseconds.Median(), median, median * 0.005) << c.label;
+        EXPECT_NEAR(figures.stepMilliseconds.Maximum(), static_cast<double>(c.ran), 1e-6) << c.label;
+        Time::SetTimeScale(1.0f);
+    }
+}
+
+TEST(ApplicationRun, WritesItsReportWithTheContributedFigures) {
+    Testing::TestWorld scratch;  // for its temporary directory
+    const std::filesystem::path file = scratch.DataDirectory() / "report.json";
+    Rig rig(false, false, 0.0, [](int) { return 0.004; });
+    RunReport::Add(
+        "levels",
+        [] {
+            return nlohmann::json::array({{{"level", 1}}});
+        },
+        &rig);
+    RunSettings run;
+    run.frames = 30;
+    run.fixedDelta = 1.0f / 60.0f;
+    run.report = file.string();
+    std::string error;
+    ASSERT_TRUE(rig.application->Run(run, error)) << error;
+    RunReport::RemoveOwner(&rig);
+
+    std::ifstream in(file);
+    const nlohmann::json report = nlohmann::json::parse(in);
+    EXPECT_EQ(report["frames"], 30);
+    EXPECT_NEAR(report["simulatedSeconds"].get<double>(), 0.5, 1e-5);
+    EXPECT_NEAR(report["cpuMillisecondsMedian"].get<double>(), 4.0, 4.0 * 0.005);
+    EXPECT_NEAR(report["cpuMillisecondsMax"].get<double>(), 4.0, 1e-6);
+    EXPECT_EQ(report["sceneObjects"], 1);
+    EXPECT_EQ(report["levels"][0]["level"], 1) << "a contributed figure";
+
+    run.report = (scratch.DataDirectory() / "missing-folder" / "report.json").string();
+    EXPECT_FALSE(rig.application->Run(run, error));
+    EXPECT_NE(error.find("missing-folder"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace Engine::CoreTests
