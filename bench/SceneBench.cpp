@@ -118,3 +118,29 @@ void SceneBuildOnly(benchmark::State& state) {
 BENCHMARK(SceneBuildOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Unloading a scene of N bare root objects; the fitted complexity shows whether the cost per object
+// grows with the scene (it must not).
+void SceneUnloadRoots(benchmark::State& state) {
+    Engine::Application application;
+    Engine::World& world = application.GetWorld();
+    const auto roots = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Scene& scene = world.CreateScene("Roots", -1, "");
+        for (std::size_t i = 0; i < roots; ++i)
+            world.CreateObject("Root", nullptr, &scene);
+        state.ResumeTiming();
+        world.UnloadSceneNow(scene);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SceneUnloadRoots)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 18)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+}  // namespace

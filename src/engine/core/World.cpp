@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -256,11 +257,14 @@ void World::DestroyNow(SceneObject& object) {
         }
         return true;
     });
+    // Searched from the back: unloading destroys a scene's roots last first, and objects made
+    // late (effects, spawned parts) are destroyed soonest, so either way the search stays short.
     auto& list = Transform::OwningList(object);
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &object; });
-    if (it == list.end())
+    auto found =
+        std::find_if(list.rbegin(), list.rend(), [&](const auto& entry) { return entry.get() == &object; });
+    if (found == list.rend())
         return;
+    auto it = std::next(found).base();
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     owned.reset();

@@ -69,6 +69,9 @@ public:
     TouchSource Source() const { return _source; }
     /// Whether the desktop pinch emulation made this finger up (no hand touched there).
     bool Emulated() const { return _source == TouchSource::PinchEmulation; }
+    /// Whether the finger touched down while the screen was held by a full-screen overlay: only
+    /// the UI sees it, the finger events and the gesture leave it out.
+    bool Held() const { return _held; }
 
     /// The ray from `camera` (nullptr: the main camera) through the current screen position.
     WorldRay GetRay(const Camera* camera = nullptr) const;
@@ -88,6 +91,7 @@ private:
     bool _up = false;
     bool _tap = false;
     bool _swiped = false;
+    bool _held = false;
     TouchSource _source = TouchSource::Simulated;
     std::int64_t _sourceId = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -167,22 +168,32 @@ void Touch::BeginFrame() {
 
     for (std::int32_t index : _downIndices) {
         const Finger* finger = FindThisFrame(index);
-        if (finger && !finger->Emulated())
+        if (finger && !finger->Emulated() && !finger->Held())
             OnFingerDown.InvokeEach(LogListenerError, *finger);
     }
     for (const Finger& finger : _fingers) {
-        if (!finger.Emulated())
+        if (!finger.Emulated() && !finger.Held())
             OnFingerUpdate.InvokeEach(LogListenerError, finger);
     }
     for (const Finger& finger : _lifted) {
-        if (finger.Emulated())
+        if (finger.Emulated() || finger.Held())
             continue;
         OnFingerUp.InvokeEach(LogListenerError, finger);
         if (finger._tap)
             OnFingerTap.InvokeEach(LogListenerError, finger);
     }
-    if (!_fingers.empty())
-        OnGesture.InvokeEach(LogListenerError, _fingers);
+    const bool anyHeld =
+        std::any_of(_fingers.begin(), _fingers.end(), [](const Finger& f) { return f.Held(); });
+    if (!anyHeld) {
+        if (!_fingers.empty())
+            OnGesture.InvokeEach(LogListenerError, _fingers);
+        return;
+    }
+    _gestureFingers.clear();
+    std::copy_if(_fingers.begin(), _fingers.end(), std::back_inserter(_gestureFingers),
+                 [](const Finger& f) { return !f.Held(); });
+    if (!_gestureFingers.empty())
+        OnGesture.InvokeEach(LogListenerError, _gestureFingers);
 }
 
 void Touch::Apply(const Report& report) {
@@ -196,6 +207,7 @@ void Touch::Apply(const Report& report) {
             finger._down = true;
             finger._source = report.source;
             finger._sourceId = report.id;
+            finger._held = _screenHeld;
             _fingers.push_back(finger);
             _downIndices.push_back(finger._index);
             return;

@@ -64,6 +64,12 @@ public:
     /// The finger on the screen with this index, or nullptr.
     const Finger* FindFinger(std::int32_t index) const;
 
+    /// While set, fingers that touch down are held for the UI (Finger::Held): a full-screen
+    /// overlay such as an advertisement owns the screen and nothing under it is touched. Fingers
+    /// already down carry on as before.
+    void SetScreenHeld(bool held) { _screenHeld = held; }
+    bool ScreenHeld() const { return _screenHeld; }
+
     /// Previous spread of the fingers about their centre divided by the current spread (the spread
     /// is the mean distance from the centre): above 1 when they close in, below 1 when they move
     /// apart, and 1 when it cannot be computed (fewer than two fingers, or a zero spread).
@@ -134,6 +140,8 @@ private:
 
     std::vector<Finger> _fingers;
     std::vector<Finger> _lifted;
+    std::vector<Finger> _gestureFingers;
+    bool _screenHeld = false;
     std::vector<Report> _reports;
     std::vector<Report> _applying;
     std::vector<std::int32_t> _downIndices;

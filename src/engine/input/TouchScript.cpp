@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace Engine {
 namespace {
 
@@ -27,8 +29,8 @@ float ReadCoordinate(const Json& object, const char* name, const auto& fail) {
     if (!value.is_number())
         fail(std::string("\"") + name + "\" must be a number of pixels");
     const double number = value.get<double>();
-    if (!std::isfinite(number))
-        fail(std::string("\"") + name + "\" must be finite");
+    if (!std::isfinite(number) || std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+        fail(std::string("\"") + name + "\" must be a finite number within the range of a float");
     return static_cast<float>(number);
 }
 
@@ -38,6 +40,11 @@ TouchScriptError::TouchScriptError(std::string file, std::int32_t line, const st
     : std::runtime_error(Describe(file, line, problem)), _file(std::move(file)), _line(line) {}
 
 TouchScript TouchScript::Load(const std::filesystem::path& file) {
+    // A folder opens and reads as nothing on some systems: refuse it rather than play nothing.
+    std::error_code code;
+    const auto status = std::filesystem::status(file, code);
+    if (!code && std::filesystem::is_directory(status))
+        throw TouchScriptError(file.string(), 0, "cannot open the touch script: it is a folder");
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
         throw TouchScriptError(file.string(), 0, "cannot open the touch script");
@@ -77,11 +84,9 @@ TouchScript TouchScript::Parse(std::string_view text, std::string sourceName) {
             throw TouchScriptError(script._sourceName, lineNumber, problem);
         };
         Json object;
-        try {
-            object = Json::parse(line);
-        } catch (const Json::parse_error& error) {
-            fail(std::string("not valid JSON (") + error.what() + ")");
-        }
+        std::string problem;
+        if (!ParseJsonText(line, TouchScript::MaxNesting, object, problem))
+            fail("not valid JSON (" + problem + ")");
         if (!object.is_object())
             fail("expected one JSON object per line");
         for (const auto& [key, value] : object.items()) {
@@ -112,7 +117,10 @@ TouchScript TouchScript::Parse(std::string_view text, std::string sourceName) {
         if (!object.contains("action"))
             fail("missing \"action\"");
         const Json& action = object.at("action");
-        const std::string name = action.is_string() ? action.get<std::string>() : action.dump();
+        // Only a plain value is echoed back in the error: an array or object could be any size.
+        const std::string name = action.is_string()                        ? action.get<std::string>()
+                                 : action.is_array() || action.is_object() ? std::string(action.type_name())
+                                                                           : action.dump();
         if (name == "down") {
             step.action = TouchScriptAction::Down;
         } else if (name == "move") {

@@ -47,9 +47,14 @@ private:
 ///   {"frame": 12, "finger": 0, "action": "down", "x": 270, "y": 480}
 /// `action` is "down", "move" or "up"; `x` and `y` are screen pixels from the bottom-left corner,
 /// required for down and move and optional for up. Frames never go backwards; a finger goes down
-/// before it moves or lifts, and lifts before it goes down again. Blank lines are skipped.
+/// before it moves or lifts, and lifts before it goes down again. Blank lines are skipped. Every
+/// fault of a line (bad JSON, a number beyond the range of a double, nesting deeper than
+/// MaxNesting) is a TouchScriptError naming the file and the line.
 class TouchScript {
 public:
+    /// Deepest nesting of arrays and objects a line may hold; deeper lines are refused.
+    static constexpr int MaxNesting = 16;
+
     /// Reads and checks `file`; throws TouchScriptError naming the file and line of the first fault.
     static TouchScript Load(const std::filesystem::path& file);
     /// Checks `text`; `sourceName` names it in errors.

@@ -57,7 +57,7 @@ public:
     }
 
     std::string CheckPrefab(const std::string& path) override {
-        if (!StaysInsideContent(path))
+        if (!StaysInsideContent(path) || !ResolvesInsideContent(_contentRoot, _contentRoot / path))
             return PrefabOutsideContentMessage;
         std::error_code code;
         if (fs::is_regular_file(_contentRoot / path, code))
@@ -227,9 +227,9 @@ Scene& SceneBuilder::BuildScene(const SceneDescription& description, std::int32_
 }
 
 SceneObject& InstantiatePrefab(const std::string& path, Transform* parent) {
-    if (!StaysInsideContent(path))
-        throw SceneLoadError({{path, "", "prefab", PrefabOutsideContentMessage}});
     const fs::path root = Application::ContentDirectory();
+    if (!StaysInsideContent(path) || !ResolvesInsideContent(root, root / path))
+        throw SceneLoadError({{path, "", "prefab", PrefabOutsideContentMessage}});
     SceneParser parser(root);
     ParseResult parsed = parser.ParsePrefabFile(root / path);
     if (!parsed.Ok())

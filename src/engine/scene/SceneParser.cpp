@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/scene/QuickJson.h"
 
@@ -28,55 +29,17 @@ struct Document {
     bool missing = false;
 };
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest reads well.
-std::string PlainJsonMessage(const char* what) {
-    std::string message = what;
-    if (message.rfind("[json.exception.", 0) == 0) {
-        const std::size_t end = message.find("] ");
-        if (end != std::string::npos)
-            message.erase(0, end + 2);
-    }
-    return message;
-}
-
-// The JSON parser recurses once per nesting level; refuse input that could exhaust the stack.
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > SceneParser::MaxNesting)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 Document ParseDocument(std::string_view text) {
-    if (NestsTooDeep(text)) {
-        return {nullptr,
-                "malformed JSON: nested deeper than " + std::to_string(SceneParser::MaxNesting) + " levels"};
-    }
     // Content files are plain JSON almost always; the full parser reads whatever the quick one
     // turns down, and words the error when there is one.
     if (std::optional<Json> quick = QuickParseJson(text, SceneParser::MaxNesting))
         return {std::make_shared<Json>(std::move(*quick)), ""};
-    try {
-        return {std::make_shared<Json>(Json::parse(text.begin(), text.end())), ""};
-    } catch (const Json::exception& error) {
-        return {nullptr, "malformed JSON: " + PlainJsonMessage(error.what())};
-    }
+    // Nesting is bounded there too: copying and writing a value recurse once per level.
+    auto parsed = std::make_shared<Json>();
+    std::string error;
+    if (!ParseJsonText(text, SceneParser::MaxNesting, *parsed, error))
+        return {nullptr, "malformed JSON: " + error};
+    return {std::move(parsed), ""};
 }
 
 Document ReadDocument(const fs::path& file) {
@@ -147,8 +110,12 @@ struct FileState {
 
 class Parser {
 public:
-    Parser(const SceneParser& owner, std::vector<ContentProblem>& problems)
-        : _owner(owner), _problems(problems) {}
+    Parser(const SceneParser& owner, std::vector<ContentProblem>& problems, std::string file)
+        : _owner(owner), _problems(problems), _file(std::move(file)) {}
+
+    /// The problem that stopped the parse at a limit, if one did. It is kept apart from the others,
+    /// which are trimmed when a prefab is placed more than once.
+    const std::optional<ContentProblem>& LimitProblem() const { return _limitProblem; }
 
     std::int32_t ScopeCount() const { return _scopeCount; }
     /// Marks `file` as being read, so that a prefab that places itself is reported as a cycle.
@@ -205,14 +172,50 @@ private:
         _problems.push_back({file.file, std::move(path), std::move(field), std::move(message)});
     }
 
+    void LimitReached(const FileState& file, std::string path, std::string field, std::string message) {
+        _limitProblem = ContentProblem{file.file, std::move(path), std::move(field), std::move(message)};
+    }
+
+    // The file being parsed and the prefabs being expanded, outermost first: "a.json -> p.json".
+    std::string Chain() const {
+        std::string chain = _file;
+        for (const fs::path& entry : _prefabStack) {
+            const std::string name = _owner.DisplayName(entry);
+            if (name != _file || &entry != &_prefabStack.front())
+                chain += " -> " + name;
+        }
+        return chain;
+    }
+
     std::optional<ObjectDescription> Object(const Json& json, FileState& file, const std::string& parentPath,
                                             const std::string& where) {
+        if (_limitProblem)
+            return std::nullopt;
+        // An instance is its prefab's root object, which is counted when the prefab is read.
+        if (json.is_object() && json.contains("prefab"))
+            return Instance(json, file, parentPath, where);
+        // Counted through prefab instances too: every file is bounded, but a chain of them is not.
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(_depth);
+        if (_depth > SceneParser::MaxObjectDepth) {
+            LimitReached(file, parentPath, where,
+                         "objects nest deeper than " + std::to_string(SceneParser::MaxObjectDepth) +
+                             " levels through " + Chain());
+            return std::nullopt;
+        }
+        if (++_objectCount > SceneParser::MaxObjects) {
+            LimitReached(
+                file, parentPath, where,
+                "more than " + std::to_string(SceneParser::MaxObjects) + " objects, reached in " + Chain());
+            return std::nullopt;
+        }
         if (!json.is_object()) {
             Problem(file, parentPath, where, "expected an object, got " + JsonKind(json));
             return std::nullopt;
         }
-        if (json.contains("prefab"))
-            return Instance(json, file, parentPath, where);
 
         ObjectDescription object;
         if (auto name = json.find("name"); name != json.end()) {
@@ -443,12 +446,13 @@ private:
             }
         }
 
-        // Content files may only name files of the content folder, whoever wrote them.
-        if (!StaysInsideContent(prefab)) {
+        // Content files may only name files of the content folder, whoever wrote them, and a link
+        // inside it may not lead out.
+        const fs::path prefabFile = (_owner.ContentRoot() / prefab).lexically_normal();
+        if (!StaysInsideContent(prefab) || !ResolvesInsideContent(_owner.ContentRoot(), prefabFile)) {
             Problem(file, path, "prefab", PrefabOutsideContentMessage);
             return std::nullopt;
         }
-        const fs::path prefabFile = (_owner.ContentRoot() / prefab).lexically_normal();
         std::error_code code;
         const fs::path canonical = fs::weakly_canonical(prefabFile, code);
         const fs::path key = code ? prefabFile : canonical;
@@ -588,6 +592,10 @@ private:
 
     const SceneParser& _owner;
     std::vector<ContentProblem>& _problems;
+    std::string _file;
+    std::optional<ContentProblem> _limitProblem;
+    int _depth = 0;
+    std::size_t _objectCount = 0;
     std::vector<fs::path> _prefabStack;
     std::set<fs::path> _expanded;
     std::int32_t _scopeCount = 1;
@@ -603,12 +611,23 @@ ParseResult ParseDocumentInto(const SceneParser& owner, const Document& document
         result.problems.push_back({displayName, "", "", document.error});
         return result;
     }
-    Parser parser(owner, result.problems);
-    FileState file{displayName, 0, {}, document.json.use_count() == 1};
-    if (prefab && !self.empty())
-        parser.Enter(self);
-    result.scene.roots = parser.Roots(*document.json, file, "", prefab, &result.scene.name);
-    result.scene.scopeCount = parser.ScopeCount();
+    try {
+        Parser parser(owner, result.problems, displayName);
+        FileState file{displayName, 0, {}, document.json.use_count() == 1};
+        if (prefab && !self.empty())
+            parser.Enter(self);
+        result.scene.roots = parser.Roots(*document.json, file, "", prefab, &result.scene.name);
+        result.scene.scopeCount = parser.ScopeCount();
+        if (parser.LimitProblem()) {
+            // What was read up to the limit is no part of the scene: nothing half-loads.
+            result.scene.roots.clear();
+            result.problems.push_back(*parser.LimitProblem());
+        }
+    } catch (const std::exception& error) {
+        // The limits keep memory in bounds; should it run out all the same, the file fails alone.
+        result.scene.roots.clear();
+        result.problems.push_back({displayName, "", "", std::string("cannot be read: ") + error.what()});
+    }
     return result;
 }
 
@@ -652,6 +671,19 @@ bool StaysInsideContent(const std::string& reference) {
         return false;
     const fs::path normal = path.lexically_normal();
     return normal.empty() || *normal.begin() != "..";
+}
+
+bool ResolvesInsideContent(const fs::path& contentRoot, const fs::path& file) {
+    std::error_code rootError;
+    std::error_code fileError;
+    const fs::path root = fs::weakly_canonical(fs::absolute(contentRoot), rootError);
+    const fs::path real = fs::weakly_canonical(fs::absolute(file), fileError);
+    if (rootError || fileError) {
+        // A path the file system will not resolve cannot be shown to stay inside.
+        return false;
+    }
+    const fs::path relative = real.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 void ClearPrefabCache() {

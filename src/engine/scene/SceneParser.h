@@ -33,11 +33,19 @@ struct ParseResult {
 ///               "components": {"Type.Name": {"enabled": false, "fields": {...}}},
 ///               "children": {"Child/Grandchild": OVERRIDE}}
 /// References in fields name an object by its id within the same file; the ids inside a prefab
-/// belong to the prefab, and the placing file knows the instance by the instance's id.
+/// belong to the prefab, and the placing file knows the instance by the instance's id. A prefab
+/// path, followed through any symbolic link, must stay inside the content folder. Limits:
+/// MaxNesting per file, MaxObjectDepth and MaxObjects per parse, prefabs included.
 class SceneParser {
 public:
-    /// Deepest JSON nesting accepted (deeper input is reported rather than risking the stack).
+    /// Deepest JSON nesting accepted per file (deeper input is reported rather than risking the stack).
     static constexpr int MaxNesting = 256;
+    /// Deepest object hierarchy a file may describe, counted through every prefab it places: a
+    /// root is at depth 1, its children at 2. Deeper chains are reported with the chain of files.
+    static constexpr int MaxObjectDepth = 128;
+    /// Most objects a file may describe, counting every object of every prefab instance: prefabs
+    /// that place several of each other multiply quickly.
+    static constexpr std::size_t MaxObjects = 100000;
 
     /// Prefab paths are relative to `contentRoot`.
     explicit SceneParser(std::filesystem::path contentRoot);
@@ -62,6 +70,11 @@ private:
 /// Whether `reference`, a path written inside a content file, names something within the content
 /// folder: it is relative and its normal form does not climb out with "..".
 bool StaysInsideContent(const std::string& reference);
+
+/// Whether `file` still lies within `contentRoot` once every symbolic link on the way to either is
+/// followed: a link inside the content folder may not lead out of it. The parts of a path that do
+/// not exist are judged as written.
+bool ResolvesInsideContent(const std::filesystem::path& contentRoot, const std::filesystem::path& file);
 
 /// Reported for a prefab reference that fails StaysInsideContent.
 inline constexpr const char* PrefabOutsideContentMessage = "prefab path must stay inside the content folder";

@@ -1,6 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -19,6 +21,8 @@ namespace Engine {
 namespace {
 
 bool g_durable = true;
+// Names tried for one temporary file before the write gives up.
+constexpr int MaxTemporaryNameAttempts = 64;
 std::optional<std::size_t> g_failAfter;
 int g_failingReads = 0;
 
@@ -63,12 +67,66 @@ private:
     bool _released = false;
 };
 
+// Temporary files are ".<name>.tmp-<pid>-<counter>" beside their target.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
     static unsigned counter = 0;
     std::filesystem::path folder = target.parent_path();
-    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++);
+    const std::string name =
+        TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     return folder.empty() ? std::filesystem::path(name) : folder / name;
+}
+
+// The pid a temporary file's name carries, or -1 when the name is not one of ours.
+pid_t TemporaryOwner(const std::string& name, const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0)
+        return -1;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9)
+        return -1;
+    if (rest.find_first_not_of("0123456789") != dash)
+        return -1;
+    if (dash + 1 == rest.size() || rest.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+        return -1;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind. Those
+// of processes that no longer run, and those carrying this process's own pid (left by an earlier
+// process that had the same pid, since this one has written nothing yet), are removed once per
+// target and process, before its first write. Files of live processes are left alone: another
+// instance may be writing.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    static std::set<std::filesystem::path> swept;
+    if (!swept.insert(target).second)
+        return;
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return;  // The write that follows reports what is wrong with the folder.
+    std::size_t removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const pid_t owner = TemporaryOwner(name, prefix);
+        if (owner <= 0)
+            continue;
+        const bool stale = owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH);
+        if (!stale)
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(entry.path(), ignored))
+            ++removed;
+    }
+    if (removed > 0) {
+        Log::Warning("Removed " + std::to_string(removed) + " temporary file(s) of " + Describe(target) +
+                     " left by an interrupted write");
+    }
 }
 
 void WriteAll(TemporaryFile& file, std::string_view contents, const std::filesystem::path& target) {
@@ -112,8 +170,17 @@ std::string UtcStamp() {
 }  // namespace
 
 void AtomicFile::Write(const std::filesystem::path& target, std::string_view contents) {
-    const std::filesystem::path temporaryPath = TemporaryPathFor(target);
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    RemoveStaleTemporaries(target);
+    // A name still taken (a file left by a live process of the same pid number, or one the sweep
+    // could not remove) is passed over for the next one.
+    std::filesystem::path temporaryPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < MaxTemporaryNameAttempts; ++attempt) {
+        temporaryPath = TemporaryPathFor(target);
+        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         const int error = errno;
         g_failAfter.reset();

@@ -22,6 +22,9 @@ public:
     /// Replaces `target` with `contents`: a temporary file in the same folder is written, flushed
     /// to the disk (when durable) and renamed over `target`, so `target` always holds either the
     /// old or the new contents. Throws StorageError (and leaves `target` untouched) on any failure.
+    /// The first write of a process to `target` removes the temporary files that killed writers of
+    /// it left behind (those of processes no longer running); a temporary name still taken is
+    /// passed over for the next.
     static void Write(const std::filesystem::path& target, std::string_view contents);
 
     /// The whole contents of `file`, or nothing when it does not exist. Throws StorageError when

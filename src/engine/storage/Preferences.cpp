@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -69,10 +71,19 @@ bool FlushStore(Store& store, bool atProcessExit) {
         // is kept aside, not written over. A file that cannot be read at all is left alone and
         // nothing is written (the read failure propagates as the reason).
         const std::optional<std::string> current = AtomicFile::Read(store.path);
-        if (current && !Json::parse(*current, nullptr, /*allow_exceptions*/ false).is_object()) {
-            if (atProcessExit)
-                return false;
-            AtomicFile::MoveAside(store.path, "not a JSON object");
+        if (current) {
+            Json parsed;
+            std::string problem;
+            if (!ParseJsonText(*current, Preferences::MaxNesting, parsed, problem)) {
+                problem = "not valid JSON: " + problem;
+            } else if (!parsed.is_object()) {
+                problem = "not a JSON object";
+            }
+            if (!problem.empty()) {
+                if (atProcessExit)
+                    return false;
+                AtomicFile::MoveAside(store.path, problem);
+            }
         }
         std::filesystem::create_directories(store.path.parent_path());
         AtomicFile::Write(store.path, store.values.dump(2) + "\n");
@@ -101,11 +112,16 @@ void Load(Store& store) {
     }
     Json stored = Json::object();
     if (contents) {
-        Json parsed = Json::parse(*contents, nullptr, /*allow_exceptions*/ false);
-        if (parsed.is_object()) {
+        Json parsed;
+        std::string problem;
+        if (!ParseJsonText(*contents, Preferences::MaxNesting, parsed, problem)) {
+            problem = "not valid JSON: " + problem;
+        } else if (!parsed.is_object()) {
+            problem = "not a JSON object";
+        }
+        if (problem.empty()) {
             stored = std::move(parsed);
         } else {
-            const std::string problem = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
             Log::Error("The preferences file " + Quoted(store.path) + " cannot be read (" + problem +
                        "); starting with empty preferences");
             try {
@@ -191,9 +207,13 @@ std::int32_t Preferences::GetInt(std::string_view key, std::int32_t defaultValue
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) {
     const Json* value = Find(key);
-    if (!value || !value->is_number_float())
+    // A whole number written by hand ("MusicVolume": 0) is a float as much as 0.0 is.
+    if (!value || !value->is_number())
         return defaultValue;
-    return value->get<float>();
+    const double wide = value->get<double>();
+    if (std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max()))
+        return defaultValue;
+    return static_cast<float>(wide);
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {

@@ -17,15 +17,19 @@ namespace Engine {
 /// reads) but never flushed before a read has succeeded.
 ///
 /// A value has the type it was last set with: GetInt of a key that holds a float answers the
-/// default. Main thread only.
+/// default, while GetFloat reads an integer as the same number. A file nested deeper than
+/// MaxNesting levels counts as unparsable. Main thread only.
 class Preferences {
 public:
     /// Name of the preferences file inside the data directory.
     static constexpr const char* FileName = "preferences.json";
+    /// Deepest nesting of arrays and objects the file may hold.
+    static constexpr int MaxNesting = 64;
 
     /// The integer under `key`, or `defaultValue` when absent or not an integer.
     static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
-    /// The float under `key`, or `defaultValue` when absent or not a number.
+    /// The float under `key` (an integer reads as the same number), or `defaultValue` when absent,
+    /// not a number, or beyond the range of a float.
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     /// The string under `key`, or `defaultValue` when absent or not a string.
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Errors.h"
+#include "engine/core/JsonText.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace Engine {
@@ -63,10 +64,12 @@ Document ReadDocument(const std::filesystem::path& file) {
         document.missing = true;
         return document;
     }
-    try {
-        document.root = SaveJson::parse(*contents);
-    } catch (const SaveJson::parse_error& error) {
-        document.problem = "The save file " + QuotedPath(file) + " is not valid JSON: " + error.what();
+    // Every fault of the text is a fault of the file, a number too large for a double as much as
+    // a syntax error; nesting is bounded because writing the document back walks it recursively.
+    std::string error;
+    if (!ParseJsonText(*contents, SaveFile::MaxNesting, document.root, error)) {
+        document.root = SaveJson();
+        document.problem = "The save file " + QuotedPath(file) + " is not valid JSON: " + error;
         return document;
     }
     if (!document.root.is_object()) {
@@ -201,9 +204,13 @@ void SaveFile::ThrowValueError(std::string_view key, const std::filesystem::path
                                const SaveValueError& error) {
     UnreadableValues().insert({file.string(), std::string(key)});
     const std::string where = error.path.empty() ? "The value" : "The member " + Quoted(error.path);
-    throw SaveFormatError(where + " under the key " + Quoted(key) + " in the save file " + QuotedPath(file) +
-                              " " + error.what(),
-                          std::string(key), file);
+    std::string message = where + " under the key " + Quoted(key) + " in the save file " + QuotedPath(file) +
+                          " " + error.what();
+    for (const auto& [path, problem] : error.others)
+        message += "; the member " + Quoted(path) + " " + problem;
+    if (!error.path.empty())
+        message += "; the members that fit were loaded";
+    throw SaveFormatError(message, std::string(key), file);
 }
 
 }  // namespace Engine

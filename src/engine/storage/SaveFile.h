@@ -25,11 +25,14 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -92,6 +95,8 @@ struct SaveValueError : std::runtime_error {
     SaveValueError(std::string path, const std::string& message)
         : std::runtime_error(message), path(std::move(path)) {}
     std::string path;
+    /// Further members of the same object that did not fit either: (path, message) in member order.
+    std::vector<std::pair<std::string, std::string>> others;
 };
 
 /// One stored member of a saved type: its name in the file and the data member.
@@ -162,8 +167,10 @@ struct SaveCodec<std::string> {
 };
 
 /// Saved types are stored as JSON objects of their members. Members absent from the stored
-/// object keep their values (a file written before a member existed still loads); members of the
-/// wrong type are errors; keys the type does not know are ignored.
+/// object keep their values (a file written before a member existed still loads); keys the type
+/// does not know are ignored. A member of the wrong type is an error, but only of that member:
+/// every member is read, those that fit are set, those that do not keep their values, and the
+/// error names the first of them (and lists the others).
 template <SavedType T>
 struct SaveCodec<T> {
     static SaveJson Write(const T& value) {
@@ -176,8 +183,11 @@ struct SaveCodec<T> {
     static void Read(const SaveJson& value, T& out) {
         if (!value.is_object())
             Detail::ThrowSaveValueType(value, "an object");
-        std::apply([&](const auto&... members) { (DecodeMember(value, out, members), ...); },
+        std::optional<SaveValueError> failed;
+        std::apply([&](const auto&... members) { (DecodeMember(value, out, members, failed), ...); },
                    T::SavedMembers());
+        if (failed)
+            throw *failed;
     }
 
 private:
@@ -187,7 +197,8 @@ private:
         return SaveCodec<Value>::Write(value.*(member.member));
     }
     template <typename Member>
-    static void DecodeMember(const SaveJson& object, T& out, const Member& member) {
+    static void DecodeMember(const SaveJson& object, T& out, const Member& member,
+                             std::optional<SaveValueError>& failed) {
         using Value = std::remove_cvref_t<decltype(out.*(member.member))>;
         auto it = object.find(member.name);
         if (it == object.end())
@@ -195,8 +206,16 @@ private:
         try {
             SaveCodec<Value>::Read(*it, out.*(member.member));
         } catch (const SaveValueError& error) {
-            throw SaveValueError(
-                error.path.empty() ? member.name : std::string(member.name) + "." + error.path, error.what());
+            auto qualified = [&](const std::string& path) {
+                return path.empty() ? std::string(member.name) : std::string(member.name) + "." + path;
+            };
+            if (!failed) {
+                failed.emplace(qualified(error.path), error.what());
+            } else {
+                failed->others.emplace_back(qualified(error.path), error.what());
+            }
+            for (const auto& [path, message] : error.others)
+                failed->others.emplace_back(qualified(path), message);
         }
     }
 };
@@ -236,6 +255,10 @@ private:
 /// The save-file operations.
 class SaveFile {
 public:
+    /// Deepest nesting of arrays and objects a save file may hold; a deeper file is unreadable
+    /// (and kept aside like any other) rather than walked.
+    static constexpr int MaxNesting = 64;
+
     /// Whether the file of `settings` exists.
     static bool Exists(const SaveSettings& settings = {});
 
@@ -248,7 +271,9 @@ public:
     }
 
     /// Overwrites `value` from what is stored under `key`. Throws SaveFileNotFoundError,
-    /// SaveKeyNotFoundError or SaveFormatError; on any error `value` is left as it was.
+    /// SaveKeyNotFoundError or SaveFormatError. When the file, the key or the value as a whole
+    /// cannot be used, `value` is left as it was; when only some members of a saved type do not
+    /// fit, the others are loaded, those keep their values, and the SaveFormatError names them.
     template <typename T>
     static void Load(std::string_view key, T& value, const SaveSettings& settings = {}) {
         const std::filesystem::path file = settings.FilePath();
@@ -257,6 +282,9 @@ public:
         try {
             SaveCodec<std::remove_cvref_t<T>>::Read(stored, staged);
         } catch (const SaveValueError& error) {
+            // A named member failed: what read around it is good progress, not to be dropped.
+            if (!error.path.empty())
+                value = std::move(staged);
             ThrowValueError(key, file, error);
         }
         value = std::move(staged);

@@ -83,6 +83,27 @@ TEST_F(PrefsTest, VibrationIsOnOnlyWhenTheStoredNumberIsOne) {
     EXPECT_FALSE(Prefs::IsVibrationOn());
 }
 
+// A settings file edited by hand has whole numbers without a decimal point; they are volumes all
+// the same, and only a value that is no number at all reads as the default.
+TEST_F(PrefsTest, WholeNumbersInTheFileAreVolumes) {
+    struct Case {
+        const char* file;
+        float music;
+        float sound;
+    } cases[] = {
+        {R"({"MusicVolume": 0, "SoundVolume": 1})", 0.0f, 1.0f},
+        {R"({"MusicVolume": 0.0, "SoundVolume": 0})", 0.0f, 0.0f},
+        {R"({"MusicVolume": "0", "SoundVolume": 1e39})", 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        StorageTestSupport::WriteText(world.DataDirectory() / "preferences.json", c.file);
+        Engine::Preferences::Reload();
+        EXPECT_EQ(Prefs::GetMusicVolume(), c.music);
+        EXPECT_EQ(Prefs::GetSoundVolume(), c.sound);
+    }
+}
+
 TEST_F(PrefsTest, SettingsSurviveARestart) {
     world.KeepDataDirectory();
     Prefs::SetMusicVolume(0.0f);

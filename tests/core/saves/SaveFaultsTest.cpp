@@ -22,6 +22,8 @@ TEST_F(SaveFaultsTest, BadFilesAreLoggedPlayGoesOnAndTheOldSaveSurvives) {
         std::int32_t money;  // after loading
         std::int32_t bombs;
         bool keepsACopy;  // the original bytes are kept aside once the game saves
+        std::int32_t tickets = 0;
+        const char* walletNames = nullptr;  // what the wallet's error must name, when given
     } cases[] = {
         {"missing file", std::nullopt, "File not found: ", "File not found: ", 0, 3, false},
         {"file without the keys", R"({"item.hp": 4})", "Key not found: ", "Key not found: ", 0, 3, false},
@@ -34,6 +36,12 @@ TEST_F(SaveFaultsTest, BadFilesAreLoggedPlayGoesOnAndTheOldSaveSurvives) {
         {"member of the wrong type",
          R"({"playerSaveData": {"money": "250", "gems": 1, "tickets": 0}, "perksSaveData": {"bombs": 5, "hint": 2}})",
          "An error occurred: ", nullptr, 0, 5, true},
+        {"one bad member among good ones",
+         R"({"playerSaveData": {"money": 250, "gems": "x", "tickets": 3}, "perksSaveData": {"bombs": 5, "hint": 2}})",
+         "An error occurred: ", nullptr, 250, 5, true, 3, "The member \"gems\""},
+        {"a number beyond a double",
+         R"({"playerSaveData": {"money": 1e400}, "perksSaveData": {"bombs": 5, "hint": 2}})",
+         "An error occurred: ", "An error occurred: ", 0, 3, true, 0, "not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,7 +62,12 @@ TEST_F(SaveFaultsTest, BadFilesAreLoggedPlayGoesOnAndTheOldSaveSurvives) {
             EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, c.perksLog));
         }
         EXPECT_EQ(wallet.CurrencySaveData().Money(), c.money);
+        EXPECT_EQ(wallet.CurrencySaveData().Tickets(), c.tickets);
         EXPECT_EQ(perks.PerksSaveData().Bombs(), c.bombs);
+        if (c.walletNames) {
+            EXPECT_NE(world.Logs().Entries()[0].message.find(c.walletNames), std::string::npos)
+                << world.Logs().Entries()[0].message;
+        }
         if (c.contents && std::string(c.walletLog) == "An error occurred: ") {
             EXPECT_EQ(SaveText(), *c.contents) << "a failed load writes nothing";
         }

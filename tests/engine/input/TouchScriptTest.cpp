@@ -80,6 +80,16 @@ TEST(TouchScriptParse, ABadLineIsAnErrorNamingTheFileAndLine) {
         {down0 + "{\"frame\": 2, \"finger\": 0, \"action\": \"up\"}\n{\"frame\": 3, \"finger\": 0, "
                  "\"action\": \"up\"}",
          3, "finger 0 is not down"},
+        // Faults the library reports as errors other than syntax errors, and input no reader walks.
+        {"{\"frame\": 1e400, \"finger\": 0, \"action\": \"down\", \"x\": 1, \"y\": 2}", 1,
+         "not valid JSON (number overflow"},
+        {"{\"frame\": 1, \"finger\": 0, \"action\": \"down\", \"x\": 1e39, \"y\": 2}", 1,
+         "\"x\" must be a finite number within the range of a float"},
+        {"{\"frame\": 1, \"finger\": 0, \"action\": " + std::string(100000, '[') + std::string(100000, ']') +
+             "}",
+         1, "not valid JSON (nested deeper than 16 levels)"},
+        {"{\"frame\": 1, \"finger\": 0, \"action\": [[[[1, 2]]]], \"x\": 1, \"y\": 2}", 1,
+         "\"action\" must be \"down\", \"move\" or \"up\", not array"},
     };
     for (const Case& c : cases) {
         try {
@@ -103,6 +113,19 @@ TEST(TouchScriptLoad, AMissingFileIsAnErrorNamingIt) {
     } catch (const TouchScriptError& error) {
         EXPECT_EQ(error.Line(), 0);
         EXPECT_EQ(std::string(error.what()), path + ": cannot open the touch script");
+    }
+}
+
+// A folder opens as a stream on Linux and reads as an empty script: it must be refused, not played.
+TEST(TouchScriptLoad, AFolderIsAnErrorNamingIt) {
+    TestWorld world;
+    const std::string path = world.DataDirectory().string();
+    try {
+        TouchScript::Load(path);
+        ADD_FAILURE() << "loaded a folder as a script";
+    } catch (const TouchScriptError& error) {
+        EXPECT_EQ(error.Line(), 0);
+        EXPECT_EQ(std::string(error.what()), path + ": cannot open the touch script: it is a folder");
     }
 }
 

@@ -69,6 +69,39 @@ TEST_F(ContentCheckerTest, ReportsEveryProblemOfEveryFile) {
                   "prefabs/parts/nut.json: -: objects: a prefab holds exactly one root object, found 2"}));
 }
 
+// Values of the right type that no body in the world can have are flagged with file, object and
+// field: non-finite placements, flat or mirrored scales, negative or infinite masses, negative
+// collider sizes. Zero masses and sizes, and infinite sizes, are allowed.
+TEST_F(ContentCheckerTest, FlagsPlacementsAndPhysicalValuesNoBodyCanHave) {
+    Write("scenes/level.json", R"({"objects": [
+        {"name": "Far", "transform": {"position": ["Infinity", 0, 0]}},
+        {"name": "Turned", "transform": {"rotation": [0, "-Infinity", 0]}},
+        {"name": "Flat", "transform": {"scale": [1, 0, 1]}},
+        {"name": "Mirror", "children": [{"name": "Inner", "transform": {"scale": [-1, 1, 1]}}]},
+        {"name": "Heavy", "components": [{"type": "Engine.RigidBody", "fields": {"mass": "Infinity"}}]},
+        {"name": "Light", "components": [{"type": "Engine.RigidBody", "fields": {"mass": -1}}]},
+        {"name": "Box", "components": [{"type": "Engine.BoxCollider", "fields": {"size": [1, -1, 1]}}]},
+        {"name": "Ball", "components": [{"type": "Engine.SphereCollider", "fields": {"radius": -0.5}}]},
+        {"name": "Pill", "components": [{"type": "Engine.CapsuleCollider", "fields": {"height": -2}}]},
+        {"name": "Fine", "transform": {"position": [1e30, 0, -3], "scale": [0.001, 2, 3]}, "components": [
+            {"type": "Engine.BoxCollider", "fields": {"size": [0, 1, "Infinity"]}},
+            {"type": "Engine.RigidBody", "fields": {"mass": 0}}]}]})");
+    const std::vector<std::string> lines =
+        Lines(Engine::ContentChecker(content).Check({"scenes/level.json"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "scenes/level.json: Far: transform.position: must be finite, got (inf, 0, 0)",
+                  "scenes/level.json: Turned: transform.rotation: must be finite, got (0, -inf, 0)",
+                  "scenes/level.json: Flat: transform.scale: must be above zero on every axis, got (1, 0, 1)",
+                  "scenes/level.json: Mirror/Inner: transform.scale: must be above zero on every axis, got "
+                  "(-1, 1, 1)",
+                  "scenes/level.json: Heavy: Engine.RigidBody.mass: must be finite, got \"Infinity\"",
+                  "scenes/level.json: Light: Engine.RigidBody.mass: must not be negative, got -1",
+                  "scenes/level.json: Box: Engine.BoxCollider.size: must not be negative, got [1,-1,1]",
+                  "scenes/level.json: Ball: Engine.SphereCollider.radius: must not be negative, got -0.5",
+                  "scenes/level.json: Pill: Engine.CapsuleCollider.height: must not be negative, got -2"}));
+}
+
 TEST_F(ContentCheckerTest, ChecksGivenFilesOnlyAndNamesMissingOnes) {
     Write("scenes/level.json", R"({"objects": [{"name": "Crate", "tag": "Lava"}]})");
     const std::vector<std::string> lines =

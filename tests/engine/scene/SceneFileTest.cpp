@@ -255,6 +255,56 @@ TEST_F(SceneFileTest, DeeplyNestedInputIsReportedNotRecursedInto) {
     EXPECT_EQ(result.problems[0].Line(), "deep.json: -: -: malformed JSON: nested deeper than 256 levels");
 }
 
+// Every file is bounded in its nesting, but a chain of prefabs is bounded only as a whole: a chain
+// that nests objects too deep, and prefabs that each place several of the next, are reported with
+// the chain of files, and nothing of them loads.
+TEST_F(SceneFileTest, PrefabChainsAreBoundedInDepthAndObjects) {
+    struct Case {
+        const char* what;
+        int prefabs;         // p0 .. p(n-1); each places the next
+        int depthPerPrefab;  // objects nested in each prefab above its placement of the next
+        int placementsPerPrefab;
+        std::string expectedStart;
+    } cases[] = {
+        {"deep chain", 40, 4, 1,
+         "prefabs/p32.json: O/O/O/O/O/O/O/O/"},  // the 129th level lies in the 33rd prefab
+        {"wide chain", 9, 1, 10, "prefabs/p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::ClearPrefabCache();
+        for (int i = 0; i < c.prefabs; ++i) {
+            std::string placements;
+            for (int k = 0; k < c.placementsPerPrefab && i + 1 < c.prefabs; ++k) {
+                placements += std::string(k ? ", " : "") + R"({"prefab": "prefabs/p)" +
+                              std::to_string(i + 1) + R"(.json"})";
+            }
+            std::string object = R"({"name": "O", "children": [)" + placements + "]}";
+            for (int level = 1; level < c.depthPerPrefab; ++level)
+                object = R"({"name": "O", "children": [)" + object + "]}";
+            Write("prefabs/p" + std::to_string(i) + ".json", R"({"objects": [)" + object + "]}");
+        }
+        Write("scenes/chain.json", R"({"objects": [{"prefab": "prefabs/p0.json"}]})");
+        const std::size_t objectsBefore = ObjectCount();
+        try {
+            Manager().LoadSceneFile("scenes/chain.json");
+            ADD_FAILURE() << "loaded";
+        } catch (const Engine::SceneLoadError& error) {
+            const std::string line = error.what();
+            EXPECT_EQ(line.rfind(c.expectedStart, 0), 0u) << line;
+            EXPECT_NE(line.find("scenes/chain.json -> prefabs/p0.json -> prefabs/p1.json -> "),
+                      std::string::npos)
+                << "the chain is named: " << line;
+            const bool deep = c.placementsPerPrefab == 1;
+            EXPECT_NE(line.find(deep ? "objects nest deeper than 128 levels through "
+                                     : "more than 100000 objects, reached in "),
+                      std::string::npos)
+                << line;
+        }
+        EXPECT_EQ(ObjectCount(), objectsBefore) << "nothing of the chain loads";
+    }
+}
+
 // Prefab references written in content files name files of the content folder only; the scene
 // file itself is the user's choice and may live anywhere.
 TEST_F(SceneFileTest, ContentReferencesStayInsideTheContentFolder) {
@@ -267,10 +317,13 @@ TEST_F(SceneFileTest, ContentReferencesStayInsideTheContentFolder) {
         std::string reference;
         std::string expectedObjectPath;  // of the placed instance
     };
+    // Links inside the content folder are followed before the check: a file link and a folder link
+    // that lead out are refused without a byte of their target being read.
+    std::filesystem::create_symlink(outside / "secret.txt", content / "prefabs" / "link.json");
+    std::filesystem::create_directory_symlink(outside, content / "prefabs" / "outer");
     const Case cases[] = {
-        {"../secret.json", "A/secret"},
-        {"prefabs/../../secret.txt", "A/secret"},
-        {absolute, "A/secret"},
+        {"../secret.json", "A/secret"},  {"prefabs/../../secret.txt", "A/secret"},  {absolute, "A/secret"},
+        {"prefabs/link.json", "A/link"}, {"prefabs/outer/secret.json", "A/secret"},
     };
     const std::size_t objectsBefore = ObjectCount();
     for (const Case& test : cases) {
@@ -310,6 +363,13 @@ TEST_F(SceneFileTest, ContentReferencesStayInsideTheContentFolder) {
         << R"({"objects": [{"name": "Far", "children": [{"prefab": "prefabs/x/../bolt.json"}]}]})";
     Engine::Scene& far = Manager().LoadSceneFile(outside / "elsewhere.json");
     EXPECT_EQ(far.Root(0).Child(0).Name(), "Bolt");
+
+    // A link that stays inside the folder is followed like the file it names.
+    std::filesystem::create_symlink("bolt.json", content / "prefabs" / "alias.json");
+    Write("scenes/linked.json",
+          R"({"objects": [{"name": "L", "children": [{"prefab": "prefabs/alias.json"}]}]})");
+    Engine::Scene& linked = Manager().LoadSceneFile("scenes/linked.json");
+    EXPECT_EQ(linked.Root(0).Child(0).Name(), "Bolt");
 }
 
 }  // namespace

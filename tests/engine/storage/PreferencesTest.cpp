@@ -35,8 +35,8 @@ TEST_F(PreferencesTest, ValuesKeepTheirTypeAndAbsentOrMistypedKeysReadAsTheDefau
         float asFloat;
         const char* asString;
     } cases[] = {
-        {"level", 12, -1.0f, "?"},  {"volume", -1, 0.25f, "?"},
-        {"whole", -1, 1.0f, "?"},  // a whole float stays a float
+        {"level", 12, 12.0f, "?"},  // an integer reads as a float of the same value
+        {"volume", -1, 0.25f, "?"}, {"whole", -1, 1.0f, "?"},  // a whole float stays a float
         {"name", -1, -1.0f, "ana"}, {"absent", -1, -1.0f, "?"},
     };
     for (const Case& c : cases) {
@@ -114,9 +114,13 @@ TEST_F(PreferencesTest, EachDataDirectoryHasItsOwnStore) {
 // An unreadable preferences file is moved aside and logged; the store starts empty and the kept
 // copy is never written over.
 TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
-    const char* corrupt[] = {"{\"MusicVolume\": 0.", "[1, 2]", "\"just a string\"", "\xff\xfe"};
-    for (const char* contents : corrupt) {
-        SCOPED_TRACE(contents);
+    // Nested beyond the limit: writing it back would recurse once per level.
+    const std::string deep =
+        "{\"MusicVolume\": 0.5, \"junk\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string corrupt[] = {"{\"MusicVolume\": 0.",     "[1, 2]", "\"just a string\"", "\xff\xfe",
+                                   "{\"MusicVolume\": 1e400}", deep};
+    for (const std::string& contents : corrupt) {
+        SCOPED_TRACE(contents.substr(0, 40));
         Engine::Testing::TestWorld world;
         WriteText(world.DataDirectory() / "preferences.json", contents);
 

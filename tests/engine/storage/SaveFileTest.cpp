@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -90,30 +91,41 @@ TEST_F(SaveFileTest, MissingMembersKeepTheirValuesAndUnknownOnesAreIgnored) {
     EXPECT_EQ(loaded.name, "unchanged");
 }
 
-// The three load errors are told apart by type, each message names the key and the file, and the
-// object is never half-overwritten.
-TEST_F(SaveFileTest, LoadErrorsAreDistinguishableAndLeaveTheObjectAlone) {
+// The three load errors are told apart by type and each message names the key and the file. When
+// the file, the key or the value as a whole cannot be used the object is left alone; when only
+// some members do not fit, every member that does is loaded and the others keep their values.
+TEST_F(SaveFileTest, LoadErrorsAreDistinguishableAndKeepEveryMemberThatFits) {
     enum class Expect { FileNotFound, KeyNotFound, Format };
     struct Case {
         const char* what;
         std::optional<std::string> contents;
         Expect expect;
         const char* fragment;
+        std::int32_t level;  // after the load; 77 is the value before it
+        float speed;         // the same, 1.5 before
     } cases[] = {
-        {"no file", std::nullopt, Expect::FileNotFound, "does not exist"},
-        {"file without the key", R"({"perksSaveData": {"bombs": 3}})", Expect::KeyNotFound, "is not in"},
-        {"empty file", "", Expect::Format, "not valid JSON"},
-        {"truncated JSON", R"({"profile": {"level": 4, "na)", Expect::Format, "not valid JSON"},
-        {"top level is an array", R"([1, 2, 3])", Expect::Format, "an array instead of an object"},
-        {"key holds a number", R"({"profile": 5})", Expect::Format, "expected an object"},
+        {"no file", std::nullopt, Expect::FileNotFound, "does not exist", 77, 1.5f},
+        {"file without the key", R"({"perksSaveData": {"bombs": 3}})", Expect::KeyNotFound, "is not in", 77,
+         1.5f},
+        {"empty file", "", Expect::Format, "not valid JSON", 77, 1.5f},
+        {"truncated JSON", R"({"profile": {"level": 4, "na)", Expect::Format, "not valid JSON", 77, 1.5f},
+        {"number beyond a double", R"({"profile": {"level": 4, "stats": {"speed": 1e400}}})", Expect::Format,
+         "not valid JSON", 77, 1.5f},
+        {"nested too deep",
+         "{\"profile\": {\"level\": 4}, \"junk\": " + std::string(100, '[') + std::string(100, ']') + "}",
+         Expect::Format, "nested deeper than 64 levels", 77, 1.5f},
+        {"top level is an array", R"([1, 2, 3])", Expect::Format, "an array instead of an object", 77, 1.5f},
+        {"key holds a number", R"({"profile": 5})", Expect::Format, "expected an object", 77, 1.5f},
         {"member of the wrong type", R"({"profile": {"level": 9, "name": 12}})", Expect::Format,
-         "The member \"name\""},
-        {"nested member of the wrong type", R"({"profile": {"level": 9, "stats": {"hp": "x"}}})",
-         Expect::Format, "\"stats.hp\""},
+         "The member \"name\"", 9, 1.5f},
+        {"nested member of the wrong type", R"({"profile": {"level": 9, "stats": {"hp": "x", "speed": 3}}})",
+         Expect::Format, "\"stats.hp\"", 9, 3.0f},
+        {"two members of the wrong type", R"({"profile": {"level": "9", "name": 12, "stats": {"speed": 3}}})",
+         Expect::Format, "holds a string, expected a 32-bit integer; the member \"name\" holds", 77, 3.0f},
         {"integer out of 32-bit range", R"({"profile": {"level": 4294967296}})", Expect::Format,
-         "32-bit integer"},
-        {"float where an integer belongs", R"({"profile": {"level": 2.5}})", Expect::Format,
-         "32-bit integer"},
+         "32-bit integer", 77, 1.5f},
+        {"float where an integer belongs", R"({"profile": {"level": 2.5}})", Expect::Format, "32-bit integer",
+         77, 1.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +135,9 @@ TEST_F(SaveFileTest, LoadErrorsAreDistinguishableAndLeaveTheObjectAlone) {
 
         Profile profile;
         profile.level = 77;
-        const Profile before = profile;
+        Profile before = profile;
+        before.level = c.level;
+        before.stats.speed = c.speed;
         try {
             SaveFile::Load("profile", profile);
             ADD_FAILURE() << "loaded without an error";
@@ -182,10 +196,14 @@ TEST_F(SaveFileTest, CommittingAnEmptyWriterCreatesAnEmptyFile) {
 // A file that cannot be parsed is never written over: it is moved aside (and the move logged)
 // before the new file takes its place.
 TEST_F(SaveFileTest, UnreadableFileIsMovedAsideBeforeAWrite) {
-    const char* corrupt[] = {"{\"playerSaveData\": {\"money\": 12", "[\"not\", \"an\", \"object\"]",
-                             "\x01\x02garbage"};
-    for (const char* contents : corrupt) {
-        SCOPED_TRACE(contents);
+    // Writing a document back walks it once per nesting level: 100,000 levels would overflow the
+    // stack, so such a file is unreadable like any other.
+    const std::string deep = "{\"playerSaveData\": {\"money\": 12}, \"junk\": " + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    const std::string corrupt[] = {"{\"playerSaveData\": {\"money\": 12", "[\"not\", \"an\", \"object\"]",
+                                   "\x01\x02garbage", "{\"playerSaveData\": {\"money\": 1e400}}", deep};
+    for (const std::string& contents : corrupt) {
+        SCOPED_TRACE(contents.substr(0, 40));
         for (const auto& name : FilesStartingWith(world.DataDirectory(), "save.json"))
             std::filesystem::remove(world.DataDirectory() / name);
         WriteText(SavePath(), contents);
@@ -325,6 +343,47 @@ TEST_F(SaveFileTest, FailedWriteLeavesTheOldFileIntact) {
     }
     SaveFile::Save("profile", profile);
     EXPECT_EQ(Document()["profile"]["level"], 50) << "the hook fails one write only";
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file behind. The
+// first write of a process removes those of processes that are gone (and those bearing its own pid,
+// left by an earlier process of that number), keeps those of processes still running, and passes
+// over a temporary name that is still taken.
+TEST_F(SaveFileTest, StaleTemporariesAreRemovedAndTakenNamesPassedOver) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string own = std::to_string(::getpid());
+    const std::string live = std::to_string(::getppid());
+    auto temporary = [&](const std::string& pid, int counter) {
+        return ".save.json.tmp-" + pid + "-" + std::to_string(counter);
+    };
+    for (int counter = 0; counter < 40; ++counter) {
+        WriteText(world.DataDirectory() / temporary(own, counter), "torn");
+        WriteText(world.DataDirectory() / temporary(std::to_string(gone), counter), "torn");
+    }
+    WriteText(world.DataDirectory() / temporary(live, 0), "being written");
+    WriteText(world.DataDirectory() / ".save.json.tmp-notapid", "someone else's");
+
+    SaveFile::Save("a", 1);
+    EXPECT_EQ(Document(), SaveJson::parse(R"({"a": 1})"));
+    std::vector<std::string> left = FilesStartingWith(world.DataDirectory(), ".save.json.tmp-");
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {".save.json.tmp-notapid", temporary(live, 0)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected) << "only the temporaries of running processes and names that are not ours stay";
+    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "Removed 80 temporary file(s)"));
+
+    // Later writes of this process find their next names taken and go on to free ones.
+    for (int counter = 0; counter < 40; ++counter)
+        WriteText(world.DataDirectory() / temporary(own, counter), "taken");
+    for (std::int32_t value = 2; value < 6; ++value) {
+        SCOPED_TRACE(value);
+        SaveFile::Save("a", value);
+        EXPECT_EQ(Document()["a"], value);
+    }
 }
 
 TEST_F(SaveFileTest, UncreatableFolderRaises) {

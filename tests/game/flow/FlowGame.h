@@ -67,11 +67,13 @@ public:
         // Kept beside the preferences; a data directory reused by a later game gets a folder anew.
         _content = _world->DataDirectory() / "content";
         std::filesystem::remove_all(_content);
-        std::filesystem::create_directories(_content / "scenes");
-        std::filesystem::create_symlink(ShippedContent / "prefabs", _content / "prefabs");
-        std::filesystem::create_symlink(ShippedContent / "settings.json", _content / "settings.json");
-        for (const auto& entry : std::filesystem::directory_iterator(ShippedContent / "scenes"))
-            std::filesystem::create_symlink(entry.path(), _content / "scenes" / entry.path().filename());
+        // Copies, not links: a link inside the content folder may not lead out of it.
+        std::filesystem::create_directories(_content);
+        std::filesystem::copy(ShippedContent / "prefabs", _content / "prefabs",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(ShippedContent / "scenes", _content / "scenes",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(ShippedContent / "settings.json", _content / "settings.json");
         WriteBuild(build);
         _previousContent = Engine::Application::ContentDirectory();
         Engine::Application::SetContentDirectory(_content);
@@ -107,7 +109,7 @@ public:
     void Write(const std::string& relative, const std::string& text) {
         const std::filesystem::path file = _content / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::filesystem::remove(file);  // may be a link to a shipped file
+        std::filesystem::remove(file);  // may be a copy of a shipped file
         std::ofstream(file) << text;
     }
 

@@ -1,0 +1,58 @@
+#include "engine/core/JsonText.h"
+
+#include <new>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+bool JsonNestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+std::string PlainJsonMessage(const char* what) {
+    std::string message = what;
+    if (message.rfind("[json.exception.", 0) == 0) {
+        const std::size_t end = message.find("] ");
+        if (end != std::string::npos)
+            message.erase(0, end + 2);
+    }
+    return message;
+}
+
+bool ParseJsonText(std::string_view text, int maxNesting, nlohmann::json& out, std::string& error) {
+    if (JsonNestsDeeperThan(text, maxNesting)) {
+        error = "nested deeper than " + std::to_string(maxNesting) + " levels";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end());
+        return true;
+    } catch (const nlohmann::json::exception& failure) {
+        error = PlainJsonMessage(failure.what());
+    } catch (const std::bad_alloc&) {
+        error = "too large to read into memory";
+    }
+    return false;
+}
+
+}  // namespace Engine
