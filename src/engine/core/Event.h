@@ -68,7 +68,7 @@ public:
     }
 
     /// False once an owner that is a scene object or component has been destroyed.
-    bool Alive() const { return !_watchesLife || !_life.expired(); }
+    bool Alive() const { return !_watchesLife || _life.Alive(); }
     const void* Owner() const { return _owner; }
     void operator()(Args... args) const { _call(std::forward<Args>(args)...); }
 
@@ -93,7 +93,7 @@ private:
     const void* _owner = nullptr;
     const std::type_info* _methodType = nullptr;
     std::array<unsigned char, 16> _method{};
-    std::weak_ptr<LifeToken> _life;
+    LifeId _life;
     bool _watchesLife = false;
 };
 
