@@ -311,7 +311,7 @@ void World::ComponentAttached(Component& component) {
     if (_batchDepth > 0) {
         _batched.push_back(&component);
     } else {
-        Activate({&component});
+        ActivateOne(Ref<Component>(&component));
     }
 }
 
@@ -334,18 +334,21 @@ void World::Activate(std::vector<Component*> components) {
         return a->ExecutionPriority() < b->ExecutionPriority();
     });
     std::vector<Ref<Component>> refs(components.begin(), components.end());
-    for (auto& ref : refs) {
-        Component* component = ref.Get();
-        // Earlier callbacks of this batch may have destroyed, deactivated or disabled it.
-        if (!component || !component->_owner->ActiveInHierarchy())
-            continue;
-        if (!component->_awoken)
-            Wake(*component);
-        component = ref.Get();
-        if (component && component->_enabled && !component->_enabledState &&
-            component->_owner->ActiveInHierarchy()) {
-            EnableComponent(*component);
-        }
+    for (const auto& ref : refs)
+        ActivateOne(ref);
+}
+
+void World::ActivateOne(const Ref<Component>& ref) {
+    Component* component = ref.Get();
+    // Earlier callbacks of this batch may have destroyed, deactivated or disabled it.
+    if (!component || !component->_owner->ActiveInHierarchy())
+        return;
+    if (!component->_awoken)
+        Wake(*component);
+    component = ref.Get();
+    if (component && component->_enabled && !component->_enabledState &&
+        component->_owner->ActiveInHierarchy()) {
+        EnableComponent(*component);
     }
 }
 

@@ -116,6 +116,8 @@ public:
     void StartLevelClock();
 
     RoutineScheduler& Routines() { return _routines; }
+    /// The slots that handles to this world's objects and components are checked against.
+    ObjectTable& Objects() { return _objects; }
 
     /// The subsystem of type T, made on first use.
     template <typename T>
@@ -157,6 +159,8 @@ private:
     // Lifecycle plumbing used by SceneObject and Component.
     void ComponentAttached(Component& component);
     void Activate(std::vector<Component*> components);
+    // Awake and OnEnable for one component, unless earlier callbacks destroyed or deactivated it.
+    void ActivateOne(const Ref<Component>& component);
     void Wake(Component& component);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
@@ -176,6 +180,8 @@ private:
     template <typename Callback>
     void ForEachBehaviour(Callback&& callback);
 
+    // First member, so it goes last: every object of the world has ended its life by then.
+    ObjectTable _objects;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistentScene;
     std::vector<Component*> _behaviours;  // sorted by priority, then order of waking
