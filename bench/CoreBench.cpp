@@ -76,3 +76,32 @@ void BM_EmptyFrameIdleComponents(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrameIdleComponents)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One object with one component made and destroyed again. "allocs/creation" counts the heap
+// allocations of CreateObject and AddComponent alone (the object, its transform, its component
+// and what the engine adds per object); "allocs/cycle" includes the destruction.
+void BM_CreateObjectWithComponent(benchmark::State& state) {
+    TestWorld world;
+    Engine::World& engine = world.GetWorld();
+    for (int i = 0; i < 100; ++i)  // grow the scene's root list and the update list once
+        engine.DestroyImmediate(world.CreateObject("Warm"));
+    world.CreateObject("Warm").AddComponent<IdleBehaviour>();
+
+    std::uint64_t creating = 0;
+    const std::uint64_t before = Bench::AllocationCount();
+    for (auto _ : state) {
+        const std::uint64_t start = Bench::AllocationCount();
+        Engine::SceneObject& object = world.CreateObject("Part");
+        object.AddComponent<IdleBehaviour>();
+        creating += Bench::AllocationCount() - start;
+        engine.DestroyImmediate(object);
+    }
+    state.counters["allocs/cycle"] = Bench::AllocationsPerIteration(before, state);
+    state.counters["allocs/creation"] =
+        static_cast<double>(creating) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_CreateObjectWithComponent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

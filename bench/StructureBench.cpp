@@ -19,16 +19,19 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "RawBulletWeld.h"
+#include "core/ServiceLocator.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/sdk/RecordingHapticsDevice.h"
 #include "engine/testing/TestWorld.h"
 #include "game/structures/Bolt.h"
 #include "game/structures/Connector.h"
 #include "game/structures/Structure.h"
 #include "game/structures/StructurePart.h"
+#include "services/Haptics.h"
 
 namespace {
 
@@ -112,7 +115,13 @@ const StressLayout& Layout() {
 /// and the screw connectors (each with a bolt and its spinning yaw, as in the connector prefab).
 class EngineStress {
 public:
-    EngineStress() {
+    explicit EngineStress(Engine::WeldMode welds = Engine::WeldMode::Joints) {
+        // Unscrewing plays a haptic cue through the service locator.
+        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Engine::HapticsDevice::SetCurrent(std::make_unique<Engine::RecordingHapticsDevice>());
+        CoreTemplate::Scripts::ServiceLocator::RegisterService<Game::Services::Haptics>(
+            std::make_shared<Game::Services::Haptics>());
+        Physics().SetWelds(welds);
         world.CreateScene("Stress");
         const StressLayout& layout = Layout();
         Engine::SceneObject& root = world.CreateObject("Structure");
@@ -139,7 +148,7 @@ public:
                 Engine::SceneObject& yaw = world.CreateObject("Yaw", &bolt.GetTransform());
                 bolt.AddComponent<Game::Structures::Bolt>().yaw =
                     Engine::Ref<Engine::Transform>(&yaw.GetTransform());
-                object.AddComponent<Game::Structures::Connector>();
+                connectors.push_back(&object.AddComponent<Game::Structures::Connector>());
             } else {
                 Engine::SceneObject& part = world.CreateObject("Part", &root.GetTransform());
                 Tag(part, "StructurePart");
@@ -162,7 +171,16 @@ public:
     }
     void Frame() { world.Step(1, FrameSeconds); }
 
+    ~EngineStress() {
+        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Engine::HapticsDevice::SetCurrent(nullptr);
+    }
+    EngineStress(const EngineStress&) = delete;
+    EngineStress& operator=(const EngineStress&) = delete;
+
     Engine::PhysicsWorld& Physics() { return world.GetWorld().GetSystem<Engine::PhysicsWorld>(); }
+
+    std::vector<Game::Structures::Connector*> connectors;  // in layout order
 
 private:
     static void Tag(Engine::SceneObject& object, const char* tagAndLayer) {
@@ -184,7 +202,7 @@ bool SameJointsAsTheLayout(benchmark::State& state, EngineStress& stress) {
 }
 
 void BM_StressStructure_Engine(benchmark::State& state) {
-    EngineStress stress;
+    EngineStress stress(Engine::WeldMode::Joints);
     stress.BuildBodies();
     stress.Start();
     if (!SameJointsAsTheLayout(state, stress))
@@ -240,8 +258,10 @@ public:
             Weld(*bodies[connector], *bodies[other]);
     }
     ~RawStress() {
-        for (auto& constraint : constraints)
-            world.removeConstraint(constraint.get());
+        for (auto& constraint : constraints) {
+            if (constraint)
+                world.removeConstraint(constraint.get());
+        }
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
     }
@@ -299,5 +319,119 @@ void BM_StressStructure_RawBullet(benchmark::State& state) {
     state.counters["manifolds"] = raw.dispatcher.getNumManifolds();
 }
 BENCHMARK(BM_StressStructure_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(MeasuredFrames);
+
+// --- Standing and demolition: clusters against joints against raw Bullet ---------------------
+//
+// Standing: the structure at rest, one frame per iteration, after 3 s so that whatever can
+// sleep sleeps. Demolition: from the start, one connector unscrewed every 5 frames for 10 s of
+// simulated time (the same connectors in the same order for each), one whole demolition per
+// iteration; the raw-Bullet counterpart removes the same connectors' two constraints.
+
+constexpr int StandingWarmUpFrames = 150;
+constexpr int DemolitionFrames = 500;
+constexpr int FramesPerUnscrew = 5;
+
+// The connector unscrewed at the `k`-th turn: a fixed walk over all of them.
+int DemolitionConnector(int k) {
+    return (k * 733) % Layout().ConnectorCount();
+}
+
+void ReportEngine(benchmark::State& state, EngineStress& stress) {
+    state.counters["nativeBodies"] = static_cast<double>(stress.Physics().NativeBodyCount());
+    state.counters["awakeBodies"] = static_cast<double>(stress.Physics().AwakeNativeBodyCount());
+    state.counters["clusters"] = static_cast<double>(stress.Physics().ClusterCount());
+}
+
+void StressStanding(benchmark::State& state, Engine::WeldMode welds) {
+    EngineStress stress(welds);
+    stress.BuildBodies();
+    stress.Start();
+    for (int frame = 0; frame < StandingWarmUpFrames; ++frame)
+        stress.Frame();
+    for (auto _ : state)
+        stress.Frame();
+    ReportEngine(state, stress);
+}
+
+void BM_StressStanding_Clusters(benchmark::State& state) {
+    StressStanding(state, Engine::WeldMode::Clusters);
+}
+BENCHMARK(BM_StressStanding_Clusters)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_StressStanding_RawBullet(benchmark::State& state) {
+    RawStress raw;
+    for (int frame = 0; frame < StandingWarmUpFrames; ++frame)
+        raw.Frame();
+    for (auto _ : state)
+        raw.Frame();
+    state.counters["nativeBodies"] = static_cast<double>(raw.bodies.size());
+}
+BENCHMARK(BM_StressStanding_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(MeasuredFrames);
+
+void StressDemolition(benchmark::State& state, Engine::WeldMode welds) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stress = std::make_unique<EngineStress>(welds);
+        stress->BuildBodies();
+        state.ResumeTiming();
+        stress->Start();
+        for (int frame = 0; frame < DemolitionFrames; ++frame) {
+            if (frame % FramesPerUnscrew == 0)
+                stress->connectors[static_cast<std::size_t>(DemolitionConnector(frame / FramesPerUnscrew))]
+                    ->Unscrew(1.0f, 1.0f);
+            stress->Frame();
+        }
+        state.PauseTiming();
+        ReportEngine(state, *stress);
+        stress.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StressDemolition_Clusters(benchmark::State& state) {
+    StressDemolition(state, Engine::WeldMode::Clusters);
+}
+BENCHMARK(BM_StressDemolition_Clusters)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_StressDemolition_Joints(benchmark::State& state) {
+    StressDemolition(state, Engine::WeldMode::Joints);
+}
+BENCHMARK(BM_StressDemolition_Joints)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StressDemolition_RawBullet(benchmark::State& state) {
+    const StressLayout& layout = Layout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto raw = std::make_unique<RawStress>();
+        // The layout's bodies of each connector, in the same order as the engine's connectors.
+        std::vector<int> connectorBodies;
+        for (std::size_t index = 0; index < layout.bodies.size(); ++index) {
+            if (layout.bodies[index].connector)
+                connectorBodies.push_back(static_cast<int>(index));
+        }
+        state.ResumeTiming();
+        for (int frame = 0; frame < DemolitionFrames; ++frame) {
+            if (frame % FramesPerUnscrew == 0) {
+                btRigidBody* connector =
+                    raw->bodies[static_cast<std::size_t>(connectorBodies[static_cast<std::size_t>(
+                                    DemolitionConnector(frame / FramesPerUnscrew))])]
+                        .get();
+                for (auto& constraint : raw->constraints) {
+                    if (constraint && &constraint->getRigidBodyA() == connector) {
+                        raw->world.removeConstraint(constraint.get());
+                        constraint->getRigidBodyB().activate(true);
+                        connector->activate(true);
+                        constraint.reset();
+                    }
+                }
+            }
+            raw->Frame();
+        }
+        state.PauseTiming();
+        raw.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StressDemolition_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

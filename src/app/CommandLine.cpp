@@ -23,6 +23,8 @@
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Screen.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/flow/SceneController.h"
 
 namespace Boltfall {
 namespace {
@@ -42,6 +44,9 @@ struct Options {
     std::optional<std::string> safeArea;
     std::optional<std::string> script;
     std::optional<std::string> report;
+    bool autoplay = false;
+    std::optional<long long> autoplayLevels;
+    std::optional<long long> level;
 };
 
 /// The words after an option, as the option's reader takes them.
@@ -177,6 +182,21 @@ const std::vector<OptionRow>& OptionTable() {
          Text(&Options::report, "a file")},
         {"--seed", "N", "seed of the random generator",
          Number(&Options::seed, 0, 4294967295LL, "a number from 0 to 4294967295")},
+        {"--autoplay", "[LEVELS]",
+         "play through simulated touch; exit after LEVELS finished levels (headless default: each level of "
+         "the build once)",
+         [](Arguments& arguments, Options& options) {
+             options.autoplay = true;
+             if (const std::optional<std::string> text = arguments.NextPlain()) {
+                 long long levels = 0;
+                 if (!ParseNumber(*text, levels) || levels < 1 || levels > 1000000)
+                     return std::string("needs a number of levels from 1 to 1000000, or nothing");
+                 options.autoplayLevels = levels;
+             }
+             return std::string();
+         }},
+        {"--level", "N", "start at this build index instead of the saved level",
+         Number(&Options::level, 1, 100000, "a build index from 1")},
     };
     return table;
 }
@@ -268,13 +288,28 @@ bool LoadFirstScene(Engine::World& world, const Options& options) {
 Engine::RunSettings MakeRunSettings(const Options& options, bool windowed) {
     Engine::RunSettings run;
     run.frames = options.frames.value_or(options.screenshot ? 60 : options.headless ? 1 : -1);
-    // Interactive play follows the clock; scripted, headless and screenshot runs step a fixed
-    // 1/60 s so that they replay exactly.
-    const bool interactive = windowed && !options.screenshot && !options.script;
+    // A headless autoplay runs until the autoplayer has played its levels.
+    if (options.autoplay && options.headless && !options.frames)
+        run.frames = -1;
+    // Interactive play follows the clock; scripted, autoplayed, headless and screenshot runs step a
+    // fixed 1/60 s so that they replay exactly.
+    const bool interactive = windowed && !options.screenshot && !options.script && !options.autoplay;
     run.fixedDelta = interactive ? 0.0f : ReplayFrameSeconds;
     run.screenshot = options.screenshot.value_or("");
     run.report = options.report.value_or("");
     return run;
+}
+
+// The autoplayer lives in the persistent scene, beside the level loader, for the whole run.
+void StartAutoplayer(Engine::World& world, const Options& options, std::int32_t scenesInBuild) {
+    Engine::SceneObject& object = world.CreateObject("Autoplayer", nullptr, &world.PersistentScene());
+    auto& autoplayer = object.AddComponent<Game::Autoplay::Autoplayer>();
+    std::int32_t levels = 0;
+    if (options.autoplayLevels)
+        levels = static_cast<std::int32_t>(*options.autoplayLevels);
+    else if (options.headless && !options.frames)
+        levels = std::max(1, scenesInBuild - 1);
+    autoplayer.SetLevelsToPlay(levels);
 }
 
 int RunGame(const Options& options) {
@@ -289,12 +324,25 @@ int RunGame(const Options& options) {
         Engine::Screen::SetSafeAreaOverride(Engine::Screen::ParseSafeArea(*options.safeArea));
 
     Engine::Application application(std::move(platform));
+    Engine::SceneManager& scenes = application.GetWorld().GetSystem<Engine::SceneManager>();
+    if (options.level) {
+        const std::int32_t count = scenes.SceneCountInBuild();
+        if (*options.level >= count) {
+            std::fprintf(stderr,
+                         "boltfall: --level %lld is not a level of the build (build indices 1 to %d)\n",
+                         *options.level, count - 1);
+            return 2;
+        }
+        Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
+    }
     if (sdl) {
         Engine::SdlInput::Get().Listen(*sdl);
         Engine::Renderer::Get();
     }
     if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
+    if (options.autoplay)
+        StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
     if (options.script) {
         try {
             Engine::TouchScriptPlayer::Get().PlayFile(*options.script);

@@ -18,20 +18,26 @@ namespace CoreTemplate::Scripts {
 void Initializer::Awake() {
     CoroutineRunner::I().Reset();
     ServiceLocator::Reset();
-    // A constructor that fails (a save that cannot be written) leaves the services after it
-    // unregistered; their fetches then raise. The failure is logged here rather than thrown into
-    // the engine's wake-up pass, which would abandon the rest of the scene.
-    try {
-        ServiceLocator::RegisterService(std::make_shared<Game::UI::PanelManager>(
-            Game::UI::PanelManager::FindPanels(Engine::World::Current())));
-        ServiceLocator::RegisterService(std::make_shared<CurrencySaveManager>());
-        ServiceLocator::RegisterService(std::make_shared<NewSaveManager>(SaveDelay));
-        ServiceLocator::RegisterService(std::make_shared<PerksSaveManager>());
-        ServiceLocator::RegisterService(std::make_shared<Game::Services::Haptics>());
-        ServiceLocator::RegisterService(std::make_shared<Game::Services::AdsService>());
-    } catch (const std::exception& error) {
-        Engine::Log::Error(std::string("Initializer: a service could not be created: ") + error.what());
-    }
+    // Every service is registered whatever happens to another: a wallet whose first save fails
+    // still exists (the failure is logged where it happens), and should a constructor raise all
+    // the same, the error is logged here instead of abandoning the rest of the scene's wake-up.
+    auto registerService = [](const char* name, auto make) {
+        try {
+            ServiceLocator::RegisterService(make());
+        } catch (const std::exception& error) {
+            Engine::Log::Error(std::string("Initializer: the service ") + name +
+                               " could not be created: " + error.what());
+        }
+    };
+    registerService("PanelManager", [] {
+        return std::make_shared<Game::UI::PanelManager>(
+            Game::UI::PanelManager::FindPanels(Engine::World::Current()));
+    });
+    registerService("CurrencySaveManager", [] { return std::make_shared<CurrencySaveManager>(); });
+    registerService("NewSaveManager", [] { return std::make_shared<NewSaveManager>(SaveDelay); });
+    registerService("PerksSaveManager", [] { return std::make_shared<PerksSaveManager>(); });
+    registerService("Haptics", [] { return std::make_shared<Game::Services::Haptics>(); });
+    registerService("AdsService", [] { return std::make_shared<Game::Services::AdsService>(); });
 }
 
 void Initializer::OnDestroy() {

@@ -33,6 +33,10 @@ public:
     void RedrawBombBooster();
     /// The hint label shows the hint count.
     void RedrawHintBooster();
+    /// The bomb button (nullptr when left out).
+    BoosterButton* BombBooster() const { return bombBooster.Get(); }
+    /// The pop-up that offers the rewarded advertisement (nullptr when left out).
+    BoosterRewardPanel* RewardPanel() const { return boosterRewardPanel.Get(); }
 
     static void Describe(Engine::FieldList<BoosterButtonsPanel>& fields);
 

@@ -10,6 +10,9 @@ namespace Game::UI {
 /// screen offers no way on.
 class LosePanel : public Panel {
 public:
+    /// The button that plays the same level again (nullptr when left out).
+    Engine::Button* ReplayButton() const { return replayBtn.Get(); }
+
     static void Describe(Engine::FieldList<LosePanel>& fields);
 
 protected:

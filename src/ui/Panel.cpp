@@ -13,6 +13,16 @@ const std::string CloseClip = "ClosePopup";
 Panel::~Panel() = default;
 
 void Panel::Open() {
+    // A close clip still playing must neither fade the panel out nor hide it once it is over.
+    if (_closing) {
+        StopRoutine(_closing);
+        _closing = {};
+        if (closeAnimation.Enabled()) {
+            if (Engine::ClipAnimation* clip = closeAnimation.Value().Get();
+                clip && clip->IsPlaying(CloseClip))
+                clip->Stop();
+        }
+    }
     Owner().SetActive(true);
     if (openAnimation.Enabled()) {
         if (Engine::ClipAnimation* clip = openAnimation.Value().Get()) {
@@ -34,7 +44,7 @@ void Panel::Close() {
         return;
     if (closeAnimation.Enabled()) {
         if (closeAnimation.Value().Get()) {
-            StartRoutine(WaitForAnimation(closeAnimation.Value(), CloseClip));
+            _closing = StartRoutine(WaitForAnimation(closeAnimation.Value(), CloseClip));
             return;
         }
         Engine::Log::Error("Panel '" + Owner().Path() +

@@ -15,10 +15,11 @@ namespace Game::UI {
 /// Base of every screen and pop-up: a component on a UI object that shows and hides itself,
 /// optionally through an opening and a closing clip, and tells listeners when it closes.
 ///
-/// A panel is shown while its object is active. Open activates it and either plays the clip
-/// "OpenPopup" or makes `popup` opaque. Close runs and clears OnClose, then either plays the clip
-/// "ClosePopup" and deactivates the object when that clip is over, or makes `popup` transparent
-/// and deactivates the object at once. The base keeps no shown flag of its own.
+/// A panel is shown while its object is active. Open activates it (and cancels the hiding at the end
+/// of a close clip still playing) and either plays the clip "OpenPopup" or makes `popup` opaque. Close runs
+/// and clears OnClose, then either plays the clip "ClosePopup" and deactivates the object when that clip is
+/// over, or makes `popup` transparent and deactivates the object at once. The base keeps no shown flag of its
+/// own.
 ///
 /// Subclasses override Open and Close to add steps around these, and OnEnable / OnDisable to add
 /// subscriptions; an override of OnEnable or OnDisable that does not call the base gives up the
@@ -62,6 +63,9 @@ private:
     CoreTemplate::Scripts::Optional<Engine::Ref<Engine::Button>> closeOutside;
     CoreTemplate::Scripts::Optional<Engine::Ref<Engine::ClipAnimation>> openAnimation;
     CoreTemplate::Scripts::Optional<Engine::Ref<Engine::ClipAnimation>> closeAnimation;
+    // The running wait for the close clip; an Open stops it, so a panel reopened while its close
+    // clip plays stays shown.
+    Engine::RoutineHandle _closing;
 };
 
 }  // namespace Game::UI

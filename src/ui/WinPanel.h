@@ -10,6 +10,11 @@ namespace Game::UI {
 /// same level again. Either button may be left out, and the screen then offers no such action.
 class WinPanel : public Panel {
 public:
+    /// The button that goes on to the following level (nullptr when left out).
+    Engine::Button* NextButton() const { return nextBtn.Get(); }
+    /// The button that plays the same level again (nullptr when left out).
+    Engine::Button* ReplayButton() const { return replayBtn.Get(); }
+
     static void Describe(Engine::FieldList<WinPanel>& fields);
 
 protected:

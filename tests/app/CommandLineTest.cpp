@@ -61,6 +61,9 @@ TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
         {"--report", "--report: needs a file"},
         {"--data-dir", "--data-dir: needs a directory"},
         {"--screenshot /tmp/never.png --frames 0", "--screenshot needs at least one frame to draw"},
+        {"--autoplay 0", "--autoplay: needs a number of levels"},
+        {"--level 0", "--level: needs a build index from 1"},
+        {"--level", "--level: needs a build index from 1"},
         {"--bogus", "unknown option --bogus"},
     };
     for (const Case& c : cases) {
@@ -77,10 +80,18 @@ TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
 TEST_F(Options, HelpListsEveryOption) {
     const Outcome outcome = Boltfall("--help");
     EXPECT_EQ(outcome.exitCode, 0);
-    for (const char* option : {"--help", "--headless", "--frames N", "--scene FILE", "--check [FILE...]",
-                               "--data-dir DIR", "--window WxH", "--fullscreen", "--screenshot FILE",
-                               "--safe-area X,Y,W,H", "--script FILE", "--report FILE", "--seed N"})
+    for (const char* option :
+         {"--help", "--headless", "--frames N", "--scene FILE", "--check [FILE...]", "--data-dir DIR",
+          "--window WxH", "--fullscreen", "--screenshot FILE", "--safe-area X,Y,W,H", "--script FILE",
+          "--report FILE", "--seed N", "--autoplay [LEVELS]", "--level N"})
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+}
+
+TEST_F(Options, ALevelOutsideTheBuildIsAUsageError) {
+    const Outcome outcome = Boltfall("--headless --level 100000 " + dataDir);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.output.find("--level 100000 is not a level of the build"), std::string::npos)
+        << outcome.output;
 }
 
 TEST_F(Options, AHeadlessRunWritesItsReport) {

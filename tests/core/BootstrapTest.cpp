@@ -231,24 +231,54 @@ TEST_F(BootstrapTest, WalletAndBoostersSurviveARestartOfTheApplication) {
     std::filesystem::remove_all(directory);
 }
 
-TEST_F(BootstrapTest, FailingServiceLeavesTheLaterOnesUnregistered) {
-    Engine::Testing::TestWorld world;
-    Game game(world);
-    // On a fresh install the wallet saves while it is built; that write fails.
-    Engine::AtomicFile::InjectFailureAfter(0);
-    game.LoadLevel();
-    EXPECT_TRUE(ServiceLocator::HasService<PanelManager>());
-    EXPECT_FALSE(ServiceLocator::HasService<CurrencySaveManager>());
-    EXPECT_TRUE(
-        world.Logs().Contains(Engine::LogLevel::Error, "Initializer: a service could not be created"));
-    try {
-        ServiceLocator::GetService<NewSaveManager>();
-        ADD_FAILURE() << "the save manager was registered";
-    } catch (const Engine::InvalidOperationError& error) {
-        EXPECT_NE(std::string(error.what()).find("NewSaveManager registered."), std::string::npos)
-            << error.what();
+// A fresh install whose first saves fail (a full disk, a read-only folder) still gets all six
+// services, so the level is played and every later change tries to save again. Each failed write
+// is logged once, where it happens; nothing else fails because of it.
+TEST_F(BootstrapTest, FailedFirstSavesStillRegisterEveryService) {
+    struct Case {
+        const char* what;
+        bool readOnly;
+        std::size_t failedWrites;  // logged lines naming a write that failed
+    } cases[] = {
+        {"the first write fails", false, 1},
+        {"the data folder is read-only", true, 3},  // the wallet, the inventory, the save manager
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetStatics();
+        Engine::Testing::TestWorld world;
+        Game game(world);
+        if (c.readOnly && !StorageTestSupport::MakeReadOnly(world.DataDirectory())) {
+            StorageTestSupport::MakeWritable(world.DataDirectory());
+            continue;  // this user can write into read-only folders
+        }
+        if (!c.readOnly)
+            Engine::AtomicFile::InjectFailureAfter(0);
+        game.LoadLevel();
+        if (c.readOnly)
+            StorageTestSupport::MakeWritable(world.DataDirectory());
+
+        EXPECT_TRUE(AllSixRegistered());
+        std::size_t failedWrites = 0;
+        for (const Engine::LogEntry& entry : world.Logs().Entries()) {
+            if (entry.level != Engine::LogLevel::Error)
+                continue;
+            if (entry.message.find("Could not save") != std::string::npos) {
+                ++failedWrites;
+            } else {
+                EXPECT_TRUE(entry.message.rfind("File not found: ", 0) == 0 ||
+                            entry.message.rfind("Key not found: ", 0) == 0)
+                    << "an error other than the failed write: " << entry.message;
+            }
+        }
+        EXPECT_EQ(failedWrites, c.failedWrites);
+
+        // The next announced change saves.
+        ServiceLocator::GetService<CurrencySaveManager>().CurrencySaveData().AdjustMoney(100, false);
+        EXPECT_EQ(nlohmann::json::parse(StorageTestSupport::ReadText(world.DataDirectory() /
+                                                                     "save.json"))["playerSaveData"]["money"],
+                  100);
     }
-    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Error, "PostInitializer: No service of type"));
 }
 
 TEST_F(BootstrapTest, DestructionStopsWhereTheSaveManagerIsMissing) {

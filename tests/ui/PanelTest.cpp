@@ -72,6 +72,30 @@ TEST_F(PanelBehaviour, AnimatedCloseHidesWhenTheCloseStateIsNoLongerEnabled) {
     EXPECT_FALSE(Shown());
 }
 
+// Opened again while its close clip plays, a panel stays shown after the clip would have ended,
+// whether it reopens through its open clip or plainly.
+TEST_F(PanelBehaviour, APanelReopenedDuringItsCloseClipStaysShown) {
+    for (const bool openAnimation : {false, true}) {
+        SCOPED_TRACE(openAnimation ? "open clip" : "plain open");
+        LoadOne({.name = openAnimation ? "Reopened" : "Plain",
+                 .openAnimation = openAnimation,
+                 .closeAnimation = true,
+                 .clipSeconds = 0.25f});
+        panel->Close();
+        world.Step(2, 0.0625f);
+        ASSERT_TRUE(Shown());
+        panel->Open();
+        world.Step(8, 0.0625f);  // well past the end of either clip
+        EXPECT_TRUE(Shown());
+        EXPECT_NEAR(group->Alpha(), 1.0f, 1e-5f);
+
+        // Closing again still hides it when that clip is over.
+        panel->Close();
+        world.Step(6, 0.0625f);
+        EXPECT_FALSE(Shown());
+    }
+}
+
 TEST_F(PanelBehaviour, ACloseClipThatCannotPlayHidesAtOnce) {
     LoadOne({.closeAnimation = true, .withCloseClip = false});
     panel->Close();

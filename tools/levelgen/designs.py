@@ -128,7 +128,7 @@ def level_2():
     return dict(
         file="content/prefabs/levels/level-2-structure.json", title="TwoStoreyTower",
         parts=parts, connectors=connectors,
-        camera=dict(pivot=[0, 2.4, 0], yaw=-22, pitch=14, distance=11, fov=50),
+        camera=dict(pivot=[0, 2.5, 0], yaw=-22, pitch=14, distance=11.5, fov=50),
         scene=dict(file="content/scenes/level-2.json", name="Level2", type=0,
                    instruction="Some <color=#FFD400>bolts</color> hide at the back: swipe to look around!"),
     )
@@ -174,19 +174,19 @@ def level_3():
                 name="%sBolt%d" % (name, index + 1), facing="up",
                 position=[normal[0] * near + across[0], top + 0.08, normal[1] * near + across[1]],
                 holds=["Column", "Platform" + name, load["name"]]))
-    # A jib on top, reaching out over the right side: freed, it tips off the column with its crate.
+    # A jib on top, resting on the column by its last 0.6 m only: freed, it tips off with its crate.
     jib_y = column_height + 0.125
-    jib = dict(name="Jib", kind="plank", position=[0.9, jib_y, 0], scale=[2.6, 0.25, 0.8], mass=1.2, color="#C9634A")
-    jib_crate = dict(name="CrateJib", kind="block", position=[1.0, jib_y + 0.125 + 0.25, 0],
+    jib = dict(name="Jib", kind="plank", position=[1.3, jib_y, 0], scale=[2.6, 0.25, 0.8], mass=1.2, color="#C9634A")
+    jib_crate = dict(name="CrateJib", kind="block", position=[1.2, jib_y + 0.125 + 0.25, 0],
                      scale=[0.5, 0.5, 0.5], mass=0.5, color="#D9A55A")
     parts += [jib, jib_crate]
-    for index, x in enumerate((-0.2, 0.3)):
+    for index, x in enumerate((0.2, 0.5)):
         connectors.append(dict(name="JibBolt%d" % (index + 1), facing="up",
                                position=[x, jib_y + 0.125 + 0.08, 0], holds=["Column", "Jib", "CrateJib"]))
     return dict(
         file="content/prefabs/levels/level-3-structure.json", title="ColumnScaffold",
         parts=parts, connectors=connectors,
-        camera=dict(pivot=[0, 3.6, 0], yaw=-35, pitch=24, distance=13, fov=50),
+        camera=dict(pivot=[0, 3.9, 0], yaw=-35, pitch=22, distance=14, fov=50),
         scene=dict(file="content/scenes/level-3.json", name="Level3", type=1,
                    instruction="Bring the whole <color=#FFD400>scaffold</color> down!"),
     )

@@ -9,15 +9,16 @@ namespace CoreTemplate::Scripts {
 ///
 /// A listener is an Engine::Delegate: its identity is its owner and handler, so a listener built
 /// anew for the same owner and member function unsubscribes the earlier one. During a publication,
-/// listeners whose owner (a scene object or component) has been destroyed are skipped and stay in
-/// the list; subscriptions and unsubscriptions made by a listener take effect from the next
-/// publication; a listener may publish again and that publication runs to completion first. An error
-/// raised by a listener propagates out of Publish and the listeners after it do not run.
-/// Publishing allocates nothing.
+/// listeners whose owner (a scene object or component) has been destroyed are skipped; a later
+/// subscription drops them from the list; subscriptions and unsubscriptions made by a listener take effect
+/// from the next publication; a listener may publish again and that publication runs to completion first. An
+/// error raised by a listener propagates out of Publish and the listeners after it do not run. Publishing
+/// allocates nothing.
 ///
 /// Prefer member-function listeners (`Subscribe(type, this, &Foo::OnBar)`). A lambda listener built as
-/// `Engine::Delegate<>(owner, lambda, key)` is identified by owner and key only, so give each lambda of
-/// one owner its own key if they are to be unsubscribed separately.
+/// `Engine::Delegate<>(owner, lambda, key)` is identified by owner and key, so a listener built anew
+/// with both unsubscribes it; one built as `Engine::Delegate<>(owner, lambda)` has an identity of its
+/// own: keep it (or a copy) to unsubscribe it.
 template <typename T>
 class EventBus : public KeyedBus<T> {
 protected:

@@ -59,7 +59,7 @@ public:
         events.clear();
     }
 
-    /// Subscriptions held under `type`, including those whose owner is gone.
+    /// Subscriptions held under `type`, including those whose owner is gone and not yet dropped.
     static std::size_t ListenerCount(T type) {
         const auto& events = Events();
         auto it = events.find(type);

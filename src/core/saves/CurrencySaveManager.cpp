@@ -23,12 +23,22 @@ void CurrencySaveManager::LoadPlayerData() {
         Engine::SaveFile::Load(key, _currencySaveData);
     } catch (const Engine::SaveKeyNotFoundError& error) {
         Engine::Log::Error(std::string("Key not found: ") + error.what());
-        SavePlayerData();
+        SaveStartingValues();
     } catch (const Engine::SaveFileNotFoundError& error) {
         Engine::Log::Error(std::string("File not found: ") + error.what());
-        SavePlayerData();
+        SaveStartingValues();
     } catch (const std::exception& error) {
         Engine::Log::Error(std::string("An error occurred: ") + error.what());
+    }
+}
+
+void CurrencySaveManager::SaveStartingValues() {
+    // Nothing is lost when this first save fails (there was nothing stored to lose), and the manager
+    // must exist all the same: the failure is logged and the next change saves again.
+    try {
+        SavePlayerData();
+    } catch (const std::exception& error) {
+        Engine::Log::Error(std::string("Could not save the starting wallet: ") + error.what());
     }
 }
 

@@ -23,7 +23,8 @@ public:
     const ::CoreTemplate::Scripts::CurrencySaveData& CurrencySaveData() const { return _currencySaveData; }
 
     /// Overwrites the wallet from the save file; logs "Key not found: ", "File not found: " (then
-    /// saves) or "An error occurred: " (no save) with the serializer's message.
+    /// saves; a failed save is logged, not raised) or "An error occurred: " (no save) with the
+    /// serializer's message.
     void LoadPlayerData();
     /// Writes the wallet under "playerSaveData"; write errors propagate to the caller.
     void SavePlayerData();
@@ -32,6 +33,8 @@ public:
     void Dispose() override;
 
 private:
+    // Saves what a missing file or key starts with; a failure is logged, not raised.
+    void SaveStartingValues();
     ::CoreTemplate::Scripts::CurrencySaveData _currencySaveData;
     bool _subscribed = false;
 };

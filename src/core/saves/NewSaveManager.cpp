@@ -34,14 +34,14 @@ void NewSaveManager::Save() {
     writer.Close();
 }
 
-Engine::Routine NewSaveManager::SaveRoutine(std::weak_ptr<bool> alive, NewSaveManager* manager, float delay) {
+Engine::Routine NewSaveManager::SaveRoutine(Engine::LifeId alive, NewSaveManager* manager, float delay) {
     co_await Engine::WaitForSeconds{delay};
-    if (!alive.expired())
+    if (alive.Alive())
         manager->Save();
 }
 
 void NewSaveManager::SaveGameDataDelayed() {
-    CoroutineRunner::I().RunCoroutine(SaveCoroutineId, SaveRoutine(_alive, this, _delay));
+    CoroutineRunner::I().RunCoroutine(SaveCoroutineId, SaveRoutine(_life.Id(), this, _delay));
 }
 
 void NewSaveManager::Load() {

@@ -5,6 +5,7 @@
 
 #include "core/IService.h"
 #include "core/saves/ISaveable.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/storage/SaveFile.h"
 
@@ -47,15 +48,16 @@ private:
     void Save();
     /// (Re)starts the delayed save in the routine runner.
     void SaveGameDataDelayed();
-    static Engine::Routine SaveRoutine(std::weak_ptr<bool> alive, NewSaveManager* manager, float delay);
+    static Engine::Routine SaveRoutine(Engine::LifeId alive, NewSaveManager* manager, float delay);
 
     // Registration order is the set's enumeration order (deterministic; each member at most once).
     std::vector<ISaveable*> _saveables;
     const Engine::SaveSettings _settings;
     const float _delay;
     // Lets a delayed save that outlives this manager (it belongs to the routine runner) see that
-    // the manager is gone instead of calling into freed memory.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // the manager is gone instead of calling into freed memory. A service may outlive the world
+    // it was made in, so its life is kept in the run's table.
+    Engine::Lifetime _life{Engine::ObjectTable::Run()};
     bool _subscribed = false;
 };
 

@@ -23,7 +23,8 @@ public:
     const ::CoreTemplate::Scripts::PerksSaveData& PerksSaveData() const { return _perksSaveData; }
 
     /// Overwrites the inventory from the save file; logs "Key not found: ", "File not found: "
-    /// (then saves) or "An error occurred: " (no save) with the serializer's message.
+    /// (then saves; a failed save is logged, not raised) or "An error occurred: " (no save) with the
+    /// serializer's message.
     void LoadPerksData();
     /// Writes the inventory under "perksSaveData"; write errors propagate to the caller.
     void SavePerksData();
@@ -32,6 +33,8 @@ public:
     void Dispose() override;
 
 private:
+    // Saves what a missing file or key starts with; a failure is logged, not raised.
+    void SaveStartingValues();
     ::CoreTemplate::Scripts::PerksSaveData _perksSaveData;
     bool _subscribed = false;
 };

@@ -24,8 +24,10 @@ inline std::uintptr_t NextFreeDelegateKey() {
 }  // namespace Detail
 
 /// A callback with an identity: its owner and the handler it names. Two delegates built separately
-/// for the same owner and member function are equal, so either removes the other's subscription.
-/// A delegate whose owner is a scene object or component reads as dead once that owner is destroyed.
+/// for the same owner and member function are equal, so either removes the other's subscription;
+/// so are two callables of one owner built with the same key. A callable built with an owner but
+/// no key has an identity of its own, shared only by its copies. A delegate whose owner is a scene
+/// object or component reads as dead once that owner is destroyed.
 template <typename... Args>
 class Delegate {
 public:
@@ -42,12 +44,24 @@ public:
         WatchOwner(owner);
     }
 
-    /// Any callable, identified by `owner` and `key` (a handler name or tag chosen by the caller).
+    /// Any callable, identified by `owner` and `key` (a handler name or tag chosen by the caller):
+    /// a delegate built anew with the same owner and key removes this one's subscription.
     template <typename T, typename Callable>
-    requires std::is_invocable_v<Callable, Args...> Delegate(T* owner, Callable callable,
-                                                             std::uintptr_t key = 0)
+    requires std::is_invocable_v<Callable, Args...> Delegate(T* owner, Callable callable, std::uintptr_t key)
         : _call(std::move(callable)), _owner(owner) {
         std::memcpy(_method.data(), &key, sizeof(key));
+        WatchOwner(owner);
+    }
+
+    /// Any callable of `owner`, with an identity of its own: only this delegate and its copies
+    /// remove its subscription, so two lambdas of one owner never remove each other.
+    template <typename T, typename Callable>
+    requires std::is_invocable_v<Callable, Args...> Delegate(T* owner, Callable callable)
+        : _call(std::move(callable)), _owner(owner) {
+        const std::uintptr_t key = Detail::NextFreeDelegateKey();
+        std::memcpy(_method.data(), &key, sizeof(key));
+        // Keys chosen by callers fill the first bytes only; this mark keeps the drawn ones apart.
+        _method.back() = 1;
         WatchOwner(owner);
     }
 
@@ -68,7 +82,7 @@ public:
     }
 
     /// False once an owner that is a scene object or component has been destroyed.
-    bool Alive() const { return !_watchesLife || !_life.expired(); }
+    bool Alive() const { return !_watchesLife || _life.Alive(); }
     const void* Owner() const { return _owner; }
     void operator()(Args... args) const { _call(std::forward<Args>(args)...); }
 
@@ -93,19 +107,28 @@ private:
     const void* _owner = nullptr;
     const std::type_info* _methodType = nullptr;
     std::array<unsigned char, 16> _method{};
-    std::weak_ptr<LifeToken> _life;
+    LifeId _life;
     bool _watchesLife = false;
 };
 
 /// A multicast callback: listeners are called in the order they were added. Adds and removes made
 /// while an invocation runs take effect from the next invocation. Listeners whose owner has been
-/// destroyed are skipped (and stay in the list). Invoking allocates nothing.
+/// destroyed are skipped, and dropped from the list by a later Add (each time the list has doubled
+/// since the last look, so adding stays constant on average). Invoking allocates nothing.
 template <typename... Args>
 class Event {
 public:
     using Listener = Delegate<Args...>;
 
-    void Add(Listener listener) { Writable().push_back(std::move(listener)); }
+    void Add(Listener listener) {
+        auto& list = Writable();
+        // Nobody unsubscribes a listener whose owner was destroyed without doing so itself.
+        if (list.size() >= _pruneAt) {
+            std::erase_if(list, [](const Listener& entry) { return !entry.Alive(); });
+            _pruneAt = std::max(MinimumPruneSize, 2 * list.size());
+        }
+        list.push_back(std::move(listener));
+    }
     template <typename T, typename Handler>
     void Add(T* owner, Handler handler) {
         Add(Listener(owner, std::move(handler)));
@@ -172,7 +195,7 @@ public:
     }
 
     void Clear() { _listeners.reset(); }
-    /// Subscriptions held, including those whose owner is gone.
+    /// Subscriptions held, including those whose owner is gone and not yet dropped.
     std::size_t Count() const { return _listeners ? _listeners->size() : 0; }
     bool Empty() const { return Count() == 0; }
 
@@ -187,7 +210,12 @@ private:
         return *_listeners;
     }
 
+    // Lists shorter than this are never searched for dead listeners.
+    static constexpr std::size_t MinimumPruneSize = 8;
+
     std::shared_ptr<std::vector<Listener>> _listeners;
+    // The list length at which the next Add drops dead listeners.
+    std::size_t _pruneAt = MinimumPruneSize;
 };
 
 }  // namespace Engine

@@ -5,6 +5,8 @@
 namespace Engine {
 
 SceneObject::SceneObject(std::string name) : _name(std::move(name)) {
+    // Room for the transform and one more: most objects carry at least one component.
+    _components.reserve(2);
     auto transform = std::make_unique<Transform>();
     transform->_owner = this;
     transform->_awoken = true;

@@ -13,6 +13,7 @@
 namespace Engine {
 
 class PhysicsWorld;
+class ConfigurableJoint;
 
 /// Base of the joints. A joint sits on the object of its own body (the RigidBody on the same
 /// object) and ties it to `connectedBody`, or to the fixed world when there is none. A joint
@@ -91,6 +92,7 @@ private:
     int _overloadedSubsteps = 0;
     float _currentForce = 0.0f;
     float _currentTorque = 0.0f;
+    ConfigurableJoint* _configurable = nullptr;  // this joint as one, once registered
 };
 
 }  // namespace Engine

@@ -104,8 +104,7 @@ void PhysicsWorld::SetWelds(WeldMode mode) {
         return;
     _weldMode = mode;
     for (Joint* joint : _joints) {
-        if (auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
-            configurable && configurable->_rigidWeld)
+        if (auto* configurable = joint->_configurable; configurable && configurable->_rigidWeld)
             MarkDirty(*joint);
     }
 }
@@ -133,7 +132,7 @@ void PhysicsWorld::DissolveCluster(PhysicsCluster& cluster) {
     btRigidBody& native = *cluster.body;
     // Constraints holding the cluster's body go first; they are rebuilt where they held.
     for (Joint* joint : _joints) {
-        auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+        auto* configurable = joint->_configurable;
         if (!configurable || !configurable->_constraint)
             continue;
         const btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
@@ -276,7 +275,7 @@ void PhysicsWorld::FormClusters() {
     // Constraints and riding triggers of the bodies that moved between Bullet bodies are built
     // again against the bodies that carry them now.
     for (Joint* joint : _joints) {
-        auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+        auto* configurable = joint->_configurable;
         if (!configurable || configurable->_welded || !joint->_built)
             continue;
         const RigidBody* own = SimulatedBodyOn(joint->Owner());

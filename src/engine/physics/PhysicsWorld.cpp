@@ -276,6 +276,7 @@ void PhysicsWorld::Register(Joint& joint) {
     if (joint._world == this)
         return;
     joint._world = this;
+    joint._configurable = dynamic_cast<ConfigurableJoint*>(&joint);
     joint._reanchor = true;
     _joints.push_back(&joint);
     if (auto* spring = dynamic_cast<SpringJoint*>(&joint))
@@ -377,7 +378,7 @@ void PhysicsWorld::BuildPending() {
     _dirtyJoints.clear();
     std::vector<Joint*> constraints;
     for (Joint* joint : joints) {
-        auto* configurable = dynamic_cast<ConfigurableJoint*>(joint);
+        auto* configurable = joint->_configurable;
         RigidBody* own = SimulatedBodyOn(joint->Owner());
         if (configurable && own &&
             (configurable->_welded || QualifiesAsWeld(*configurable, *own, joint->ConnectedBody()))) {
@@ -588,7 +589,7 @@ void PhysicsWorld::TearDownJointsOf(RigidBody& body) {
     auto holds = [&](Joint& joint) {
         if (&joint.Owner() == &body.Owner() || joint.ConnectedBody() == &body)
             return true;
-        auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
+        auto* configurable = joint._configurable;
         if (configurable && (configurable->_weldOwn == &body || configurable->_weldConnected == &body))
             return true;
         if (!native || !configurable || !configurable->_constraint)
@@ -785,7 +786,7 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
         Log::Warning(joint.TypeName() + " on '" + joint.Owner().Path() + "' is connected to its own body.");
         return;
     }
-    if (auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint)) {
+    if (auto* configurable = joint._configurable) {
         const bool weld = QualifiesAsWeld(*configurable, *own, connected);
         if (weld && configurable->_welded && configurable->_weldOwn == own &&
             configurable->_weldConnected == connected && !joint._reanchor) {
@@ -857,8 +858,7 @@ void PhysicsWorld::BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, R
 }
 
 void PhysicsWorld::TearDownJoint(Joint& joint) {
-    if (auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
-        configurable && configurable->_welded) {
+    if (auto* configurable = joint._configurable; configurable && configurable->_welded) {
         // The welded bodies are grouped again without this weld; the pieces wake.
         configurable->_welded = false;
         for (RigidBody* end : {configurable->_weldOwn, configurable->_weldConnected}) {
@@ -871,8 +871,7 @@ void PhysicsWorld::TearDownJoint(Joint& joint) {
         configurable->_weldConnected = nullptr;
         EraseValue(_welds, configurable);
     }
-    if (auto* configurable = dynamic_cast<ConfigurableJoint*>(&joint);
-        configurable && configurable->_constraint) {
+    if (auto* configurable = joint._configurable; configurable && configurable->_constraint) {
         btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
         if (joint._built)
             _dynamics->removeConstraint(&constraint);
@@ -1020,7 +1019,7 @@ void PhysicsWorld::CheckJointLoads() {
     for (Joint* joint : _joints) {
         if (!joint->_built || joint->_broken)
             continue;
-        if (auto* configurable = dynamic_cast<ConfigurableJoint*>(joint)) {
+        if (auto* configurable = joint->_configurable) {
             if (!configurable->_constraint) {
                 // A weld, or both ends in one cluster: nothing is solved, nothing is carried.
                 joint->_currentForce = 0.0f;
@@ -1054,7 +1053,7 @@ void PhysicsWorld::CheckJointLoads() {
         if (++joint->_overloadedSubsteps < 2)
             continue;
         joint->_broken = true;
-        if (auto* configurable = dynamic_cast<ConfigurableJoint*>(joint))
+        if (auto* configurable = joint->_configurable)
             configurable->_constraint->setEnabled(false);
         _brokenJoints.emplace_back(joint);
     }

@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float ParsedProgress = 0.9f;
-// A load is built at the latest in the frame hook after the one that first saw it, waiting for
-// its worker then if need be: loads finish within a known number of frames on any machine.
+// A load is built in the frame hook after the one that first saw it, waiting for its worker then
+// if need be, and never earlier even when its worker was quick: loads finish after the same number
+// of frames on any machine and under any load, so that runs at a fixed step replay exactly.
 constexpr int FramesBeforeWaiting = 1;
 
 bool Ready(std::future<ParseResult>& future) {
@@ -169,7 +170,7 @@ void SceneManager::AfterLateUpdate() {
     while (!_queue.empty()) {
         Pending& pending = _queue.front();
         if (pending.parsing.valid()) {
-            if (!Ready(pending.parsing) && pending.framesWaited++ < FramesBeforeWaiting) {
+            if (pending.framesWaited++ < FramesBeforeWaiting) {
                 for (Pending& later : _queue) {
                     if (later.parsing.valid() && Ready(later.parsing)) {
                         later.operation->_progress = std::max(later.operation->_progress, ParsedProgress);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,52 @@ TEST_F(EventBusTest, ListenersOfADestroyedObjectAreSkippedButKept) {
     StructureEventBus::Publish(StructureEventType::ConnectorDetached);
     EXPECT_EQ(journal, (std::vector<std::string>{"A:detached", "C:detached"}));
     EXPECT_EQ(StructureEventBus::ListenerCount(StructureEventType::ConnectorDetached), 3u);
+}
+
+// Listeners that never unsubscribe (their owner was destroyed with its level) are skipped, and
+// later subscriptions drop them: over many level loads the list stays as long as what is alive.
+TEST_F(EventBusTest, ListenersOfDestroyedObjectsAreDroppedAsLevelsComeAndGo) {
+    StructureListener& survivor = MakeListener("Survivor");
+    survivor.Listen();
+    constexpr int Levels = 200;
+    std::size_t longest = 0;
+    for (int level = 0; level < Levels; ++level) {
+        StructureListener& listener = MakeListener("Level" + std::to_string(level));
+        listener.Listen();
+        Engine::Destroy(listener.Owner());
+        world.Step();
+        longest = std::max(longest, StructureEventBus::ListenerCount(StructureEventType::ConnectorDetached));
+    }
+    EXPECT_LE(longest, 16u) << "dead listeners pile up with every level";
+    journal.clear();
+    StructureEventBus::Publish(StructureEventType::ConnectorDetached);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Survivor:detached"}));
+}
+
+// Each lambda listener of one owner built without a key is a subscription of its own: unsubscribing
+// one leaves the other, while a listener built anew with an owner and a key removes the earlier one.
+TEST_F(EventBusTest, LambdaListenersOfOneOwnerAreUnsubscribedSeparately) {
+    StructureListener& owner = MakeListener("Owner");
+    const StructureEventBus::Listener first(&owner, [&] { journal.push_back("first"); });
+    const StructureEventBus::Listener second(&owner, [&] { journal.push_back("second"); });
+    StructureEventBus::Subscribe(StructureEventType::ConnectorDetached, first);
+    StructureEventBus::Subscribe(StructureEventType::ConnectorDetached, second);
+    StructureEventBus::Subscribe(StructureEventType::ConnectorDetached,
+                                 StructureEventBus::Listener(
+                                     &owner, [&] { journal.push_back("keyed"); }, 7));
+
+    const StructureEventBus::Listener copyOfFirst = first;
+    StructureEventBus::Unsubscribe(StructureEventType::ConnectorDetached, copyOfFirst);
+    StructureEventBus::Publish(StructureEventType::ConnectorDetached);
+    EXPECT_EQ(journal, (std::vector<std::string>{"second", "keyed"}));
+
+    journal.clear();
+    StructureEventBus::Unsubscribe(StructureEventType::ConnectorDetached, StructureEventBus::Listener(
+                                                                              &owner, [] {}, 7));
+    StructureEventBus::Unsubscribe(StructureEventType::ConnectorDetached,
+                                   StructureEventBus::Listener(&owner, [] {}));
+    StructureEventBus::Publish(StructureEventType::ConnectorDetached);
+    EXPECT_EQ(journal, (std::vector<std::string>{"second"})) << "a new keyless listener matches nothing";
 }
 
 TEST_F(EventBusTest, ChangesMadeDuringAPublicationTakeEffectFromTheNextOne) {

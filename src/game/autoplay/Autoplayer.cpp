@@ -1,0 +1,478 @@
+#include "game/autoplay/Autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ServiceLocator.h"
+#include "core/events/GameEvents.h"
+#include "core/saves/CurrencySaveManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/input/SimulatedTouch.h"
+#include "engine/input/Touch.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/LocalAdMediation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRect.h"
+#include "game/boosters/BoosterController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/SceneController.h"
+#include "game/interaction/ConnectorTouchController.h"
+#include "game/structures/Connector.h"
+#include "game/structures/Structure.h"
+#include "ui/BoosterButtonsPanel.h"
+#include "ui/BoosterRewardPanel.h"
+#include "ui/LosePanel.h"
+#include "ui/MainCanvas.h"
+#include "ui/MapPanel.h"
+#include "ui/ScenarioInstructionPanel.h"
+#include "ui/WinPanel.h"
+
+namespace Game::Autoplay {
+namespace {
+
+using CoreTemplate::Scripts::GameStateEventType;
+using Game::Interaction::ConnectorTouchController;
+using Game::Structures::Connector;
+
+const char* StateName(GameStateEventType state) {
+    switch (state) {
+        case GameStateEventType::Menu:
+            return "Menu";
+        case GameStateEventType::GameplayDefault:
+            return "GameplayDefault";
+        case GameStateEventType::GameplaySpecial:
+            return "GameplaySpecial";
+        case GameStateEventType::WinGame:
+            return "WinGame";
+        case GameStateEventType::LoseGame:
+            return "LoseGame";
+        case GameStateEventType::Settings:
+            return "Settings";
+        case GameStateEventType::Previous:
+            return "Previous";
+    }
+    return "Unknown";
+}
+
+bool IsGameplay(GameStateEventType state) {
+    return state == GameStateEventType::GameplayDefault || state == GameStateEventType::GameplaySpecial;
+}
+
+GameStateEventType CurrentState() {
+    const Game::Flow::GameController* controller = Game::Flow::GameController::Existing();
+    return controller ? controller->GameState() : GameStateEventType::Menu;
+}
+
+template <typename T>
+T* FindPanel() {
+    return Engine::World::Current().FindFirst<T>(Engine::Include::Inactive);
+}
+
+bool Shown(const Engine::Component* component) {
+    return component && component->Owner().ActiveInHierarchy();
+}
+
+// Whether `object` is `ancestor` or lies under it.
+bool IsUnder(const Engine::SceneObject* object, const Engine::SceneObject& ancestor) {
+    for (; object; object = object->Parent()) {
+        if (object == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+Engine::SimulatedTouch& Fingers() {
+    return Engine::Touch::Get().Simulated();
+}
+
+Engine::LayerMask PickMask() {
+    return Engine::LayerMask::FromNames(
+        {ConnectorTouchController::ConnectorLayerName, ConnectorTouchController::StructurePartLayerName});
+}
+
+}  // namespace
+
+void Autoplayer::Describe(Engine::FieldList<Autoplayer>& fields) {
+    fields.Field("replayWins", &Autoplayer::replayWins).Field("levelsToPlay", &Autoplayer::levelsToPlay);
+}
+
+void Autoplayer::OnEnable() {
+    ReportFigures();
+}
+
+void Autoplayer::OnDisable() {
+    Engine::RunReport::RemoveOwner(this);
+}
+
+void Autoplayer::ReportFigures() {
+    const Engine::Ref<Autoplayer> self(this);
+    Engine::RunReport::Add(
+        "levels",
+        [self] {
+            const Autoplayer* live = self.Get();
+            if (!live)
+                return nlohmann::json();
+            nlohmann::json levels = nlohmann::json::array();
+            for (const LevelResult& result : live->_results) {
+                levels.push_back({{"level", result.level},
+                                  {"displayed", result.displayed},
+                                  {"outcome", result.won ? "won" : "lost"},
+                                  {"seconds", std::round(result.seconds * 100.0) / 100.0},
+                                  {"bombsUsed", result.bombsUsed}});
+            }
+            return levels;
+        },
+        this);
+    Engine::RunReport::Add(
+        "coins",
+        [] {
+            using CoreTemplate::Scripts::CurrencySaveManager;
+            using CoreTemplate::Scripts::ServiceLocator;
+            if (!ServiceLocator::HasService<CurrencySaveManager>())
+                return nlohmann::json();
+            return nlohmann::json(
+                ServiceLocator::GetService<CurrencySaveManager>().CurrencySaveData().Money());
+        },
+        this);
+    Engine::RunReport::Add(
+        "gameState", [] { return nlohmann::json(StateName(CurrentState())); }, this);
+}
+
+void Autoplayer::LateUpdate() {
+    TrackLevel();
+    if (!_steps.empty()) {
+        const FingerStep step = _steps.front();
+        _steps.pop_front();
+        switch (step.kind) {
+            case FingerStep::Kind::Down:
+                Fingers().Down(FingerId, step.at);
+                break;
+            case FingerStep::Kind::Move:
+                Fingers().Move(FingerId, step.at);
+                break;
+            case FingerStep::Kind::Up:
+                Fingers().Up(FingerId);
+                break;
+            case FingerStep::Kind::Pause:
+                break;
+        }
+        return;
+    }
+    Decide();
+}
+
+// Levels begin when play starts and end with the win or the loss.
+void Autoplayer::TrackLevel() {
+    const GameStateEventType state = CurrentState();
+    const double now = Engine::Time::GameTime();
+    if (!_inLevel && IsGameplay(state)) {
+        _inLevel = true;
+        _current = LevelResult();
+        if (const Game::Flow::SceneController* loader = Game::Flow::SceneController::Existing())
+            _current.level = loader->LevelToLoad();
+        if (Game::UI::MainCanvas* canvas = Game::UI::MainCanvas::Existing())
+            _current.displayed = canvas->LevelDisplayed();
+        _levelStartTime = now;
+        _lastProgressTime = now;
+        _lastDetached = 0;
+        _orbitsInARow = 0;
+        _bombTapped = false;
+    }
+    if (!_inLevel)
+        return;
+    if (const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+        structure && structure->ConnectorsDestroyedCount != _lastDetached) {
+        _lastDetached = structure->ConnectorsDestroyedCount;
+        _lastProgressTime = now;
+        _orbitsInARow = 0;
+    }
+    const Game::Boosters::BoosterController* booster = Game::Boosters::BoosterController::Existing();
+    if (_bombTapped && !(booster && booster->IsBombAiming())) {
+        ++_current.bombsUsed;
+        _bombTapped = false;
+        _lastProgressTime = now;
+    }
+    if (state == GameStateEventType::WinGame || state == GameStateEventType::LoseGame) {
+        _current.won = state == GameStateEventType::WinGame;
+        _current.seconds = now - _levelStartTime;
+        _results.push_back(_current);
+        _inLevel = false;
+    }
+}
+
+void Autoplayer::Decide() {
+    if (HandleAdvert() || HandleEnding() || HandleMenus())
+        return;
+    Play();
+}
+
+bool Autoplayer::HandleAdvert() {
+    auto* ads = dynamic_cast<Engine::LocalAdMediation*>(Engine::AdMediation::CurrentIfMade());
+    if (!ads || !ads->IsShowing())
+        return false;
+    _activity = "Advert";
+    if (ads->CountdownRemaining() <= 0.0f)
+        TapButton(ads->CloseButton());
+    return true;
+}
+
+bool Autoplayer::HandleEnding() {
+    const GameStateEventType state = CurrentState();
+    if (state != GameStateEventType::WinGame && state != GameStateEventType::LoseGame)
+        return false;
+    _activity = "Ending";
+    const Engine::Button* button = nullptr;
+    if (state == GameStateEventType::WinGame) {
+        const Game::UI::WinPanel* win = FindPanel<Game::UI::WinPanel>();
+        if (Shown(win))
+            button = replayWins ? win->ReplayButton() : win->NextButton();
+    } else if (const Game::UI::LosePanel* lose = FindPanel<Game::UI::LosePanel>(); Shown(lose)) {
+        button = lose->ReplayButton();
+    }
+    if (!button)
+        return true;
+    if (levelsToPlay > 0 && static_cast<std::int32_t>(_results.size()) >= levelsToPlay) {
+        if (!_quitAsked && Engine::Application::HasCurrent()) {
+            _quitAsked = true;
+            Engine::Application::Current().Quit();
+        }
+        return true;
+    }
+    TapButton(button);
+    return true;
+}
+
+bool Autoplayer::HandleMenus() {
+    if (const Game::UI::ScenarioInstructionPanel* instruction =
+            FindPanel<Game::UI::ScenarioInstructionPanel>();
+        instruction && instruction->IsOpen() && Shown(instruction)) {
+        _activity = "Instruction";
+        glm::vec2 pixel;
+        if (!FindEmptyPoint(pixel))
+            pixel = ScreenSize() * glm::vec2(0.5f, 0.12f);
+        Tap(pixel);
+        return true;
+    }
+    if (IsGameplay(CurrentState()))
+        return false;
+    _activity = "Map";
+    const Game::UI::MapPanel* map = FindPanel<Game::UI::MapPanel>();
+    if (Shown(map))
+        TapButton(map->PlayLevelButton());
+    return true;
+}
+
+void Autoplayer::Play() {
+    const Game::UI::BoosterButtonsPanel* boosters = FindPanel<Game::UI::BoosterButtonsPanel>();
+    if (const Game::UI::BoosterRewardPanel* reward = boosters ? boosters->RewardPanel() : nullptr;
+        Shown(reward)) {
+        _activity = "Reward";
+        TapButton(reward->RewardButton());
+        return;
+    }
+    const Game::Boosters::BoosterController* booster = Game::Boosters::BoosterController::Existing();
+    if (booster && booster->IsBombAiming()) {
+        _activity = "Aiming";
+        glm::vec2 pixel;
+        if (FindStructurePoint(pixel)) {
+            _bombTapped = true;
+            Tap(pixel);
+        } else {
+            _steps.push_back({FingerStep::Kind::Pause, {}});
+        }
+        return;
+    }
+    const double now = Engine::Time::GameTime();
+    const bool stuck = now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
+    if (stuck && booster && boosters && Shown(boosters) && boosters->BombBooster()) {
+        _activity = "Stuck";
+        if (TapButton(boosters->BombBooster()->ButtonComp())) {
+            // Counted again from here: a throw that does not help leads to the next one in time.
+            _lastProgressTime = now;
+            _orbitsInARow = 0;
+        }
+        return;
+    }
+
+    glm::vec2 pixel;
+    if (FindReachableConnector(pixel)) {
+        _activity = "Unscrew";
+        // Towards the middle of the screen, so the whole drag stays on it.
+        const glm::vec2 size = ScreenSize();
+        const glm::vec2 direction = pixel.y > size.y * 0.5f ? glm::vec2(0.0f, -1.0f) : glm::vec2(0.0f, 1.0f);
+        Drag(pixel, pixel + direction * DragPixels, DragFrames);
+        return;
+    }
+    _activity = "Orbit";
+    ++_orbitsInARow;
+    glm::vec2 from;
+    if (!FindEmptyPoint(from))
+        from = ScreenSize() * glm::vec2(0.5f, 0.15f);
+    // Four orbits one way, four the other: a sweep that keeps the view near where it began.
+    const float sign = (_orbitCount++ / 4) % 2 == 0 ? 1.0f : -1.0f;
+    const glm::vec2 to = from + glm::vec2(sign * OrbitPixels, 0.0f);
+    Drag(from, to, OrbitFrames);
+}
+
+void Autoplayer::Tap(glm::vec2 at) {
+    _steps.push_back({FingerStep::Kind::Down, at});
+    _steps.push_back({FingerStep::Kind::Up, at});
+    for (int i = 0; i < SettleFrames; ++i)
+        _steps.push_back({FingerStep::Kind::Pause, at});
+}
+
+void Autoplayer::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    _steps.push_back({FingerStep::Kind::Down, from});
+    for (int i = 1; i <= frames; ++i)
+        _steps.push_back({FingerStep::Kind::Move, glm::mix(from, to, static_cast<float>(i) / frames)});
+    // One held frame at the end, so the last movement is felt before the lift.
+    _steps.push_back({FingerStep::Kind::Pause, to});
+    _steps.push_back({FingerStep::Kind::Up, to});
+    for (int i = 0; i < SettleFrames; ++i)
+        _steps.push_back({FingerStep::Kind::Pause, to});
+}
+
+bool Autoplayer::TapButton(const Engine::Button* button) {
+    if (!button || !button->Owner().ActiveInHierarchy() || !button->IsInteractable())
+        return false;
+    const Engine::UiRect* rect = button->Owner().GetComponent<Engine::UiRect>();
+    if (!rect)
+        return false;
+    const std::int64_t frame = Engine::Time::FrameCount();
+    if (_lastButton.Get() == button && frame - _lastButtonTapFrame < RetryFrames)
+        return false;
+    const glm::vec2 centre = rect->ScreenRect().Center();
+    // Only what a finger would really press there: a loading panel or a pop-up over the button
+    // takes the press instead.
+    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    if (!IsUnder(ui.Raycast(centre), button->Owner()))
+        return false;
+    _lastButtonTapFrame = frame;
+    _lastButton = Engine::Ref<const Engine::Button>(button);
+    Tap(centre);
+    return true;
+}
+
+bool Autoplayer::OnScreen(glm::vec2 pixel) const {
+    const glm::vec2 size = ScreenSize();
+    const glm::vec2 margin = size * EdgeMargin;
+    return pixel.x >= margin.x && pixel.y >= margin.y && pixel.x <= size.x - margin.x &&
+           pixel.y <= size.y - margin.y;
+}
+
+glm::vec2 Autoplayer::ScreenSize() const {
+    if (const Engine::Camera* camera = Engine::Camera::Main())
+        return camera->ScreenSize();
+    if (Engine::Application::HasCurrent()) {
+        const Engine::Platform& platform = Engine::Application::Current().GetPlatform();
+        return {static_cast<float>(platform.Width()), static_cast<float>(platform.Height())};
+    }
+    return {1080.0f, 1920.0f};
+}
+
+bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure)
+        return false;
+    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::LayerMask mask = PickMask();
+    // Presses a little off the centre too, for a connector whose middle is hidden by its own bolt.
+    const glm::vec2 offsets[] = {{0.0f, 0.0f}, {6.0f, 0.0f}, {-6.0f, 0.0f}, {0.0f, 6.0f}, {0.0f, -6.0f}};
+    float nearest = std::numeric_limits<float>::infinity();
+    bool found = false;
+    for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+        const Connector* connector = ref.Get();
+        if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
+            continue;
+        const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
+        if (screen.z <= 0.0f || screen.z >= nearest)
+            continue;
+        for (glm::vec2 offset : offsets) {
+            const glm::vec2 candidate = glm::vec2(screen) + offset;
+            if (!OnScreen(candidate) || ui.IsOverElement(candidate))
+                continue;
+            // The same pick the unscrew controller makes for a finger at this pixel.
+            const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(nullptr, candidate);
+            Engine::RaycastHit hit;
+            if (!Engine::Physics::Raycast(ray.origin, ray.direction, hit,
+                                          ConnectorTouchController::RayDistance, mask) ||
+                !hit.object || hit.object != &connector->Owner())
+                continue;
+            nearest = screen.z;
+            pixel = candidate;
+            found = true;
+            break;
+        }
+    }
+    return found;
+}
+
+bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {
+    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::LayerMask mask = PickMask();
+    const glm::vec2 size = ScreenSize();
+    // The lower part of the screen first (mostly ground in front of the structure), then higher up.
+    const float rows[] = {0.22f, 0.3f, 0.15f, 0.4f, 0.6f, 0.7f, 0.8f};
+    const float columns[] = {0.5f, 0.3f, 0.7f, 0.2f, 0.8f};
+    for (float row : rows) {
+        for (float column : columns) {
+            const glm::vec2 candidate = size * glm::vec2(column, row);
+            if (ui.IsOverElement(candidate))
+                continue;
+            const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(nullptr, candidate);
+            Engine::RaycastHit hit;
+            if (Engine::Physics::Raycast(ray.origin, ray.direction, hit,
+                                         ConnectorTouchController::RayDistance, mask))
+                continue;
+            pixel = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autoplayer::FindStructurePoint(glm::vec2& pixel) const {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure)
+        return false;
+    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    // The connector still standing that is nearest to the middle of the screen: the blast there
+    // takes the most with it.
+    const glm::vec2 middle = ScreenSize() * 0.5f;
+    float best = std::numeric_limits<float>::infinity();
+    bool found = false;
+    for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+        const Connector* connector = ref.Get();
+        if (!connector || !connector->IsConnected())
+            continue;
+        const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
+        const glm::vec2 candidate(screen);
+        if (screen.z <= 0.0f || !OnScreen(candidate) || ui.IsOverElement(candidate))
+            continue;
+        const float distance = glm::distance(candidate, middle);
+        if (distance < best) {
+            best = distance;
+            pixel = candidate;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace Game::Autoplay
+
+BOLTFALL_REGISTER_COMPONENT(Game::Autoplay::Autoplayer)

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+class Button;
+}  // namespace Engine
+
+namespace Game::Structures {
+class Connector;
+}
+
+namespace Game::Autoplay {
+
+/// How one level the autoplayer played ended.
+struct LevelResult {
+    /// Build index of the level scene.
+    std::int32_t level = 0;
+    /// The level number the player was shown.
+    std::int32_t displayed = 0;
+    /// Won (else lost).
+    bool won = false;
+    /// Game seconds from the start of play to the win or the loss.
+    double seconds = 0.0;
+    /// Bombs thrown in the level.
+    std::int32_t bombsUsed = 0;
+};
+
+/// Plays the game from launch as a person would, with one simulated finger and nothing else: it
+/// reads the screen (panels, buttons, the structure seen through the main camera) and touches it
+/// through the simulated touch backend, so everything it does goes through the same touch, UI and
+/// ray-picking paths as a player's finger. It lives in the persistent scene and goes on level after
+/// level.
+///
+/// Every frame, in LateUpdate (after the game has reacted to the frame), it either plays the next
+/// step of the finger gesture under way (down, moves, up, pauses) or, with none under way, looks at
+/// the game and starts one. What it looks at, first match wins:
+///
+///   Advert       an on-screen advertisement shows: wait for its close button (a rewarded one once
+///                its countdown has run out, so the reward is earned), then tap it.
+///   Ending       the game state is WinGame or LoseGame: the result is recorded once; when the win
+///                screen's next (or replay, with replayWins) or the lose screen's replay can be
+///                pressed, tap it. After levelsToPlay results the application is asked to quit
+///                instead, once the end screen is up.
+///   Instruction  the instruction panel is open: tap empty ground to dismiss it.
+///   Map          no level is being played: tap the level map's play button when it can be pressed
+///                (loading panels and pop-ups over it are waited out). Play starting begins a level.
+///   Reward       the bomb reward offer is up: tap its button (the advertisement then plays).
+///   Aiming       a bomb is being aimed: tap on the structure.
+///   Stuck        no connector has come apart for StuckSeconds, or OrbitsBeforeBomb orbits in a row
+///                found none in reach: tap the bomb button.
+///   Unscrew      a connected screw connector is in reach (it projects onto the screen away from the
+///                UI, and the pick ray through that pixel hits it before anything else on the
+///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
+///                over DragFrames frames, then lift.
+///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
+///
+/// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
+/// child), so nothing is tapped through a covering panel. All waiting counts frames or game time, so
+/// a run at a fixed frame time with the same seed plays the same every time.
+class Autoplayer : public Engine::Component {
+public:
+    /// Screen pixels a connector is dragged (a full unscrew takes 100).
+    static constexpr float DragPixels = 120.0f;
+    /// Frames over which the drag covers DragPixels.
+    static constexpr int DragFrames = 8;
+    /// Screen pixels of one orbiting drag, sideways.
+    static constexpr float OrbitPixels = 90.0f;
+    /// Frames over which an orbiting drag covers OrbitPixels.
+    static constexpr int OrbitFrames = 6;
+    /// Frames left to the game after each tap or gesture before the next decision.
+    static constexpr int SettleFrames = 6;
+    /// Game seconds without a connector coming apart after which a bomb is thrown.
+    static constexpr float StuckSeconds = 12.0f;
+    /// Orbits in a row without a connector in reach after which a bomb is thrown.
+    static constexpr int OrbitsBeforeBomb = 12;
+    /// Share of the screen's width and height kept clear at each edge when choosing where to touch.
+    static constexpr float EdgeMargin = 0.08f;
+    /// Frames an unanswered tap on a button waits before the same button is tapped again.
+    static constexpr int RetryFrames = 60;
+    /// The finger the autoplayer uses.
+    static constexpr std::int32_t FingerId = 0;
+
+    /// Levels finished so far (won or lost), in order.
+    const std::vector<LevelResult>& Results() const { return _results; }
+    /// What the autoplayer did in its last decision ("Map", "Unscrew", "Orbit", …; see above).
+    const std::string& Activity() const { return _activity; }
+
+    /// On the win screen press replay instead of next.
+    void SetReplayWins(bool replay) { replayWins = replay; }
+    /// Quit the application once this many levels have finished (0: play on).
+    void SetLevelsToPlay(std::int32_t levels) { levelsToPlay = levels; }
+
+    /// The figures for the run report: "levels" (one object per finished level: level, displayed,
+    /// outcome "won" or "lost", seconds, bombsUsed), "coins" (the wallet) and "gameState".
+    void ReportFigures();
+
+    static void Describe(Engine::FieldList<Autoplayer>& fields);
+
+protected:
+    /// Adds the run report's figures.
+    void OnEnable() override;
+    /// Removes them.
+    void OnDisable() override;
+    /// Plays the next finger step, or decides on the next gesture.
+    void LateUpdate() override;
+
+private:
+    // One frame of a gesture.
+    struct FingerStep {
+        enum class Kind : std::int32_t { Down = 0, Move = 1, Up = 2, Pause = 3 };
+        Kind kind = Kind::Pause;
+        glm::vec2 at{0.0f};
+    };
+
+    void Decide();
+    void TrackLevel();
+    bool HandleAdvert();
+    bool HandleEnding();
+    bool HandleMenus();
+    void Play();
+
+    // Queues a tap at `at` (pixels) and the settling frames after it.
+    void Tap(glm::vec2 at);
+    // Queues a press at `from`, moves to `to` over `frames` frames, a lift and the settling frames.
+    void Drag(glm::vec2 from, glm::vec2 to, int frames);
+    // Taps `button` if it can be pressed now, unless it was tapped less than RetryFrames ago.
+    bool TapButton(const Engine::Button* button);
+
+    // The nearest connected screw connector in reach and the pixel to press, if any.
+    bool FindReachableConnector(glm::vec2& pixel) const;
+    // A point on the screen where a press touches neither the UI, a connector nor a part.
+    bool FindEmptyPoint(glm::vec2& pixel) const;
+    // A point on the screen over the structure (for the bomb).
+    bool FindStructurePoint(glm::vec2& pixel) const;
+    bool OnScreen(glm::vec2 pixel) const;
+    glm::vec2 ScreenSize() const;
+
+    /// Press replay instead of next on the win screen.
+    bool replayWins = false;
+    /// Quit once this many levels have finished (0: never).
+    std::int32_t levelsToPlay = 0;
+
+    std::deque<FingerStep> _steps;
+    std::vector<LevelResult> _results;
+    std::string _activity = "Waiting";
+    bool _inLevel = false;
+    LevelResult _current;
+    double _levelStartTime = 0.0;
+    double _lastProgressTime = 0.0;
+    std::int32_t _lastDetached = 0;
+    std::int32_t _orbitsInARow = 0;
+    std::int64_t _lastButtonTapFrame = -1000000;
+    Engine::Ref<const Engine::Button> _lastButton;
+    bool _quitAsked = false;
+    // A tap went to the structure while aiming; the bomb counts once aiming has ended.
+    bool _bombTapped = false;
+    // Alternates the orbit direction every few orbits so the view sweeps both ways.
+    std::int32_t _orbitCount = 0;
+};
+
+}  // namespace Game::Autoplay

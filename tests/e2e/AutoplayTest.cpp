@@ -1,0 +1,117 @@
+// The autoplayer plays the shipped game from launch through simulated touch only, headless: every
+// level of the build must be won, a first run on an empty data directory pays and reports its
+// win, and the win screen's next and replay lead where they should.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/scene/BuildList.h"
+#include "engine/sdk/LocalAdMediation.h"
+#include "engine/storage/SaveFile.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/flow/FlowGame.h"
+
+namespace {
+
+using Game::Autoplay::Autoplayer;
+using Game::Autoplay::LevelResult;
+using Game::Flow::Testing::FlowGame;
+
+/// Frames (of 1/60 s) one level may take, the load, the menus and the end screen included.
+constexpr int FramesPerLevel = 60 * 60;
+
+std::vector<std::string> ShippedBuildList() {
+    const Engine::BuildList build =
+        Engine::BuildList::Load(std::filesystem::path(BOLTFALL_CONTENT_DIR) / "build.json");
+    std::vector<std::string> scenes;
+    for (std::int32_t i = 0; i < build.Count(); ++i)
+        scenes.push_back(build.ScenePath(i));
+    return scenes;
+}
+
+// The game started as the app starts it, with the autoplayer beside the loader and advertisements
+// shown on screen (so the autoplayer has to close any it meets, as a player would).
+struct AutoplayedGame {
+    explicit AutoplayedGame(std::vector<std::string> build) : game(std::move(build)) {
+        auto ads = std::make_unique<Engine::LocalAdMediation>();
+        ads->SetPresentation(Engine::LocalAdMediation::Presentation::OnScreen);
+        Engine::AdMediation::SetCurrent(std::move(ads));
+        game.Start();
+        Engine::World& world = game.World().GetWorld();
+        autoplayer =
+            &world.CreateObject("Autoplayer", nullptr, &world.PersistentScene()).AddComponent<Autoplayer>();
+    }
+    // Runs frames until `count` levels have finished; false if the frame limit came first.
+    bool PlayUntil(std::size_t count) {
+        const int limit = FramesPerLevel * static_cast<int>(count - autoplayer->Results().size());
+        for (int frame = 0; frame < limit && autoplayer->Results().size() < count; ++frame)
+            game.World().Step();
+        return autoplayer->Results().size() >= count;
+    }
+
+    FlowGame game;
+    Autoplayer* autoplayer = nullptr;
+};
+
+TEST(Autoplay, WinsEveryLevelOfTheBuildThroughTouch) {
+    const std::vector<std::string> build = ShippedBuildList();
+    ASSERT_GE(build.size(), 2u) << "the build has no level";
+    const std::size_t levels = build.size() - 1;
+    AutoplayedGame play(build);
+    ASSERT_TRUE(play.PlayUntil(levels)) << "stuck at " << play.autoplayer->Activity() << " after "
+                                        << play.autoplayer->Results().size() << " of " << levels << " levels";
+    const std::vector<LevelResult>& results = play.autoplayer->Results();
+    for (std::size_t i = 0; i < levels; ++i) {
+        const std::string label = build[i + 1];
+        EXPECT_EQ(results[i].level, static_cast<std::int32_t>(i + 1)) << label << ": in build order";
+        EXPECT_TRUE(results[i].won) << label << " was lost after " << results[i].seconds << " s";
+        EXPECT_GT(results[i].seconds, 0.0) << label;
+    }
+}
+
+TEST(Autoplay, AFirstRunPaysReportsAndGoesOnAsTheWinScreenSays) {
+    // Two levels, so that next has somewhere to go: the shipped ones when there are two, else the
+    // first one twice.
+    std::vector<std::string> build = ShippedBuildList();
+    build.resize(std::max<std::size_t>(2, std::min<std::size_t>(build.size(), 3)));
+    if (build.size() == 2)
+        build.push_back(build[1]);
+    struct Case {
+        const char* label;
+        bool replay;
+        std::int32_t secondLevel;  // build index of the level played after the first win
+    } cases[] = {{"next", false, 2}, {"replay", true, 1}};
+    for (const Case& c : cases) {
+        AutoplayedGame play(build);
+        play.autoplayer->SetReplayWins(c.replay);
+        ASSERT_TRUE(play.PlayUntil(1)) << c.label << ": stuck at " << play.autoplayer->Activity();
+        const LevelResult first = play.autoplayer->Results()[0];
+        EXPECT_EQ(first.level, 1) << c.label;
+        EXPECT_EQ(first.displayed, 1) << c.label << ": a new player is shown level 1";
+        ASSERT_TRUE(first.won) << c.label;
+        EXPECT_EQ(first.bombsUsed, 0) << c.label;
+
+        // Paid into the save file at once, and reported.
+        EXPECT_EQ(Engine::SaveFile::LoadJson("playerSaveData").at("money").get<std::int32_t>(), 100)
+            << c.label;
+        const auto& events = play.game.analytics->Events();
+        ASSERT_EQ(events.size(), 1u) << c.label;
+        EXPECT_EQ(events[0].status, Engine::ProgressionStatus::Complete) << c.label;
+        EXPECT_EQ(events[0].name, "LEVEL " + std::to_string(play.game.Loader().LevelToLoadDisplayed()))
+            << c.label << ": named after the loader's displayed number";
+
+        ASSERT_TRUE(play.PlayUntil(2)) << c.label << ": stuck at " << play.autoplayer->Activity();
+        const LevelResult second = play.autoplayer->Results()[1];
+        EXPECT_EQ(second.level, c.secondLevel) << c.label;
+        EXPECT_EQ(second.displayed, first.displayed + 1) << c.label << ": every load advances the number";
+        EXPECT_TRUE(second.won) << c.label;
+        EXPECT_EQ(Engine::SaveFile::LoadJson("playerSaveData").at("money").get<std::int32_t>(), 200)
+            << c.label;
+    }
+}
+
+}  // namespace
