@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
@@ -35,6 +36,12 @@ void Canvas::Awake() {
     World& world = World::Current();
     world.GetSystem<UiSystem>();
     world.GetSystem<EventSystem>();
+}
+
+void Canvas::Describe(FieldList<Canvas>& fields) {
+    fields.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortOrder", &Canvas::sortOrder);
 }
 
 }  // namespace Engine
