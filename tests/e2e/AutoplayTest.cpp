@@ -101,8 +101,7 @@ TEST(Autoplay, AFirstRunPaysReportsAndGoesOnAsTheWinScreenSays) {
         const auto& events = play.game.analytics->Events();
         ASSERT_EQ(events.size(), 1u) << c.label;
         EXPECT_EQ(events[0].status, Engine::ProgressionStatus::Complete) << c.label;
-        EXPECT_EQ(events[0].name, "LEVEL " + std::to_string(play.game.Loader().LevelToLoadDisplayed()))
-            << c.label << ": named after the loader's displayed number";
+        EXPECT_EQ(events[0].name, "LEVEL 1") << c.label << ": named after the level the player saw";
 
         ASSERT_TRUE(play.PlayUntil(2)) << c.label << ": stuck at " << play.autoplayer->Activity();
         const LevelResult second = play.autoplayer->Results()[1];

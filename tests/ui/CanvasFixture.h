@@ -29,7 +29,7 @@ namespace UiTests {
 /// start the real loading routine.
 class PlacedLevelSceneController : public Game::Flow::GameSceneController {
 public:
-    /// The loader's last step of a load: tells its listeners and advances the displayed number.
+    /// The loader's last step of a load: tells its listeners and stores the next displayed number.
     void CompleteLoad() { OnSceneLoaded(); }
 
     static void Describe(Engine::FieldList<PlacedLevelSceneController>& fields);

@@ -10,8 +10,10 @@
 #include "engine/input/SimulatedTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiRect.h"
+#include "game/flow/GameSceneController.h"
 #include "ui/BoosterButtonsPanel.h"
 #include "ui/CanvasFixture.h"
 #include "ui/DemolitionGameplayPanel.h"
@@ -72,14 +74,17 @@ TEST_F(HudTest, ShowsTheLevelNumberAndFollowsTheDemolitionProgress) {
     EXPECT_EQ(ReportErrors(), 0u);
 }
 
-// The loader advances its displayed number as soon as the level is in, after the map has started;
+// The loader stores the next load's number as soon as the level is in, after the map has started;
 // the gameplay display starts later, at play, and still names the level the map named.
 TEST_F(HudTest, LevelNumberStaysTheOneTheMapShowedAfterTheLoaderAdvances) {
     for (std::int32_t displayed : {1, 7}) {
         Load(LevelSetup().Displayed(displayed));
         auto& loader = Get<PlacedLevelSceneController>();
         loader.CompleteLoad();
-        ASSERT_EQ(loader.LevelToLoadDisplayed(), displayed + 1) << "the loader moved on";
+        ASSERT_EQ(Engine::Preferences::GetInt(Game::Flow::GameSceneController::LevelToLoadDisplayedKey, 0),
+                  displayed + 1)
+            << "the loader stored the next load's number";
+        ASSERT_EQ(loader.LevelToLoadDisplayed(), displayed) << "the loaded level keeps its own number";
         const std::string expected = std::to_string(displayed);
         EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/MapPanel/LevelsList/PlayLevelButton/Label")),
                   "LEVEL " + expected);

@@ -31,16 +31,18 @@ void Guarded(Component& component, const char* callback, Call&& call) {
     }
 }
 
+// A system hook that throws is logged with the system's name and the hook it failed in.
 template <typename Call>
-void GuardedSystem(const char* hook, Call&& call) {
+void GuardedSystem(const WorldSystem& system, const char* hook, Call&& call) {
     try {
         call();
     } catch (const std::exception& error) {
-        Log::Error(std::string("The engine's ") + hook + " step failed: " + error.what());
+        Log::Error("The engine's " + system.SystemName() + " failed in " + hook + ": " + error.what());
     } catch (...) {
-        Log::Error(std::string("The engine's ") + hook + " step failed with an unknown error");
+        Log::Error("The engine's " + system.SystemName() + " failed in " + hook + " with an unknown error");
     }
 }
+
 }  // namespace
 
 World::World() : _previous(g_current) {
@@ -194,7 +196,25 @@ void World::Destroy(Component& component) {
     _destroyComponents.emplace_back(&component);
 }
 
+bool World::HasWokenComponents(const SceneObject& object) {
+    bool woken = false;
+    object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
+        for (const auto& component : node._components) {
+            if (component.get() != node._transform && component->_awoken)
+                woken = true;
+        }
+        return !woken;
+    });
+    return woken;
+}
+
 void World::DestroyImmediate(SceneObject& object) {
+    // Objects that never woke (a holder the engine built this very call) cannot be in a callback.
+    if (_walking > 0 && HasWokenComponents(object)) {
+        throw InvalidOperationError("DestroyImmediate of '" + object.Path() +
+                                    "' refused while the world walks its objects: use Destroy, which "
+                                    "destroys it at the end of the frame");
+    }
     DestroyNow(object);
 }
 
@@ -217,6 +237,7 @@ void World::FlushDestroyQueue() {
 }
 
 void World::RunDestroyCallbacks(SceneObject& object) {
+    const Walk walk(*this);
     // Handles, not pointers: a callback may destroy other parts of the hierarchy at once.
     std::vector<Ref<Component>> components;
     object.VisitHierarchy(Include::Inactive, [&](const SceneObject& node) {
@@ -271,6 +292,7 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 void World::DestroyComponentNow(Component& component) {
+    const Walk walk(*this);
     Ref<Component> alive(&component);
     if (component._enabledState)
         DisableComponent(component);
@@ -333,12 +355,14 @@ void World::Activate(std::vector<Component*> components) {
     std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
         return a->ExecutionPriority() < b->ExecutionPriority();
     });
+    const Walk walk(*this);
     std::vector<Ref<Component>> refs(components.begin(), components.end());
     for (const auto& ref : refs)
         ActivateOne(ref);
 }
 
 void World::ActivateOne(const Ref<Component>& ref) {
+    const Walk walk(*this);
     Component* component = ref.Get();
     // Earlier callbacks of this batch may have destroyed, deactivated or disabled it.
     if (!component || !component->_owner->ActiveInHierarchy())
@@ -494,9 +518,10 @@ void World::RunPendingStarts() {
 }
 
 void World::Step(float dt) {
+    const Walk walk(*this);
     Time::BeginFrame(dt);
     for (std::size_t i = 0; i < _systems.size(); ++i)
-        GuardedSystem("input", [&] { _systems[i]->BeginFrame(); });
+        GuardedSystem(*_systems[i], "BeginFrame", [&] { _systems[i]->BeginFrame(); });
 
     // Objects built since the last frame (a level that just loaded) start before the physics
     // steps, so their joints exist before the first step moves anything.
@@ -511,7 +536,7 @@ void World::Step(float dt) {
             Guarded(component, "FixedUpdate", [&] { component.FixedUpdate(); });
         });
         for (std::size_t i = 0; i < _systems.size(); ++i)
-            GuardedSystem("physics", [&] { _systems[i]->FixedStep(Time::FixedDeltaTime); });
+            GuardedSystem(*_systems[i], "FixedStep", [&] { _systems[i]->FixedStep(Time::FixedDeltaTime); });
         Time::_inFixedStep = false;
         if (++steps == MaxFixedStepsPerFrame) {
             // A frame this long would spiral; drop the backlog instead of catching up.
@@ -527,9 +552,9 @@ void World::Step(float dt) {
     ForEachBehaviour(
         [](Component& component) { Guarded(component, "LateUpdate", [&] { component.LateUpdate(); }); });
     for (std::size_t i = 0; i < _systems.size(); ++i)
-        GuardedSystem("scene", [&] { _systems[i]->AfterLateUpdate(); });
+        GuardedSystem(*_systems[i], "AfterLateUpdate", [&] { _systems[i]->AfterLateUpdate(); });
     for (std::size_t i = 0; i < _systems.size(); ++i)
-        GuardedSystem("render", [&] { _systems[i]->Render(); });
+        GuardedSystem(*_systems[i], "Render", [&] { _systems[i]->Render(); });
     FlushDestroyQueue();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeName.h"
 
 namespace Engine {
 
@@ -18,6 +19,9 @@ namespace Engine {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    /// The class name ("Renderer", "PhysicsWorld"), set when the world makes the system; it names
+    /// the system in the messages of its failures.
+    const std::string& SystemName() const { return _systemName; }
     /// Before anything else in the frame (platform events, touch input).
     virtual void BeginFrame() {}
     /// After the FixedUpdate callbacks of one physics step; `dt` is the step length in seconds.
@@ -30,6 +34,10 @@ public:
     virtual void OnObjectDestroying(SceneObject& /*object*/) {}
     /// Lower runs first among systems.
     virtual std::int32_t SystemOrder() const { return 0; }
+
+private:
+    friend class World;
+    std::string _systemName;
 };
 
 /// Everything one running game holds: the loaded scenes with their objects, the frame loop's
@@ -73,8 +81,13 @@ public:
     /// Destroys the object (with its children) at the end of the frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
-    /// Destroys now. Not for use from inside the frame callbacks of the objects concerned.
+    /// Destroys now, for tools and tests. While the world walks its objects (a frame step, the
+    /// Awake and OnEnable of new components, destruction callbacks, a VisitObjects query) it is
+    /// refused for an object holding a component that has woken up, with an InvalidOperationError
+    /// that names Destroy as the remedy: a callback of that object may be running.
     void DestroyImmediate(SceneObject& object);
+    /// Whether the world is walking its objects (see DestroyImmediate).
+    bool IsWalking() const { return _walking > 0; }
 
     template <typename T>
     T* FindFirst(Include include = Include::ActiveOnly) const {
@@ -100,6 +113,7 @@ public:
 
     template <typename Visit>
     void VisitObjects(Include include, Visit&& visit) const {
+        const Walk walk(*this);
         for (Scene* scene : QueryScenes()) {
             for (const auto& root : scene->_roots) {
                 if (!root->VisitHierarchy(include, visit))
@@ -126,6 +140,7 @@ public:
         if (it != _systemIndex.end())
             return static_cast<T&>(*it->second);
         auto system = std::make_unique<T>(*this);
+        system->_systemName = ShortTypeName<T>();
         T& ref = *system;
         AddSystem(std::type_index(typeid(T)), std::move(system));
         return ref;
@@ -153,6 +168,18 @@ private:
     friend class SceneObject;
     friend class Component;
 
+    // Marks the world as walking its objects for as long as it lives.
+    class Walk {
+    public:
+        explicit Walk(const World& world) : _world(world) { ++_world._walking; }
+        ~Walk() { --_world._walking; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        const World& _world;
+    };
+
     std::vector<Scene*> QueryScenes() const;
     void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
 
@@ -167,6 +194,8 @@ private:
     void CollectActivated(SceneObject& object, std::vector<Component*>& out);
     void DeactivateHierarchy(SceneObject& object);
     void DestroyNow(SceneObject& object);
+    // Whether a callback of `object` or of something under it may have run (and may be running).
+    static bool HasWokenComponents(const SceneObject& object);
     void DestroyComponentNow(Component& component);
     void RunDestroyCallbacks(SceneObject& object);
     void FlushDestroyQueue();
@@ -193,6 +222,7 @@ private:
     std::vector<Component*> _batched;
     int _batchDepth = 0;
     int _iterating = 0;
+    mutable int _walking = 0;
     bool _behavioursHaveHoles = false;
     float _fixedAccumulator = 0.0f;
     RoutineScheduler _routines;

@@ -197,6 +197,10 @@ void Touch::BeginFrame() {
 }
 
 void Touch::Apply(const Report& report) {
+    // A position that is not a number of pixels would poison every measure taken from the finger.
+    const bool placed = std::isfinite(report.position.x) && std::isfinite(report.position.y);
+    if ((report.phase == Phase::Down || report.phase == Phase::Move) && !placed)
+        return;
     switch (report.phase) {
         case Phase::Down: {
             if (Finger* finger = FindContact(report.source, report.id)) {

@@ -29,6 +29,8 @@ class SimulatedTouch;
 /// so they must not grab, tap or press anything.
 ///
 /// Reports made between two frames are applied in the next frame's input phase, in the order made.
+/// A down or move whose position is not finite is dropped: the finger stays where it was (or does
+/// not go down).
 class Touch : public WorldSystem {
 public:
     /// Scaled pixels are pixels of a screen this many pixels tall.

@@ -7,9 +7,9 @@
 
 namespace Engine {
 
-/// The sun of a scene: light travels along its object's forward axis (+z). The renderer uses the
-/// first enabled one it finds and sensible defaults when there is none. It also carries the
-/// scene's ambient light (a sky colour from above, a ground colour from below).
+/// The sun of a scene: light travels along its object's forward axis (+z). It registers with the
+/// renderer while enabled; the renderer uses the first one and sensible defaults when there is none. It also
+/// carries the scene's ambient light (a sky colour from above, a ground colour from below).
 class DirectionalLight : public Component {
 public:
     /// The direction the light travels in, world space, unit length.
@@ -40,6 +40,10 @@ public:
         fields.Field("ambientSkyColor", &DirectionalLight::_ambientSkyColor);
         fields.Field("ambientGroundColor", &DirectionalLight::_ambientGroundColor);
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     glm::vec4 _color{1.0f, 0.96f, 0.9f, 1.0f};

@@ -291,6 +291,15 @@ void Renderer::Unregister(InstanceSource& source) {
     std::erase(_sources, &source);
 }
 
+void Renderer::Register(DirectionalLight& light) {
+    if (std::find(_lights.begin(), _lights.end(), &light) == _lights.end())
+        _lights.push_back(&light);
+}
+
+void Renderer::Unregister(DirectionalLight& light) {
+    std::erase(_lights, &light);
+}
+
 void Renderer::BeginFrame() {
     _uiList.Clear();
 }
@@ -430,14 +439,71 @@ void Renderer::BuildFrame(const Camera& camera) {
     frame.anyCaster = anyCaster;
 }
 
+// What the passes of one frame share: the camera's matrices and the sun.
+struct Renderer::PassView {
+    const Camera& camera;
+    glm::mat4 viewProjection;
+    glm::vec3 cameraPosition;
+    const DirectionalLight& sun;
+    glm::vec3 lightDirection;
+    int width, height;
+    // Filled by the shadow pass.
+    bool shadows = false;
+    glm::mat4 lightViewProjection{1.0f};
+};
+
 void Renderer::DrawFrame(const Camera* camera) {
     if (!_gl)
         return;
-    Gl& gl = *_gl;
     _stats = RenderStats{};
     const Platform& platform = Application::Current().GetPlatform();
     const int width = platform.Width(), height = platform.Height();
 
+    ClearPass(width, height);
+    if (camera) {
+        const DirectionalLight* light = Sun();
+        const DirectionalLight defaults;
+        const DirectionalLight& sun = light ? *light : defaults;
+        PassView view{*camera,
+                      camera->ProjectionMatrix() * camera->ViewMatrix(),
+                      camera->GetTransform().Position(),
+                      sun,
+                      light ? light->Direction() : glm::normalize(DirectionalLight::DefaultDirection),
+                      width,
+                      height};
+
+        BuildFrame(*camera);
+        UploadPass();
+        ShadowPass(view);
+        SkyPass(view);
+        OpaquePass(view);
+        TransparentPass();
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+    }
+    UiPass(width, height);
+}
+
+const DirectionalLight* Renderer::Sun() const {
+    if (_lights.empty())
+        return nullptr;
+    if (_lights.size() == 1)
+        return _lights.front();
+    // Several lit at once (a level's sun beside another scene's): the first in query order.
+    const DirectionalLight* first = nullptr;
+    _world.VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
+        for (const DirectionalLight* light : object.GetComponents<DirectionalLight>()) {
+            if (std::find(_lights.begin(), _lights.end(), light) != _lights.end()) {
+                first = light;
+                return false;
+            }
+        }
+        return true;
+    });
+    return first;
+}
+
+void Renderer::ClearPass(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -445,156 +511,144 @@ void Renderer::DrawFrame(const Camera* camera) {
     glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-    if (camera) {
-        const glm::mat4 view = camera->ViewMatrix();
-        const glm::mat4 projection = camera->ProjectionMatrix();
-        const glm::mat4 viewProjection = projection * view;
-        const glm::vec3 cameraPosition = camera->GetTransform().Position();
-
-        // Sun and ambient light.
-        glm::vec3 lightDirection = glm::normalize(DirectionalLight::DefaultDirection);
-        DirectionalLight defaults;
-        const DirectionalLight* light = nullptr;
-        for (DirectionalLight* candidate : _world.FindAll<DirectionalLight>()) {
-            if (candidate->Enabled()) {
-                light = candidate;
-                break;
-            }
-        }
-        if (light)
-            lightDirection = light->Direction();
-        const DirectionalLight& sun = light ? *light : defaults;
-
-        BuildFrame(*camera);
-        Frame& frame = *_frame;
-        for (const auto& mesh : frame.meshes)
-            gl.Ensure(mesh);
-        glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
-        const std::size_t bytes = frame.upload.size() * sizeof(Instance);
-        if (bytes > gl.instanceCapacity)
-            gl.instanceCapacity = std::max(bytes, gl.instanceCapacity * 2);
-        if (gl.instanceCapacity > 0) {
-            // Orphans last frame's storage so the driver need not wait for it.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instanceCapacity), nullptr,
-                         GL_STREAM_DRAW);
-            if (bytes > 0)
-                glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.upload.data());
-        }
-        const glm::vec3 casterMin = frame.casterMin, casterMax = frame.casterMax;
-        const bool anyCaster = frame.anyCaster;
-        const std::size_t transparentFirst = frame.transparentFirst;
-
-        // Shadow map: an orthographic view from the sun around everything that casts.
-        glm::mat4 lightViewProjection(1.0f);
-        const bool shadows = anyCaster && sun.ShadowStrength() > 0.0f;
-        if (shadows) {
-            gl.EnsureShadowMap(std::max(256, _shadowMapSize));
-            const glm::vec3 centre = (casterMin + casterMax) * 0.5f;
-            const float radius = std::max(glm::length(casterMax - casterMin) * 0.5f, 0.5f) + 0.25f;
-            const glm::vec3 up = std::abs(lightDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-            glm::mat4 lightView = glm::lookAtLH(centre - lightDirection * radius * 2.0f, centre, up);
-            // Snap to whole texels so shadow edges do not crawl as the bounds change.
-            const float texel = 2.0f * radius / static_cast<float>(gl.shadowSize);
-            glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
-            const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-            lightView =
-                glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
-            const glm::mat4 lightProjection =
-                glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-            lightViewProjection = lightProjection * lightView;
-
-            glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
-            glViewport(0, 0, gl.shadowSize, gl.shadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 3.0f);
-            gl.shadow.Use();
-            glUniformMatrix4fv(gl.shadowLightViewProjection, 1, GL_FALSE,
-                               glm::value_ptr(lightViewProjection));
-            for (const Batch& batch : frame.batches) {
-                if (!batch.castShadows || batch.instances.empty())
-                    continue;
-                gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
-        }
-
-        // Sky.
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        gl.sky.Use();
-        const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
-        glUniformMatrix4fv(gl.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
-        glUniform3fv(gl.skyCameraPosition, 1, glm::value_ptr(cameraPosition));
-        const glm::vec3 top(camera->SkyTopColor()), horizon(camera->SkyHorizonColor());
-        glUniform3fv(gl.skyTop, 1, glm::value_ptr(top));
-        glUniform3fv(gl.skyHorizon, 1, glm::value_ptr(horizon));
-        glBindVertexArray(gl.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-
-        // Opaque objects.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        gl.scene.Use();
-        const auto& u = gl.sceneUniforms;
-        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-        glUniform3fv(u.lightDirection, 1, glm::value_ptr(lightDirection));
-        const glm::vec3 lightColor = ToLinear(sun.Color()) * sun.Intensity();
-        glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
-        const glm::vec3 ambientSky = ToLinear(sun.AmbientSkyColor()),
-                        ambientGround = ToLinear(sun.AmbientGroundColor());
-        glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
-        glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
-        glUniform1f(u.shadowStrength, std::clamp(sun.ShadowStrength(), 0.0f, 1.0f));
-        glUniform1f(u.shadowsOn, shadows ? 1.0f : 0.0f);
-        const float texel = gl.shadowSize > 0 ? 1.0f / static_cast<float>(gl.shadowSize) : 0.0f;
-        glUniform2f(u.shadowTexel, texel, texel);
-        glUniform1i(u.shadowMap, 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform3fv(u.cameraPosition, 1, glm::value_ptr(cameraPosition));
-        const glm::vec3 fogColor = ToLinear(camera->SkyHorizonColor());
-        glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
-        glUniform2f(u.fogRange, _fogStart, std::min(_fogEnd, camera->FarClipPlane()));
-        for (const Batch& batch : frame.batches) {
-            if (batch.instances.empty())
-                continue;
-            gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
-        }
-
-        // Transparent objects, farthest first, in runs of the same mesh.
-        if (!frame.transparent.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            std::size_t start = 0;
-            while (start < frame.transparent.size()) {
-                std::size_t end = start + 1;
-                while (end < frame.transparent.size() &&
-                       frame.transparent[end].mesh == frame.transparent[start].mesh)
-                    ++end;
-                gl.DrawRange(frame.transparent[start].mesh, transparentFirst + start, end - start, _stats);
-                start = end;
-            }
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
+void Renderer::UploadPass() {
+    Gl& gl = *_gl;
+    const Frame& frame = *_frame;
+    for (const auto& mesh : frame.meshes)
+        gl.Ensure(mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
+    const std::size_t bytes = frame.upload.size() * sizeof(Instance);
+    if (bytes > gl.instanceCapacity)
+        gl.instanceCapacity = std::max(bytes, gl.instanceCapacity * 2);
+    if (gl.instanceCapacity > 0) {
+        // Orphans last frame's storage so the driver need not wait for it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.upload.data());
     }
+}
 
+void Renderer::ShadowPass(PassView& view) {
+    Gl& gl = *_gl;
+    const Frame& frame = *_frame;
+    // An orthographic view from the sun around everything that casts.
+    view.shadows = frame.anyCaster && view.sun.ShadowStrength() > 0.0f;
+    if (!view.shadows)
+        return;
+    gl.EnsureShadowMap(std::max(256, _shadowMapSize));
+    const glm::vec3 centre = (frame.casterMin + frame.casterMax) * 0.5f;
+    const float radius = std::max(glm::length(frame.casterMax - frame.casterMin) * 0.5f, 0.5f) + 0.25f;
+    const glm::vec3 lightDirection = view.lightDirection;
+    const glm::vec3 up = std::abs(lightDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(centre - lightDirection * radius * 2.0f, centre, up);
+    // Snap to whole texels so shadow edges do not crawl as the bounds change.
+    const float texel = 2.0f * radius / static_cast<float>(gl.shadowSize);
+    glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
+    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+    lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
+    const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    view.lightViewProjection = lightProjection * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
+    glViewport(0, 0, gl.shadowSize, gl.shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    gl.shadow.Use();
+    glUniformMatrix4fv(gl.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(view.lightViewProjection));
+    for (const Batch& batch : frame.batches) {
+        if (!batch.castShadows || batch.instances.empty())
+            continue;
+        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, view.width, view.height);
+}
+
+void Renderer::SkyPass(const PassView& view) {
+    Gl& gl = *_gl;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    gl.sky.Use();
+    const glm::mat4 inverseViewProjection = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(gl.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+    glUniform3fv(gl.skyCameraPosition, 1, glm::value_ptr(view.cameraPosition));
+    const glm::vec3 top(view.camera.SkyTopColor()), horizon(view.camera.SkyHorizonColor());
+    glUniform3fv(gl.skyTop, 1, glm::value_ptr(top));
+    glUniform3fv(gl.skyHorizon, 1, glm::value_ptr(horizon));
+    glBindVertexArray(gl.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::OpaquePass(const PassView& view) {
+    Gl& gl = *_gl;
+    const Frame& frame = *_frame;
+    const DirectionalLight& sun = view.sun;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    gl.scene.Use();
+    const auto& u = gl.sceneUniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(view.lightViewProjection));
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(view.lightDirection));
+    const glm::vec3 lightColor = ToLinear(sun.Color()) * sun.Intensity();
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+    const glm::vec3 ambientSky = ToLinear(sun.AmbientSkyColor()),
+                    ambientGround = ToLinear(sun.AmbientGroundColor());
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
+    glUniform1f(u.shadowStrength, std::clamp(sun.ShadowStrength(), 0.0f, 1.0f));
+    glUniform1f(u.shadowsOn, view.shadows ? 1.0f : 0.0f);
+    const float texel = gl.shadowSize > 0 ? 1.0f / static_cast<float>(gl.shadowSize) : 0.0f;
+    glUniform2f(u.shadowTexel, texel, texel);
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
+    const glm::vec3 fogColor = ToLinear(view.camera.SkyHorizonColor());
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2f(u.fogRange, _fogStart, std::min(_fogEnd, view.camera.FarClipPlane()));
+    for (const Batch& batch : frame.batches) {
+        if (batch.instances.empty())
+            continue;
+        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+    }
+}
+
+void Renderer::TransparentPass() {
+    Gl& gl = *_gl;
+    const Frame& frame = *_frame;
+    if (frame.transparent.empty())
+        return;
+    // Farthest first, in runs of the same mesh; the opaque pass's program and uniforms still hold.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::size_t start = 0;
+    while (start < frame.transparent.size()) {
+        std::size_t end = start + 1;
+        while (end < frame.transparent.size() && frame.transparent[end].mesh == frame.transparent[start].mesh)
+            ++end;
+        gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, _stats);
+        start = end;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::UiPass(int width, int height) {
+    Gl& gl = *_gl;
     gl.ui.Draw(_uiList, width, height, *gl.text, _stats);
     gl.text->EndFrame();
 }

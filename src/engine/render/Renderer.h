@@ -15,6 +15,7 @@
 namespace Engine {
 
 class MeshRenderer;
+class DirectionalLight;
 class Camera;
 class Mesh;
 
@@ -105,8 +106,15 @@ public:
     // InstanceSource components' OnEnable / OnDisable.
     void Register(InstanceSource& source);
     void Unregister(InstanceSource& source);
+    // DirectionalLight's OnEnable / OnDisable.
+    void Register(DirectionalLight& light);
+    void Unregister(DirectionalLight& light);
+    /// The light the scene is lit by: the enabled DirectionalLight (the first in query order when
+    /// several are), or nullptr for the defaults.
+    const DirectionalLight* Sun() const;
 
-    /// Draws the scene as the given camera sees it (Render uses the main camera).
+    /// Draws the scene as the given camera sees it (Render uses the main camera): clear, upload,
+    /// shadow, sky, opaque, transparent and UI passes in that order.
     void DrawFrame(const Camera* camera);
     /// The CPU half of a frame, without GL: transforms gathered, opaque objects batched by mesh,
     /// transparent ones sorted back to front, the instance data laid out for one upload. DrawFrame
@@ -120,10 +128,21 @@ public:
 private:
     struct Gl;
     struct Frame;
+    struct PassView;
+
+    // The passes of DrawFrame; each sets the GL state it needs.
+    void ClearPass(int width, int height);
+    void UploadPass();
+    void ShadowPass(PassView& view);  // decides whether there are shadows and sets their matrix
+    void SkyPass(const PassView& view);
+    void OpaquePass(const PassView& view);
+    void TransparentPass();
+    void UiPass(int width, int height);
 
     World& _world;
     std::vector<MeshRenderer*> _renderers;
     std::vector<InstanceSource*> _sources;
+    std::vector<DirectionalLight*> _lights;
     UiDrawList _uiList;
     RenderStats _stats;
     std::int32_t _shadowMapSize = 2048;

@@ -16,7 +16,12 @@ void GameSceneController::Start() {
     for (ISceneLoadEvent* listener :
          Engine::World::Current().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
         _sceneLoadEventsListeners.emplace_back(listener);
-    _levelToLoadDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
+    _nextLevelDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
+    _levelToLoadDisplayed = _nextLevelDisplayed;
+}
+
+void GameSceneController::OnSceneLoading() {
+    _levelToLoadDisplayed = _nextLevelDisplayed;
 }
 
 void GameSceneController::OnSceneLoaded() {
@@ -29,8 +34,8 @@ void GameSceneController::OnSceneLoaded() {
     if (ads.CanShowInterstitial() && !_isFirstTimeLoad)
         ads.ShowInterstitial();
     _isFirstTimeLoad = false;
-    _levelToLoadDisplayed = _levelToLoadDisplayed + 1;
-    Engine::Preferences::SetInt(LevelToLoadDisplayedKey, _levelToLoadDisplayed);
+    _nextLevelDisplayed = _levelToLoadDisplayed + 1;
+    Engine::Preferences::SetInt(LevelToLoadDisplayedKey, _nextLevelDisplayed);
 }
 
 void GameSceneController::OnSceneUnload() {

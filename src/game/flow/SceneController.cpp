@@ -134,6 +134,7 @@ Engine::Routine SceneController::GetLoadingProgressAsync(std::int32_t loadScene,
     }
 
     _sliderTargetValue = LoadedSliderValue;
+    OnSceneLoading();
     std::shared_ptr<Engine::SceneOperation> loading =
         scenes.LoadSceneAsync(loadScene, Engine::LoadMode::Additive);
     co_await SmoothFillSliderAsync(LoadedSliderValue, loading);

@@ -105,6 +105,8 @@ protected:
     /// Shows or hides the loading panel.
     void ToggleLoadingPanel(bool show);
 
+    /// Called by the loading routine just before the new level starts loading.
+    virtual void OnSceneLoading() {}
     /// Called by the loading routine once the new level is in and the panel is hidden.
     virtual void OnSceneLoaded() {}
     /// Called by the loading routine once the old level is out.

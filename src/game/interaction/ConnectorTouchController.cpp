@@ -1,5 +1,7 @@
 #include "game/interaction/ConnectorTouchController.h"
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 
 #include "core/ServiceLocator.h"
@@ -19,8 +21,9 @@ using Game::Structures::ConnectorBase;
 
 Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger& finger) const {
     const Engine::LayerMask mask = Engine::LayerMask::FromNames({ConnectorLayerName, StructurePartLayerName});
-    // The finger's ray from the main camera.
-    const Engine::WorldRay ray = finger.GetRay(nullptr);
+    // The ray from the main camera through where the finger went down: a quick flick may have
+    // moved on before the frame saw it, and what it touched is what it grabs.
+    const Engine::WorldRay ray = finger.GetStartRay(nullptr);
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(ray.origin, ray.direction, hit, RayDistance, mask))
         return nullptr;
@@ -31,8 +34,14 @@ Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger
 }
 
 void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
+    // A hold belongs to the finger that made it: another finger neither grabs nor drops anything
+    // until that one lifts.
+    if (_isPointingOnConnector)
+        return;
     _isTouchDown = true;
+    _fingerIndex = finger.Index();
     beginTouchPosition = finger.StartScreenPosition();
+    touchPosition = beginTouchPosition;
     _connector = Engine::Ref<Connector>(GetConnectorUnderTouch(finger));
     // A vetoed touch keeps what it found; the next finger-up resets it, which does no harm.
     if (IsPhysicInteractionBlocked())
@@ -44,6 +53,8 @@ void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
     // One subscription per grab; each coming apart removes one.
     connector->OnExplodeEvent.Add(this, &ConnectorTouchController::OnConnectorExploded);
     _isPointingOnConnector = true;
+    // Every hold turns its bolts from its own start, not from where the last one let go.
+    _lastDrag = 0.0f;
     ServiceLocator::GetService<Haptics>().PlayHaptic(HapticKind::MediumImpact);
 
     if (!unscrewProgressPanel) {
@@ -58,25 +69,35 @@ void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
 }
 
 void ConnectorTouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (_isTouchDown)
-        touchPosition = finger.ScreenPosition();
-    Connector* connector = _connector.Get();
-    if (!_isPointingOnConnector || !connector || !connector->IsConnected())
+    if (_isPointingOnConnector && finger.Index() != _fingerIndex)
         return;
+    Connector* connector = _connector.Get();
+    if (!_isPointingOnConnector || !connector || !connector->IsConnected()) {
+        if (_isTouchDown)
+            touchPosition = finger.ScreenPosition();
+        return;
+    }
 
     // Raw pixels in any direction, not limited to 1: the finger travel for a full unscrew
-    // depends on the screen.
-    const float drag = glm::distance(beginTouchPosition, touchPosition) / DragDistance;
+    // depends on the screen. A position no screen has is a fault of the input, not a drag: the
+    // frame is passed over and the bolts keep what they had.
+    const float pixels = glm::distance(beginTouchPosition, finger.ScreenPosition());
+    if (!std::isfinite(pixels) || pixels > MaxDragDistance)
+        return;
+    touchPosition = finger.ScreenPosition();
+    const float drag = pixels / DragDistance;
     connector->Unscrew(drag, drag - _lastDrag);
     _lastDrag = drag;
     if (Game::UI::UnscrewProgressPanel* panel = unscrewProgressPanel.Get())
         panel->SetProgress(drag);
 }
 
-void ConnectorTouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
-    _isTouchDown = false;
-    ForgetConnector();
-    _isPointingOnConnector = false;
+void ConnectorTouchController::OnFingerUp(const Engine::Finger& finger) {
+    if (!_isPointingOnConnector || finger.Index() == _fingerIndex) {
+        _isTouchDown = false;
+        ForgetConnector();
+        _isPointingOnConnector = false;
+    }
     // On every lift, held connector or not; the haptics cool-down may swallow it.
     ServiceLocator::GetService<Haptics>().PlayHaptic(HapticKind::LightImpact);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -18,6 +19,9 @@ namespace Game::Interaction {
 /// the bolts slide back. While a connector is held the progress ring floats where the connector was
 /// when it was grabbed, and the orbit camera stays still.
 ///
+/// The grab is decided by what lies under the point where the finger went down, and it belongs to
+/// that finger: while it holds, other fingers neither drive, grab nor release anything.
+///
 /// States: idle (nothing held; the camera is free), holding (a connected connector held) and
 /// finished (the held connector came apart); both holding and finished block the camera until
 /// the finger lifts.
@@ -33,6 +37,9 @@ public:
     static constexpr std::string_view ConnectorTagName = "Connector";
     /// Screen pixels of drag for a full unscrew.
     static constexpr float DragDistance = 100.0f;
+    /// Farthest a held finger can be from where it went down, screen pixels (beyond any screen):
+    /// a frame that reports more, or a position that is not finite, is passed over.
+    static constexpr float MaxDragDistance = 10000.0f;
 
     /// True from a successful grab until the next finger-up.
     bool IsPointingOnConnector() const { return _isPointingOnConnector; }
@@ -42,11 +49,13 @@ public:
     bool ShouldBlockCameraControls() override { return _isPointingOnConnector; }
 
 protected:
-    /// Picks the connector under the finger and grabs it unless something vetoes it.
+    /// Picks the connector under the finger's touch-down point and grabs it unless something vetoes
+    /// it; ignored while another finger holds a connector.
     void OnFingerDown(const Engine::Finger& finger) override;
-    /// Drops the held connector (its bolts slide back) and closes the ring.
+    /// Drops the held connector (its bolts slide back) and closes the ring, when the finger is the
+    /// holding one (or nothing is held); plays the lift cue for every finger.
     void OnFingerUp(const Engine::Finger& finger) override;
-    /// Drives the held connector with the dragged distance.
+    /// Drives the held connector with the holding finger's dragged distance.
     void OnFingerSet(const Engine::Finger& finger) override;
 
 private:
@@ -57,9 +66,10 @@ private:
 
     bool _isPointingOnConnector = false;
     Engine::Ref<Game::Structures::Connector> _connector;
-    // Never reset: the first held frame of a new hold turns the bolts by the change from the
-    // last amount of the previous hold.
+    // The amount of the last driven frame of the current hold (0 at each grab).
     float _lastDrag = 0.0f;
+    // Index of the finger that made the current hold.
+    std::int32_t _fingerIndex = -1;
     // Fetched from the panel manager at the first grab, then kept.
     Engine::Ref<Game::UI::UnscrewProgressPanel> unscrewProgressPanel;
 };

@@ -16,10 +16,16 @@ constexpr float SeatTolerance = 0.01f;  // world units
 }  // namespace
 
 void Bolt::Start() {
-    _startPos = GetTransform().LocalPosition();
-    // The world up direction is added to the local position as it is: exact for connectors that are
-    // upright or only turned about the vertical axis.
-    _endPos = _startPos + TravelDistance * GetTransform().Up();
+    Engine::Transform& transform = GetTransform();
+    _startPos = transform.LocalPosition();
+    // The bolt stands out along its own axis (its connector's, which it sits in), TravelDistance
+    // world units, however the connector is turned: the end point is found in the world and
+    // brought back into the parent's space, where the positions are kept.
+    const glm::vec3 seat = transform.Position();
+    const glm::vec3 out = seat + TravelDistance * transform.Up();
+    const Engine::Transform* parent = transform.Parent();
+    _endPos =
+        parent ? _startPos + (parent->InverseTransformPoint(out) - parent->InverseTransformPoint(seat)) : out;
 }
 
 void Bolt::SetScrewTightness(float drag, float deltaDrag, ScrewingDirection direction) {

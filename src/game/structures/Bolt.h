@@ -16,7 +16,7 @@ class Bolt : public Engine::Component {
 public:
     /// Impulse along the bolt's up direction when it detaches (N·s).
     static constexpr float ReleaseForce = 4.0f;
-    /// How far a fully unscrewed bolt stands out of its seat (world units).
+    /// How far a fully unscrewed bolt stands out of its seat along its own up axis (world units).
     static constexpr float TravelDistance = 0.3f;
     /// The box a detached bolt collides with when its object brings no collider of its own: head,
     /// washer and shaft, in the bolt's local axes (m).

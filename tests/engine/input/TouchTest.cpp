@@ -101,6 +101,36 @@ TEST(TouchEvents, SeveralFingersKeepTheirIndicesAndOrder) {
     EXPECT_THAT(recorder.Take(), ElementsAre("up 7", "tap 7", "up 1", "tap 1"));
 }
 
+// A backend or script that reports a position that is no number of pixels must not poison the
+// finger: such a down never puts a finger on the screen, such a move leaves it where it was.
+TEST(TouchEvents, PositionsThatAreNotFiniteAreDropped) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const glm::vec2 bad[] = {{nan, 10}, {10, nan}, {inf, 10}, {10, -inf}};
+    for (const glm::vec2 position : bad) {
+        SCOPED_TRACE(testing::Message() << position.x << ", " << position.y);
+        TestWorld world;
+        Touch& touch = Touch::Get();
+        TouchRecorder recorder(touch);
+        touch.Simulated().Down(0, position);
+        world.Step();
+        EXPECT_THAT(recorder.Take(), IsEmpty()) << "no finger went down";
+
+        touch.Simulated().Down(1, {100, 200});
+        world.Step();
+        recorder.Take();
+        touch.Simulated().Move(1, {150, 200});
+        touch.Simulated().Move(1, position);
+        world.Step();
+        EXPECT_THAT(recorder.Take(), ElementsAre("update 1", "gesture 1"));
+        ExpectVec(touch.FindFinger(1)->ScreenPosition(), {150, 200}, "the last finite report stands");
+        ExpectVec(touch.FindFinger(1)->ScreenDelta(), {50, 0}, "a finite delta");
+        touch.Simulated().Up(1);
+        world.Step();
+        EXPECT_THAT(recorder.Take(), ElementsAre("up 1"));
+    }
+}
+
 TEST(TouchEvents, TapNeedsAShortNearlyStillPress) {
     // At 60 frames per second the default tap time (0.25 s) is 15 frames; the tap distance is
     // 30 scaled pixels, which are screen pixels on the 1920-pixel-tall test screen.

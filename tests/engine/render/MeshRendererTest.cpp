@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -190,6 +193,69 @@ TEST(RendererHeadless, TracksEnabledRenderersAndDrawsNothing) {
     EXPECT_FALSE(renderer.Active());
     EXPECT_EQ(renderer.LastStats().drawCalls, 0);
     EXPECT_TRUE(renderer.UiList().items.empty()) << "cleared when the frame began";
+}
+
+}  // namespace
+}  // namespace Engine::RenderTests
+
+namespace Engine::RenderTests {
+namespace {
+
+// The renderer lights the scene with the light that registered itself while enabled, the first
+// in query order when several are, and with its defaults when none is.
+TEST(SunLight, TheRendererLightsWithTheEnabledLightFirstInQueryOrder) {
+    struct Case {
+        const char* label;
+        std::function<void(SceneObject& first, SceneObject& second)> arrange;
+        const char* expected;  // name of the object whose light is used, or nullptr for the defaults
+    } cases[] = {
+        {"one light", [](SceneObject& first, SceneObject&) { first.AddComponent<DirectionalLight>(); },
+         "First"},
+        {"none", [](SceneObject&, SceneObject&) {}, nullptr},
+        {"disabled",
+         [](SceneObject& first, SceneObject&) { first.AddComponent<DirectionalLight>().SetEnabled(false); },
+         nullptr},
+        {"on an inactive object",
+         [](SceneObject& first, SceneObject&) {
+             first.AddComponent<DirectionalLight>();
+             first.SetActive(false);
+         },
+         nullptr},
+        {"two, the later one enabled first",
+         [](SceneObject& first, SceneObject& second) {
+             second.AddComponent<DirectionalLight>();
+             first.AddComponent<DirectionalLight>();
+         },
+         "First"},
+        {"two, the first one disabled and enabled again",
+         [](SceneObject& first, SceneObject& second) {
+             auto& light = first.AddComponent<DirectionalLight>();
+             second.AddComponent<DirectionalLight>();
+             light.SetEnabled(false);
+             light.SetEnabled(true);
+         },
+         "First"},
+        {"two, the first one destroyed",
+         [](SceneObject& first, SceneObject& second) {
+             Destroy(first.AddComponent<DirectionalLight>());
+             second.AddComponent<DirectionalLight>();
+         },
+         "Second"},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        SceneObject& first = world.CreateObject("First");
+        SceneObject& second = world.CreateObject("Second");
+        c.arrange(first, second);
+        world.Step();
+        const DirectionalLight* sun = world.GetWorld().GetSystem<Renderer>().Sun();
+        if (!c.expected) {
+            EXPECT_EQ(sun, nullptr) << c.label;
+        } else {
+            ASSERT_NE(sun, nullptr) << c.label;
+            EXPECT_EQ(sun->Owner().Name(), c.expected) << c.label;
+        }
+    }
 }
 
 }  // namespace

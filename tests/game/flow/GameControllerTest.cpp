@@ -92,7 +92,8 @@ TEST(GameController, AWinPaysOneHundredCoinsIntoTheSaveFileAndReportsTheDisplaye
     EXPECT_EQ(SavedMoney(), 100);
     ASSERT_EQ(game.analytics->Events().size(), 1u);
     EXPECT_EQ(game.analytics->Events()[0],
-              (Engine::RecordingAnalytics::Event{Engine::ProgressionStatus::Complete, "LEVEL 2"}));
+              (Engine::RecordingAnalytics::Event{Engine::ProgressionStatus::Complete, "LEVEL 1"}))
+        << "a new player's first level reports as level 1";
 
     Publish(State::WinGame);
     EXPECT_EQ(SavedMoney(), 200) << "every win pays";
@@ -102,14 +103,14 @@ TEST(GameController, AWinPaysOneHundredCoinsIntoTheSaveFileAndReportsTheDisplaye
     EXPECT_EQ(SavedMoney(), 200) << "a loss pays nothing";
     ASSERT_EQ(game.analytics->Events().size(), 3u);
     EXPECT_EQ(game.analytics->Events()[2],
-              (Engine::RecordingAnalytics::Event{Engine::ProgressionStatus::Fail, "LEVEL 2"}));
+              (Engine::RecordingAnalytics::Event{Engine::ProgressionStatus::Fail, "LEVEL 1"}));
 
     // The reload brings a fresh wallet from the save file and the next displayed number.
     game.Loader().ReloadScene();
     ASSERT_TRUE(game.StepUntilLoaded());
     Publish(State::WinGame);
     EXPECT_EQ(SavedMoney(), 300);
-    EXPECT_EQ(game.analytics->Events().back().name, "LEVEL 3");
+    EXPECT_EQ(game.analytics->Events().back().name, "LEVEL 2");
 }
 
 TEST(GameController, TheSceneLoadRelayCarriesTheLoadedLevelsKind) {

@@ -107,8 +107,8 @@ TEST(LevelLoading, FirstRunLoadsLevelOneBehindThePanelWithTheTimedFillFirst) {
     EXPECT_EQ(game.Slider().Value(), 1.0f);
     EXPECT_EQ(game.LoadedLevel(), 1);
     EXPECT_EQ(FlowGame::Pref(LevelKey), 1);
-    EXPECT_EQ(FlowGame::Pref(DisplayedKey), 2);
-    EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 2);
+    EXPECT_EQ(FlowGame::Pref(DisplayedKey), 2) << "the next load shows 2";
+    EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 1) << "the first level reads as level 1";
     EXPECT_FALSE(game.Loader().IsFirstTimeLoad());
     EXPECT_TRUE(game.ads->Requests().empty()) << "no interstitial after the first load of a run";
 }
@@ -219,7 +219,7 @@ TEST(LevelLoading, ReloadSceneUnloadsAndLoadsTheSameLevelAndAdvancesTheDisplayed
     EXPECT_EQ(FlowGame::Pref(LevelKey), 3);
     EXPECT_EQ(game.Loader().LevelToLoad(), 3);
     EXPECT_EQ(FlowGame::Pref(DisplayedKey), 3);
-    EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 3);
+    EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 2) << "the reloaded level reads as the second played";
     ASSERT_EQ(relays.events.size(), 2u);
     EXPECT_EQ(relays.events[0],
               std::make_pair(SceneLoadEventType::Unload, SceneLoadData(ScenarioType::Default)));

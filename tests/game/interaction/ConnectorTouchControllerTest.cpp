@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +160,115 @@ TEST_F(ConnectorTouchControllerTest, AFullDragBreaksTheConnectorAndKeepsTheCamer
     Press({100.0f, 1800.0f});
     MoveTo({110.0f, 1800.0f});
     EXPECT_GT(rig.YawDegrees(), yaw);
+}
+
+// A quick flick that starts on a connector moves on before the frame sees the touch: the grab is
+// decided where the finger went down, and the first frame already drives the bolts by the whole
+// distance. The view does not turn.
+TEST_F(ConnectorTouchControllerTest, AQuickFlickGrabsWhatTheFingerWentDownOn) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+    for (const float firstMove : {20.0f, 25.0f, 40.0f, 90.0f}) {
+        const std::string name = std::to_string(firstMove) + " px before the first frame";
+        Fingers().Down(0, start);
+        Fingers().Move(0, start + glm::vec2(firstMove, 0.0f));
+        world.Step();
+        EXPECT_TRUE(controller->IsPointingOnConnector()) << name;
+        ExpectBoltsOut(connector, firstMove / ConnectorTouchController::DragDistance, name);
+        EXPECT_EQ(rig.YawDegrees(), 0.0f) << name;
+        Lift();
+        world.StepSeconds(1.5f);
+        EXPECT_EQ(rig.YawDegrees(), 0.0f) << name << ": no glide after the lift";
+    }
+}
+
+// A hold belongs to the finger that made it. A second finger landing on a connector while another
+// finger is down grabs it for itself and only its own movement drives it; a second finger on empty
+// space during a hold neither drops nor drives the held connector.
+TEST_F(ConnectorTouchControllerTest, AHoldBelongsToTheFingerThatMadeIt) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+    const glm::vec2 empty{100.0f, 1800.0f};
+
+    // Finger 0 is down on empty space (a pinch begins); finger 1 lands on the connector.
+    Press(empty);
+    MoveTo(empty + glm::vec2(40.0f, 0.0f));
+    Fingers().Down(1, start);
+    world.Step();
+    EXPECT_TRUE(controller->IsPointingOnConnector());
+    ExpectBoltsOut(connector, 0.0f, "finger 1 just landed");
+    MoveTo(empty + glm::vec2(200.0f, 0.0f));
+    ExpectBoltsOut(connector, 0.0f, "finger 0 moved");
+    EXPECT_TRUE(connector.IsConnected());
+    Fingers().Move(1, start + glm::vec2(0.0f, 50.0f));
+    world.Step();
+    ExpectBoltsOut(connector, 0.5f, "finger 1 moved");
+    Lift();
+    EXPECT_TRUE(controller->IsPointingOnConnector()) << "finger 0 lifting leaves finger 1's hold";
+    Fingers().Up(1);
+    world.Step();
+    EXPECT_FALSE(controller->IsPointingOnConnector());
+    world.StepSeconds(1.5f);
+
+    // Finger 0 holds at 0.5; finger 1 touches empty space, moves and lifts.
+    Press(start);
+    MoveTo(start + glm::vec2(50.0f, 0.0f));
+    Fingers().Down(1, empty);
+    world.Step();
+    Fingers().Move(1, empty + glm::vec2(300.0f, 0.0f));
+    world.Step();
+    Fingers().Up(1);
+    world.Step();
+    EXPECT_TRUE(controller->IsPointingOnConnector());
+    EXPECT_EQ(controller->HeldConnector(), &connector);
+    EXPECT_TRUE(RingShown());
+    ExpectBoltsOut(connector, 0.5f, "after finger 1 came and went");
+    MoveTo(start + glm::vec2(80.0f, 0.0f));
+    ExpectBoltsOut(connector, 0.8f, "finger 0 drives on");
+    Lift();
+    world.StepSeconds(1.5f);
+    for (const auto& seated : connector.Bolts())
+        EXPECT_LT(BoltOut(*seated.Get()), 0.05f) << "seated again after finger 0 lifted";
+}
+
+// The amount a bolt turns by is the change of the drag: a frame whose finger stands at a position no
+// screen has is passed over, so later frames stay finite, and every hold starts from its own
+// touch-down, so re-grabbing does not snap the heads round by what the last hold reached.
+TEST_F(ConnectorTouchControllerTest, AbsurdDragsArePassedOverAndEachHoldStartsFromNothing) {
+    Connector& connector = CreatePlank(0.0f);
+    Start();
+    const glm::vec2 start = ScreenPointOf(connector);
+    const Bolt& bolt = *connector.Bolts()[0].Get();
+    auto spin = [&] { return bolt.yaw.Get()->LocalRotation(); };
+    auto same = [](glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f; };
+
+    Press(start);
+    MoveTo(start + glm::vec2(50.0f, 0.0f));
+    const glm::quat atHalf = spin();
+    for (const glm::vec2 absurd : {glm::vec2(1e30f, 0.0f), glm::vec2(0.0f, -3e38f), glm::vec2(2e4f, 0.0f)}) {
+        MoveTo(start + absurd);
+        ExpectBoltsOut(connector, 0.5f, "an absurd frame");
+        EXPECT_TRUE(same(spin(), atHalf)) << "the heads did not turn";
+        EXPECT_TRUE(connector.IsConnected());
+    }
+    MoveTo(start + glm::vec2(60.0f, 0.0f));
+    ExpectBoltsOut(connector, 0.6f, "a real frame again");
+    const glm::quat turned = spin();
+    EXPECT_TRUE(std::isfinite(turned.w) && std::isfinite(turned.x) && std::isfinite(turned.y) &&
+                std::isfinite(turned.z));
+    // 0.1 of a drag more turns the heads by 36 degrees more.
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(atHalf) * turned)), 36.0f, 1e-2f);
+
+    MoveTo(start + glm::vec2(80.0f, 0.0f));
+    Lift();
+    world.StepSeconds(1.5f);
+    const glm::quat beforeRegrab = spin();
+    Press(start);
+    EXPECT_TRUE(controller->IsPointingOnConnector());
+    EXPECT_TRUE(same(spin(), beforeRegrab)) << "the new hold turned the heads before the finger moved";
+    Lift();
 }
 
 TEST_F(ConnectorTouchControllerTest, LiftingEarlyLetsTheBoltsEaseBackWithALightCue) {

@@ -157,6 +157,42 @@ TEST_F(StructureTest, HalfUnscrewLiftsAndTurnsTheBoltsButKeepsTheJoints) {
     EXPECT_NE(connector.Joints()[0].Get(), nullptr);
 }
 
+// However its connector is turned, a bolt stands out along the connector's own axis: a connector on
+// a wall pushes its bolts out of the wall, not up along it.
+TEST_F(StructureTest, BoltsStandOutAlongTheirConnectorsAxis) {
+    const glm::vec3 turns[] = {{0, 0, 0}, {0, 0, 90}, {90, 0, 0}, {0, 45, 120}};
+    for (const glm::vec3 turn : turns) {
+        SCOPED_TRACE(testing::Message() << "turned " << turn.x << ", " << turn.y << ", " << turn.z);
+        Connector& connector = CreateConnector("Connector", {0.0f, 5.0f, 0.0f}, 2);
+        connector.Owner().GetComponent<Engine::RigidBody>()->SetIsKinematic(true);
+        connector.GetTransform().SetEulerAngles(turn);
+        world.Step();
+
+        connector.Unscrew(0.5f, 0.5f);
+        world.Step();
+        const glm::vec3 axis = connector.GetTransform().Up();
+        for (const auto& ref : connector.Bolts()) {
+            const Bolt& bolt = *ref.Get();
+            const glm::vec3 seat = connector.GetTransform().TransformPoint(bolt.StartPosition());
+            const glm::vec3 moved = bolt.GetTransform().Position() - seat;
+            EXPECT_NEAR(glm::length(moved - 0.5f * Bolt::TravelDistance * axis), 0.0f, 1e-4f)
+                << "moved by " << moved.x << ", " << moved.y << ", " << moved.z;
+        }
+
+        // Coming apart, each bolt leaves from its end point, a full travel out along the axis.
+        const glm::vec3 seat =
+            connector.GetTransform().TransformPoint(connector.Bolts()[0].Get()->StartPosition());
+        connector.Unscrew(1.0f, 0.5f);
+        const Bolt& bolt = *connector.Bolts()[0].Get();
+        ASSERT_TRUE(bolt.IsDetached());
+        EXPECT_NEAR(glm::length(bolt.GetTransform().Position() - (seat + Bolt::TravelDistance * axis)), 0.0f,
+                    1e-4f);
+        world.GetWorld().UnloadAllScenesNow();
+        world.CreateScene();
+        world.StepSeconds(0.5f);
+    }
+}
+
 TEST_F(StructureTest, FullUnscrewBreaksAndThrowsTheBoltsForEveryScrewClass) {
     for (bool unbreakable : {false, true}) {
         world.StepSeconds(0.5f);  // past the haptic cool-down of the previous round

@@ -16,7 +16,7 @@
 namespace Game::Structures::Testing {
 namespace {
 
-constexpr std::uint64_t ExpectedClusterHash = 0x275b8ce2eb851bafull;
+constexpr std::uint64_t ExpectedClusterHash = 0x2da9de975da40561ull;
 
 std::uint64_t Mix(std::uint64_t hash, float value) {
     std::uint32_t bits = 0;
