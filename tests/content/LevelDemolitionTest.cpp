@@ -21,6 +21,7 @@
 #include "game/scenarios/ScenarioManager.h"
 #include "game/structures/Structure.h"
 #include "game/structures/StructurePart.h"
+#include "game/testing/GameTestWorld.h"
 
 namespace Game::Levels::Testing {
 namespace {
@@ -71,16 +72,11 @@ struct DemolishRecorder {
 class LoadedLevel {
 public:
     explicit LoadedLevel(const Level& level) {
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTemplate::Scripts::StructureEventBus::Clear();
-        CoreTemplate::Scripts::DemolishEventBus::Clear();
-        CoreTemplate::Scripts::ScenarioEventBus::Clear();
         world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(level.scene);
         loadFrame = Engine::Time::FrameCount();
         world.GetWorld().StartLevelClock();
         world.Step(2);  // Start: connectors join, the structure lists them
     }
-    ~LoadedLevel() { CoreTemplate::Scripts::ServiceLocator::Reset(); }
 
     /// The dynamic parts of the structure (scenery stone is kinematic and stays).
     std::vector<StructurePart*> Parts() const {
@@ -98,7 +94,7 @@ public:
         return positions;
     }
 
-    mutable Engine::Testing::TestWorld world;
+    mutable Game::Testing::GameTestWorld world;
     std::int64_t loadFrame = 0;
 };
 
