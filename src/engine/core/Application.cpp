@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,15 @@ bool WriteReportFile(const std::string& target, const nlohmann::json& report, st
         return false;
     }
     return true;
+}
+// A "Key:   1234 kB" line of /proc/self/status, in kilobytes; -1 where there is none (not Linux).
+std::int64_t ResidentKilobytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::strtoll(line.c_str() + key.size(), nullptr, 10);
+    }
+    return -1;
 }
 }  // namespace
 
@@ -103,7 +113,8 @@ bool Application::Run(const RunSettings& settings, std::string& error) {
         _figures.simulatedSeconds += Time::DeltaTime();
         ++_figures.frames;
 
-        const bool lastFrame = settings.frames >= 0 && _figures.frames == settings.frames;
+        // A frame that asked to quit is the last one too, so its picture is kept.
+        const bool lastFrame = _quit || (settings.frames >= 0 && _figures.frames == settings.frames);
         if (lastFrame && !settings.screenshot.empty() && !SaveScreenshot(settings.screenshot, error)) {
             ok = false;
             break;
@@ -171,6 +182,10 @@ nlohmann::json Application::Report() const {
                              {"sceneObjects", objects},
                              {"rigidBodies", physics ? physics->BodyCount() : 0},
                              {"joints", physics ? physics->JointCount() : 0}};
+    if (const std::int64_t resident = ResidentKilobytes("VmRSS:"); resident >= 0)
+        report["residentKilobytes"] = resident;
+    if (const std::int64_t peak = ResidentKilobytes("VmHWM:"); peak >= 0)
+        report["peakResidentKilobytes"] = peak;
     const nlohmann::json contributed = RunReport::Collect();
     for (const auto& [key, value] : contributed.items())
         report[key] = value;

@@ -33,7 +33,8 @@ struct RunSettings {
     /// same (scripts, tests, screenshots, the autoplayer). 0: the real time since the previous
     /// frame, kept within MinimumRealDelta..MaximumRealDelta.
     float fixedDelta = 0.0f;
-    /// When set, the last frame is saved here as a PNG after it is drawn (needs frames > 0 and GL).
+    /// When set, the last frame (the frame count's last, or the one that asked to quit) is saved
+    /// here as a PNG after it is drawn (needs GL).
     std::filesystem::path screenshot;
     /// When set, Report() is written here as JSON when the run ends ("-": standard output).
     std::string report;
@@ -95,7 +96,8 @@ public:
     /// The figures of the current or last run.
     const RunFigures& Figures() const { return _figures; }
     /// The run's summary: frames, simulated seconds, median and maximum step milliseconds, scene
-    /// objects, rigid bodies and joints, and every figure contributed through RunReport.
+    /// objects, rigid bodies and joints, the resident and peak resident memory (kilobytes, where
+    /// the system tells), and every figure contributed through RunReport.
     nlohmann::json Report() const;
 
     /// Display refreshes each present waits for; 0 turns vertical sync off. The platform applies
