@@ -19,6 +19,7 @@
 #include "engine/input/TouchScript.h"
 #include "engine/input/TouchScriptPlayer.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneManager.h"
@@ -193,6 +194,16 @@ const std::vector<OptionRow>& OptionTable() {
                      return std::string("needs a number of levels from 1 to 1000000, or nothing");
                  options.autoplayLevels = levels;
              }
+             return std::string();
+         }},
+        {"--quality", "N", "draw at graphics quality N (0 cheapest to 3 full) for this run, not stored",
+         [](Arguments& arguments, Options&) {
+             const std::optional<std::string> text = arguments.Next();
+             long long level = 0;
+             if (!text || !ParseNumber(*text, level) || level < 0 ||
+                 level > Engine::QualitySettings::HighestLevel)
+                 return std::string("needs a quality level from 0 to 3");
+             Engine::QualitySettings::Force(static_cast<std::int32_t>(level));
              return std::string();
          }},
         {"--level", "N", "start at this build index instead of the saved level",
