@@ -39,7 +39,7 @@ const std::shared_ptr<const Mesh>& MeshRenderer::GetMesh() const {
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
     if (!_material)
-        _material = std::make_shared<Material>(Material{_color});
+        _material = std::make_shared<Material>(Material{_color, Material{}.specular, _emission});
     return _material;
 }
 
@@ -81,6 +81,7 @@ void MeshRenderer::Describe(FieldList<MeshRenderer>& fields) {
     fields.Field("mesh", &MeshRenderer::_mesh);
     fields.Field("color", &MeshRenderer::_color);
     fields.Field("castShadows", &MeshRenderer::_castShadows);
+    fields.Field("emission", &MeshRenderer::_emission);
 }
 
 }  // namespace Engine
