@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
 #include "engine/input/TouchScript.h"
@@ -48,6 +51,7 @@ struct Options {
     bool autoplay = false;
     std::optional<long long> autoplayLevels;
     std::optional<long long> level;
+    bool verbose = false;
 };
 
 /// The words after an option, as the option's reader takes them.
@@ -208,6 +212,8 @@ const std::vector<OptionRow>& OptionTable() {
          }},
         {"--level", "N", "start at this build index instead of the saved level",
          Number(&Options::level, 1, 100000, "a build index from 1")},
+        {"--verbose", "", "also show the routine log lines (haptic cues, analytics events)",
+         Flag(&Options::verbose)},
     };
     return table;
 }
@@ -248,6 +254,84 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// Where --scene leads: a path that exists from here is taken as it is; otherwise it is looked up
+// in the content folder.
+std::filesystem::path SceneFile(const std::string& scene) {
+    std::error_code code;
+    return std::filesystem::exists(scene, code) ? std::filesystem::absolute(scene)
+                                                : Engine::Application::ContentDirectory() / scene;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// A file the run must read: it exists and is a file.
+std::string CheckReadable(const char* option, const std::filesystem::path& file,
+                          const std::filesystem::path& shown) {
+    std::error_code code;
+    const auto status = std::filesystem::status(file, code);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::string(option) + " " + Quoted(shown) + ": no such file";
+    if (std::filesystem::is_directory(status))
+        return std::string(option) + " " + Quoted(shown) + ": is a folder, not a file";
+    if (code || ::access(file.c_str(), R_OK) != 0)
+        return std::string(option) + " " + Quoted(shown) + ": cannot be read";
+    return {};
+}
+
+// The files and folders the options name, checked before anything starts (no window opens, no
+// service writes), so that a mistyped path is one plain line instead of a failure later on. Nothing
+// is created here: a screenshot goes only into a folder that exists. A data folder that is a file is
+// a usage error (exit 2); the other paths fail the run as a scene that does not load does (exit 1).
+struct PathProblem {
+    int exitCode = 0;
+    std::string message;
+};
+
+std::string CheckRunPaths(const Options& options);
+
+PathProblem CheckPaths(const Options& options) {
+    std::error_code code;
+    const std::filesystem::path data = Engine::Application::DataDirectory();
+    if (std::filesystem::exists(data, code) && !std::filesystem::is_directory(data, code)) {
+        return {2, std::string(options.dataDir ? "--data-dir " : "the data folder ") + Quoted(data) +
+                       ": is a file, not a folder"};
+    }
+    if (std::string problem = CheckRunPaths(options); !problem.empty())
+        return {1, std::move(problem)};
+    return {};
+}
+
+std::string CheckRunPaths(const Options& options) {
+    std::error_code code;
+    if (options.check)
+        return {};
+    if (options.scene) {
+        if (std::string problem = CheckReadable("--scene", SceneFile(*options.scene), *options.scene);
+            !problem.empty())
+            return problem;
+    }
+    if (options.script) {
+        if (std::string problem = CheckReadable("--script", *options.script, *options.script);
+            !problem.empty())
+            return problem;
+    }
+    if (options.screenshot) {
+        const std::filesystem::path file = *options.screenshot;
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+        if (std::filesystem::is_directory(file, code))
+            return "--screenshot " + Quoted(file) + ": is a folder, not a file";
+        if (!std::filesystem::is_directory(folder, code))
+            return "--screenshot " + Quoted(file) + ": the folder " + Quoted(folder) + " does not exist";
+        if (::access(folder.c_str(), W_OK) != 0)
+            return "--screenshot " + Quoted(file) + ": cannot write into " + Quoted(folder);
+        if (std::filesystem::exists(file, code) && ::access(file.c_str(), W_OK) != 0)
+            return "--screenshot " + Quoted(file) + ": cannot be written";
+    }
+    return {};
+}
+
 int RunCheck(const Options& options) {
     std::vector<std::filesystem::path> files(options.checkFiles.begin(), options.checkFiles.end());
     const Engine::ContentChecker checker(Engine::Application::ContentDirectory());
@@ -278,13 +362,7 @@ bool LoadFirstScene(Engine::World& world, const Options& options) {
     Engine::SceneManager& scenes = world.GetSystem<Engine::SceneManager>();
     try {
         if (options.scene) {
-            // A path that exists from here is taken as it is; otherwise it is looked up in the content
-            // folder.
-            std::error_code code;
-            const std::filesystem::path file = std::filesystem::exists(*options.scene, code)
-                                                   ? std::filesystem::absolute(*options.scene)
-                                                   : std::filesystem::path(*options.scene);
-            scenes.LoadSceneFile(file);
+            scenes.LoadSceneFile(SceneFile(*options.scene));
         } else {
             scenes.LoadScene(0);
         }
@@ -324,6 +402,15 @@ void StartAutoplayer(Engine::World& world, const Options& options, std::int32_t 
 }
 
 int RunGame(const Options& options) {
+    // A script that does not read is reported before any window opens.
+    if (options.script) {
+        try {
+            Engine::TouchScript::Load(*options.script);
+        } catch (const Engine::TouchScriptError& scriptError) {
+            std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
+            return 1;
+        }
+    }
     std::string error;
     std::unique_ptr<Engine::Platform> platform = MakePlatform(options, error);
     if (!platform) {
@@ -379,8 +466,14 @@ int RunCommandLine(int argc, char** argv) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (options.verbose)
+        Engine::Log::SetEchoLevel(Engine::LogLevel::Debug);
     if (options.dataDir)
         Engine::Application::SetDataDirectory(*options.dataDir);
+    if (const PathProblem problem = CheckPaths(options); problem.exitCode != 0) {
+        std::fprintf(stderr, "boltfall: %s\n", problem.message.c_str());
+        return problem.exitCode;
+    }
     if (options.seed)
         Engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
     if (options.check)
