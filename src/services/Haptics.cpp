@@ -7,6 +7,8 @@
 namespace Game::Services {
 namespace {
 
+bool g_coolDownEnabled = true;
+
 void PlayOnDevice(HapticKind type) {
     Engine::HapticsDevice& device = Engine::HapticsDevice::Current();
     switch (type) {
@@ -36,6 +38,14 @@ void PlayOnDevice(HapticKind type) {
 
 }  // namespace
 
+void Haptics::SetCoolDownEnabled(bool enabled) {
+    g_coolDownEnabled = enabled;
+}
+
+bool Haptics::CoolDownEnabled() {
+    return g_coolDownEnabled;
+}
+
 void Haptics::PlayHaptic(HapticKind type) {
     if (!CoreTemplate::Scripts::Prefs::IsVibrationOn())
         return;
@@ -43,7 +53,7 @@ void Haptics::PlayHaptic(HapticKind type) {
     // late; a tenth of a millisecond (far below a frame) of slack keeps such a cue inside the wait.
     constexpr double RoundingSlack = 1e-4;
     const double now = Engine::Time::LevelTime();
-    if (now - _lastTimeHaptic <= HapticCoolDownTime + RoundingSlack)
+    if (g_coolDownEnabled && now - _lastTimeHaptic <= HapticCoolDownTime + RoundingSlack)
         return;
     PlayOnDevice(type);
     _lastTimeHaptic = Engine::Time::LevelTime();

@@ -15,12 +15,14 @@
 #include "core/events/GameEvents.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "game/scenarios/ScenarioManager.h"
 #include "game/structures/Structure.h"
 #include "game/structures/StructurePart.h"
+#include "game/testing/GameTestWorld.h"
 
 namespace Game::Levels::Testing {
 namespace {
@@ -70,17 +72,13 @@ struct DemolishRecorder {
 /// One level scene loaded alone into a fresh world, started and settled.
 class LoadedLevel {
 public:
-    explicit LoadedLevel(const Level& level) {
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTemplate::Scripts::StructureEventBus::Clear();
-        CoreTemplate::Scripts::DemolishEventBus::Clear();
-        CoreTemplate::Scripts::ScenarioEventBus::Clear();
+    explicit LoadedLevel(const Level& level, Engine::WeldMode welds = Engine::WeldMode::Clusters) {
+        world.GetWorld().GetSystem<Engine::PhysicsWorld>().SetWelds(welds);
         world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(level.scene);
         loadFrame = Engine::Time::FrameCount();
         world.GetWorld().StartLevelClock();
         world.Step(2);  // Start: connectors join, the structure lists them
     }
-    ~LoadedLevel() { CoreTemplate::Scripts::ServiceLocator::Reset(); }
 
     /// The dynamic parts of the structure (scenery stone is kinematic and stays).
     std::vector<StructurePart*> Parts() const {
@@ -98,7 +96,7 @@ public:
         return positions;
     }
 
-    mutable Engine::Testing::TestWorld world;
+    mutable Game::Testing::GameTestWorld world;
     std::int64_t loadFrame = 0;
 };
 
@@ -145,50 +143,65 @@ TEST(Levels, EachIsADemolitionOfItsKindThatStandsStillUntilTouched) {
     }
 }
 
+/// Plays `level` in `order` with the welds made as `welds`, and checks that it is won and down.
+void PlayAndExpectTheStructureDown(const Level& level, PickOrder order, Engine::WeldMode welds) {
+    LoadedLevel loaded(level, welds);
+    DemolishRecorder recorder;
+    const std::map<std::string, glm::vec3> start = loaded.Positions();
+    float highestStart = 0.0f;
+    for (const auto& [name, position] : start)
+        highestStart = std::max(highestStart, position.y);
+    const std::int32_t total = Structure::I().ConnectorsTotalCount;
+
+    LevelPlayer player(loaded.world, order, loaded.loadFrame);
+    const std::vector<std::string> left = player.UnscrewAll();
+    ASSERT_TRUE(left.empty()) << "out of reach: " << Names(left) << " (unscrewed " << Names(player.unscrewed)
+                              << " with " << player.orbits << " orbits; " << player.log << ")";
+    ASSERT_FALSE(recorder.published.empty());
+    EXPECT_EQ(recorder.published.back(), DemolishData(1.0f, total, total));
+    EXPECT_TRUE(Game::Scenarios::ScenarioManager::I().CurrentScenario()->IsComplete())
+        << "the demolish scenario won the level";
+
+    loaded.world.StepSeconds(5.0f);
+    const std::map<std::string, glm::vec3> end = loaded.Positions();
+    int fallen = 0;
+    float highestEnd = 0.0f;
+    std::vector<std::string> standing;
+    for (const auto& [name, position] : start) {
+        const auto found = end.find(name);
+        if (found == end.end() || found->second.y < position.y - FallenDrop) {
+            ++fallen;
+        } else {
+            standing.push_back(name);
+        }
+        if (found != end.end())
+            highestEnd = std::max(highestEnd, found->second.y);
+    }
+    EXPECT_GE(fallen, static_cast<int>(FallenShare * static_cast<float>(start.size())))
+        << "still up: " << Names(standing);
+    EXPECT_LE(highestEnd, KeptHeightShare * highestStart)
+        << "a part stays high; still up: " << Names(standing);
+}
+
 TEST(Levels, FingersUnscrewEveryCountedConnectorInAnyOrderAndTheStructureComesDown) {
-    const PickOrder orders[] = {PickOrder::ListOrder, PickOrder::ReverseListOrder, PickOrder::TopFirst,
-                                PickOrder::BottomFirst};
-    const char* orderNames[] = {"list order", "reverse list order", "top first", "bottom first"};
+    const struct {
+        PickOrder order;
+        const char* name;
+    } orders[] = {{PickOrder::ListOrder, "list order"},
+                  {PickOrder::ReverseListOrder, "reverse list order"},
+                  {PickOrder::TopFirst, "top first"},
+                  {PickOrder::BottomFirst, "bottom first"}};
+    const struct {
+        Engine::WeldMode welds;
+        const char* name;
+    } weldModes[] = {{Engine::WeldMode::Clusters, "welds as clusters"},
+                     {Engine::WeldMode::Joints, "welds as joints"}};
     for (const Level& level : Levels) {
-        for (int order = 0; order < 4; ++order) {
-            SCOPED_TRACE(std::string(level.scene) + ", " + orderNames[order]);
-            LoadedLevel loaded(level);
-            DemolishRecorder recorder;
-            const std::map<std::string, glm::vec3> start = loaded.Positions();
-            float highestStart = 0.0f;
-            for (const auto& [name, position] : start)
-                highestStart = std::max(highestStart, position.y);
-            const std::int32_t total = Structure::I().ConnectorsTotalCount;
-
-            LevelPlayer player(loaded.world, orders[order], loaded.loadFrame);
-            const std::vector<std::string> left = player.UnscrewAll();
-            ASSERT_TRUE(left.empty())
-                << "out of reach: " << Names(left) << " (unscrewed " << Names(player.unscrewed) << " with "
-                << player.orbits << " orbits; " << player.log << ")";
-            ASSERT_FALSE(recorder.published.empty());
-            EXPECT_EQ(recorder.published.back(), DemolishData(1.0f, total, total));
-            EXPECT_TRUE(Game::Scenarios::ScenarioManager::I().CurrentScenario()->IsComplete())
-                << "the demolish scenario won the level";
-
-            loaded.world.StepSeconds(5.0f);
-            const std::map<std::string, glm::vec3> end = loaded.Positions();
-            int fallen = 0;
-            float highestEnd = 0.0f;
-            std::vector<std::string> standing;
-            for (const auto& [name, position] : start) {
-                const auto found = end.find(name);
-                if (found == end.end() || found->second.y < position.y - FallenDrop) {
-                    ++fallen;
-                } else {
-                    standing.push_back(name);
-                }
-                if (found != end.end())
-                    highestEnd = std::max(highestEnd, found->second.y);
+        for (const auto& order : orders) {
+            for (const auto& mode : weldModes) {
+                SCOPED_TRACE(std::string(level.scene) + ", " + order.name + ", " + mode.name);
+                PlayAndExpectTheStructureDown(level, order.order, mode.welds);
             }
-            EXPECT_GE(fallen, static_cast<int>(FallenShare * static_cast<float>(start.size())))
-                << "still up: " << Names(standing);
-            EXPECT_LE(highestEnd, KeptHeightShare * highestStart)
-                << "a part stays high; still up: " << Names(standing);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/StorageTestSupport.h"
 #include "engine/testing/TestWorld.h"
+#include "game/testing/GameTestWorld.h"
 #include "services/AdsService.h"
 #include "services/Haptics.h"
 #include "ui/Panel.h"
@@ -75,11 +76,7 @@ constexpr const char* LevelScene = R"({"name": "Level", "objects": [
 ]})";
 
 void ResetStatics() {
-    ServiceLocator::Reset();
-    CurrencyEventBus::Clear();
-    PerksEventBus::Clear();
-    SaveEventBus::Clear();
-    PrefsEventBus::Clear();
+    Game::Testing::ResetGameStatics();
     Engine::AtomicFile::ClearInjectedFailure();
     ServiceProbe::wakes = ServiceProbe::wakesWithServices = ServiceProbe::loadsSeen = 0;
 }

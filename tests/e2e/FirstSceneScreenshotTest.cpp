@@ -19,6 +19,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/SceneController.h"
+#include "game/testing/GameTestWorld.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ protected:
         std::filesystem::remove_all(_dataDirectory);
         std::filesystem::create_directories(_dataDirectory);
         Engine::Application::SetDataDirectory(_dataDirectory);
-        CoreTests::ClearGameEventBuses();
-        Game::Flow::SceneController::SetDebugStartLevel(-1);
+        Game::Testing::ResetGameStatics();
         Engine::SdlPlatformOptions options;
         options.offscreen = true;
         options.vsync = false;
@@ -49,8 +49,7 @@ protected:
     }
     void TearDown() override {
         _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTests::ClearGameEventBuses();
+        Game::Testing::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(_dataDirectory, ignored);
     }

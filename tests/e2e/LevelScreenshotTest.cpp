@@ -30,6 +30,7 @@
 #include "game/flow/SceneController.h"
 #include "game/interaction/CameraController.h"
 #include "game/structures/Structure.h"
+#include "game/testing/GameTestWorld.h"
 #include "ui/MapPanel.h"
 
 namespace {
@@ -79,9 +80,7 @@ protected:
     }
     void TearDown() override {
         _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTests::ClearGameEventBuses();
-        Game::Flow::SceneController::SetDebugStartLevel(-1);
+        Game::Testing::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(_dataDirectory, ignored);
     }
@@ -90,8 +89,7 @@ protected:
     /// when no GL context can be made.
     bool Start(std::int32_t buildIndex, std::string& error) {
         _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTests::ClearGameEventBuses();
+        Game::Testing::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(_dataDirectory, ignored);
         std::filesystem::create_directories(_dataDirectory);

@@ -22,6 +22,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "game/structures/Connector.h"
+#include "game/testing/GameTestWorld.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override {
         _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Game::Testing::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(_dataDirectory, ignored);
     }

@@ -7,6 +7,7 @@
 #include "engine/sdk/RecordingHapticsDevice.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TestWorld.h"
+#include "game/testing/GameTestWorld.h"
 
 using Game::Services::HapticKind;
 using Game::Services::Haptics;
@@ -97,6 +98,38 @@ TEST_F(HapticsTest, VibrationOffPlaysNothingAndKeepsTheLastTime) {
     Engine::Preferences::SetInt("Vibration", 1);
     haptics.PlayHaptic(HapticKind::Success);
     EXPECT_EQ(device->Played().size(), 2u);
+}
+
+// Tests that count cues switch the cool-down off; the next game test world has it on again.
+TEST(HapticsCoolDownSwitch, OffEveryCuePlaysAndTheNextGameTestWorldTurnsItBackOn) {
+    struct Case {
+        const char* what;
+        bool switchedOff;
+        std::vector<double> moments;
+        std::vector<bool> played;
+    } cases[] = {
+        {"switched off", true, {0.0, 0.05, 0.1, 0.4}, {true, true, true, true}},
+        {"a later world", false, {0.2, 0.45, 0.5}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        Game::Testing::GameTestWorld world;
+        if (c.switchedOff)
+            world.DisableHapticsCoolDown();
+        world.CreateScene("First");
+        world.GetWorld().StartLevelClock();
+        Engine::HapticsDevice::SetCurrent(std::make_unique<Engine::RecordingHapticsDevice>());
+        auto& recorder = static_cast<Engine::RecordingHapticsDevice&>(Engine::HapticsDevice::Current());
+        Haptics service;
+        for (std::size_t i = 0; i < c.moments.size(); ++i) {
+            while (Engine::Time::LevelTime() + 1e-6 < c.moments[i])
+                world.Step(1, 0.05f);
+            const std::size_t before = recorder.Played().size();
+            service.PlayHaptic(HapticKind::LightImpact);
+            EXPECT_EQ(recorder.Played().size() > before, c.played[i])
+                << c.what << ": cue at " << c.moments[i];
+        }
+        Engine::HapticsDevice::SetCurrent(nullptr);
+    }
 }
 
 }  // namespace

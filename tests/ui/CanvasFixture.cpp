@@ -15,6 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRect.h"
 #include "game/flow/SceneController.h"
+#include "game/testing/GameTestWorld.h"
 #include "ui/MainCanvas.h"
 #include "ui/MapPanel.h"
 
@@ -54,7 +55,7 @@ void StateRecorder::OnDestroy() {
 
 void CanvasFixture::SetUp() {
     Engine::Screen::ResetOverrides();
-    CoreTemplate::Scripts::ServiceLocator::Reset();
+    Game::Testing::ResetGameStatics();
 }
 
 void CanvasFixture::TearDown() {
@@ -66,8 +67,7 @@ void CanvasFixture::Load(const LevelSetup& setup) {
     canvas = nullptr;
     recorder = nullptr;
     _world.reset();
-    CoreTemplate::Scripts::ServiceLocator::Reset();
-    _world = std::make_unique<Engine::Testing::TestWorld>();
+    _world = std::make_unique<Game::Testing::GameTestWorld>();
     Engine::Preferences::SetInt(Game::Flow::GameSceneController::LevelToLoadDisplayedKey, setup.displayed);
     std::ostringstream text;
     text << R"({"name": "Level", "objects": [

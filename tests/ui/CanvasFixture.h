@@ -20,6 +20,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameSceneController.h"
+#include "game/testing/GameTestWorld.h"
 #include "ui/Panel.h"
 
 namespace UiTests {
@@ -109,7 +110,7 @@ protected:
     StateRecorder* recorder = nullptr;
 
 private:
-    std::unique_ptr<Engine::Testing::TestWorld> _world;
+    std::unique_ptr<Game::Testing::GameTestWorld> _world;
 };
 
 }  // namespace UiTests

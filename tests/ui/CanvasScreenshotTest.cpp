@@ -20,6 +20,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiRect.h"
+#include "game/testing/GameTestWorld.h"
 #include "ui/MainCanvas.h"
 #include "ui/PanelManager.h"
 #include "ui/WinPanel.h"
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override {
         _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Game::Testing::ResetGameStatics();
         std::error_code ignored;
         std::filesystem::remove_all(_dataDirectory, ignored);
     }

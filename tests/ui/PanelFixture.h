@@ -8,6 +8,7 @@
 #include "core/ServiceLocator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiFixture.h"
+#include "game/testing/GameTestWorld.h"
 #include "ui/Panel.h"
 #include "ui/PanelManager.h"
 
@@ -55,10 +56,10 @@ class PanelFixture : public UiTests::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Game::Testing::ResetGameStatics();
     }
     void TearDown() override {
-        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Game::Testing::ResetGameStatics();
         UiFixture::TearDown();
     }
 

@@ -141,13 +141,13 @@ def level_2():
 # out, tipping its load onto whatever lies below; the jib on top tips off over the side.
 
 def level_3():
-    column_half = 0.6
+    column_half = 0.5
     column_height = 7.25
     column = dict(name="Column", kind="stone", position=[0, column_height / 2, 0],
                   scale=[2 * column_half, column_height, 2 * column_half], color="#A3A8AF")
     parts = [column]
     connectors = []
-    length, thickness, width = 2.0, 0.25, 1.1
+    length, thickness, width = 2.4, 0.25, 1.3
     sides = [("Front", "front", 1.25), ("Right", "right", 2.75), ("Back", "back", 4.25), ("Left", "left", 5.75)]
     loads = {"Front": "crate", "Right": "barrel", "Back": "crate", "Left": "crate"}
     for name, facing, height in sides:
@@ -158,8 +158,9 @@ def level_3():
         platform = dict(name="Platform" + name, kind="plank", position=position, scale=scale, mass=1.2)
         parts.append(platform)
         top = height + thickness / 2
-        # The load stands within the bolts' reach, so it goes down with its platform.
-        outer = column_half + 1.0
+        # The load stands within the bolts' reach, so it goes down with its platform; the tall
+        # barrel stands a little further out, beyond the reach of the bolts on the platform above.
+        outer = column_half + (0.95 if loads[name] == "crate" else 1.05)
         if loads[name] == "crate":
             load = dict(name="Crate" + name, kind="block", position=[normal[0] * outer, top + 0.25, normal[1] * outer],
                         scale=[0.5, 0.5, 0.5], mass=0.6, color="#D9A55A")
@@ -186,7 +187,7 @@ def level_3():
     return dict(
         file="content/prefabs/levels/level-3-structure.json", title="ColumnScaffold",
         parts=parts, connectors=connectors,
-        camera=dict(pivot=[0, 3.9, 0], yaw=-35, pitch=22, distance=14, fov=50),
+        camera=dict(pivot=[0, 3.9, 0], yaw=-35, pitch=22, distance=13.5, fov=50),
         scene=dict(file="content/scenes/level-3.json", name="Level3", type=1,
                    instruction="Bring the whole <color=#FFD400>scaffold</color> down!"),
     )

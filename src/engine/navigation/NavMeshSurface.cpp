@@ -18,6 +18,7 @@
 #include "engine/physics/ConvexMeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/ContentChecker.h"
 
 namespace Engine {
 
@@ -181,5 +182,31 @@ void NavMeshSurface::CollectGeometry(NavMeshBuild::Geometry& geometry) const {
         geometry.AddHull(points);
     });
 }
+
+namespace {
+
+/// A surface in a scene file must find something to walk on and name layers that exist. Prefab
+/// files are left alone: a prefab's surface bakes the geometry of the scene that places it.
+void CheckSurfaces(const CheckedFile& file) {
+    if (file.File().rfind("prefabs/", 0) == 0)
+        return;
+    for (NavMeshSurface* surface : file.GetWorld().FindAll<NavMeshSurface>()) {
+        if (surface->Owner().GetScene() != &file.GetScene())
+            continue;
+        for (const std::string& name : surface->layers) {
+            if (ProjectSettings::NameToLayer(name) < 0)
+                file.Report(surface->Owner(), "components[Engine.NavMeshSurface].fields.layers",
+                            "names an unknown layer '" + name + "'");
+        }
+        if (surface->SourceCount() == 0) {
+            file.Report(surface->Owner(), "components[Engine.NavMeshSurface]",
+                        "nothing to walk on: no enabled collider on its layers or marked walkable");
+        }
+    }
+}
+
+}  // namespace
+
+BOLTFALL_REGISTER_CONTENT_CHECK("navigation surfaces have something to walk on", CheckSurfaces)
 
 }  // namespace Engine

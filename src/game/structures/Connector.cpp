@@ -1,7 +1,5 @@
 #include "game/structures/Connector.h"
 
-#include <limits>
-
 #include "core/ServiceLocator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -14,10 +12,7 @@ using CoreTemplate::Scripts::ServiceLocator;
 using Game::Services::HapticKind;
 using Game::Services::Haptics;
 
-Connector::Connector() {
-    _breakForce = std::numeric_limits<float>::infinity();
-    _breakTorque = std::numeric_limits<float>::infinity();
-}
+Connector::Connector() : ConnectorBase(UnbreakableJoints{}) {}
 
 void Connector::Start() {
     ConnectorBase::Start();

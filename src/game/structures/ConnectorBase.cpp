@@ -79,10 +79,7 @@ void ConnectorBase::BreakJoints() {
     StructureEventBus::Publish(StructureEventType::ConnectorDetached);
 }
 
-StaticConnector::StaticConnector() {
-    _breakForce = std::numeric_limits<float>::infinity();
-    _breakTorque = std::numeric_limits<float>::infinity();
-}
+StaticConnector::StaticConnector() : ConnectorBase(UnbreakableJoints{}) {}
 
 void StaticConnector::Explode(glm::vec3, float) {
     BreakJoints();

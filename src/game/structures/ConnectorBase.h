@@ -21,6 +21,9 @@ namespace Game::Structures {
 /// tells the structure on the structure bus.
 class ConnectorBase : public Engine::Component, public IExplodable {
 public:
+    /// Joints that break at 800 units of force or torque.
+    ConnectorBase() = default;
+
     /// Half the side of the axis-aligned cube searched for parts (world units).
     static constexpr float SearchHalfExtent = 1.0f;
     /// The layer of the parts the start-up box looks for ("StructurePart").
@@ -46,6 +49,13 @@ public:
     float BreakTorque() const { return _breakTorque; }
 
 protected:
+    /// What the unscrewable and static connectors are made with.
+    struct UnbreakableJoints {};
+    /// Joints that never break under load (break force and torque infinite).
+    explicit ConnectorBase(UnbreakableJoints)
+        : _breakForce(std::numeric_limits<float>::infinity()),
+          _breakTorque(std::numeric_limits<float>::infinity()) {}
+
     /// The start-up step: find the parts around, then join them.
     void Start() override;
     /// Destroys the joints (at the end of the frame), notifies OnExplodeEvent and publishes

@@ -11,6 +11,7 @@
 #include "engine/storage/SaveFile.h"
 #include "engine/storage/StorageTestSupport.h"
 #include "engine/testing/TestWorld.h"
+#include "game/testing/GameTestWorld.h"
 
 namespace SavesTesting {
 
@@ -18,27 +19,15 @@ namespace SavesTesting {
 /// emptied before and after.
 class SavesFixture : public ::testing::Test {
 protected:
-    SavesFixture() { ResetStatics(); }
-    ~SavesFixture() override {
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        ResetStatics();
-    }
-
-    static void ResetStatics() {
-        using namespace CoreTemplate::Scripts;
-        CurrencyEventBus::Clear();
-        PerksEventBus::Clear();
-        SaveEventBus::Clear();
-        PrefsEventBus::Clear();
-        Engine::AtomicFile::ClearInjectedFailure();
-    }
+    SavesFixture() { Engine::AtomicFile::ClearInjectedFailure(); }
+    ~SavesFixture() override { Engine::AtomicFile::ClearInjectedFailure(); }
 
     std::filesystem::path SavePath() const { return world.DataDirectory() / "save.json"; }
     std::string SaveText() const { return StorageTestSupport::ReadText(SavePath()); }
     nlohmann::json Document() const { return nlohmann::json::parse(SaveText()); }
     void WriteSave(const std::string& text) const { StorageTestSupport::WriteText(SavePath(), text); }
 
-    Engine::Testing::TestWorld world;
+    Game::Testing::GameTestWorld world;
 };
 
 /// Counts the publications of one bus event.

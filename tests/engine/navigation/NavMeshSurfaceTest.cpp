@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include "engine/core/Application.h"
+#include "engine/scene/ContentChecker.h"
 
 #include "NavTestScene.h"
 
@@ -189,4 +194,49 @@ TEST(NavMeshSurface, UpdateTilesRebuildsOnlyTheTilesItTouches) {
     EXPECT_LT(rebuilt, scene.Navigation().TileCount()) << "not the whole mesh";
     EXPECT_EQ(scene.Path(west, east).Status(), Engine::NavMeshPathStatus::PathComplete)
         << "the plank bridges it";
+}
+
+TEST(NavMeshSurface, TheContentCheckerFlagsASurfaceWithNothingToWalkOn) {
+    Engine::Testing::TestWorld world;
+    Engine::ProjectSettings::Tags();  // read the real settings before the content folder moves
+    struct Restore {
+        std::filesystem::path previous = Engine::Application::ContentDirectory();
+        ~Restore() { Engine::Application::SetContentDirectory(previous); }
+    } restore;
+    const std::filesystem::path content = world.DataDirectory() / "content";
+    std::filesystem::create_directories(content / "scenes");
+    std::filesystem::copy_file(restore.previous / "settings.json", content / "settings.json");
+    Engine::Application::SetContentDirectory(content);
+
+    const std::string surface =
+        R"({"name": "Nav", "components": [{"type": "Engine.NavMeshSurface", "fields": )";
+    const std::string ground =
+        R"({"name": "Ground", "layer": "Ground", "components": [{"type": "Engine.BoxCollider", "fields": {"size": [20, 1, 20]}}]})";
+    struct Case {
+        const char* label;
+        std::string objects;
+        const char* expected;  // "" for a clean file
+    } cases[] = {
+        {"a surface over the ground", surface + R"({}}]}, )" + ground, ""},
+        {"a surface alone", surface + R"({}}]})",
+         "Nav: components[Engine.NavMeshSurface]: nothing to walk on"},
+        {"a surface on a layer nothing is on", surface + R"({"layers": ["Water"]}}]}, )" + ground,
+         "Nav: components[Engine.NavMeshSurface]: nothing to walk on"},
+        {"a misspelt layer", surface + R"({"layers": ["Ground", "Grund"]}}]}, )" + ground,
+         "Nav: components[Engine.NavMeshSurface].fields.layers: names an unknown layer 'Grund'"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(content / "scenes/level.json") << R"({"objects": [)" + c.objects + "]}";
+        const std::vector<Engine::ContentProblem> problems =
+            Engine::ContentChecker(content).Check({"scenes/level.json"});
+        std::string lines;
+        for (const Engine::ContentProblem& problem : problems) {
+            if (problem.Line().find("NavMeshSurface") != std::string::npos)
+                lines += problem.Line() + "\n";
+        }
+        if (*c.expected)
+            EXPECT_NE(lines.find(c.expected), std::string::npos) << c.label << ":\n" << lines;
+        else
+            EXPECT_EQ(lines, "") << c.label;
+    }
 }

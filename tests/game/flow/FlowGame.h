@@ -34,6 +34,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameSceneController.h"
 #include "game/flow/SceneController.h"
+#include "game/testing/GameTestWorld.h"
 
 namespace Game::Flow::Testing {
 
@@ -58,12 +59,9 @@ public:
 
     /// `dataDirectory` empty: a fresh one, removed afterwards.
     explicit FlowGame(std::vector<std::string> build, std::filesystem::path dataDirectory = {})
-        : _world(dataDirectory.empty() ? std::make_unique<Engine::Testing::TestWorld>()
-                                       : std::make_unique<Engine::Testing::TestWorld>(dataDirectory)) {
+        : _world(dataDirectory.empty() ? std::make_unique<Game::Testing::GameTestWorld>()
+                                       : std::make_unique<Game::Testing::GameTestWorld>(dataDirectory)) {
         Engine::ProjectSettings::Tags();  // read the shipped settings before the content folder moves
-        CoreTests::ClearGameEventBuses();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        SceneController::SetDebugStartLevel(-1);
         // Kept beside the preferences; a data directory reused by a later game gets a folder anew.
         _content = _world->DataDirectory() / "content";
         std::filesystem::remove_all(_content);
@@ -93,9 +91,6 @@ public:
 
     ~FlowGame() {
         _world.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTests::ClearGameEventBuses();
-        SceneController::SetDebugStartLevel(-1);
         Engine::Analytics::SetCurrent(nullptr);
         Engine::AdMediation::SetCurrent(nullptr);
         Engine::HapticsDevice::SetCurrent(nullptr);
@@ -165,7 +160,7 @@ public:
         return Engine::Preferences::HasKey(key) ? Engine::Preferences::GetInt(key) : absent;
     }
 
-    Engine::Testing::TestWorld& World() { return *_world; }
+    Game::Testing::GameTestWorld& World() { return *_world; }
     Engine::SceneManager& Scenes() { return _world->GetWorld().GetSystem<Engine::SceneManager>(); }
     const std::filesystem::path& Content() const { return _content; }
 
@@ -194,7 +189,7 @@ private:
         std::ofstream(_content / "build.json") << "{\"scenes\": [" << list << "]}";
     }
 
-    std::unique_ptr<Engine::Testing::TestWorld> _world;
+    std::unique_ptr<Game::Testing::GameTestWorld> _world;
     std::filesystem::path _content;
     std::filesystem::path _previousContent;
 };

@@ -88,7 +88,6 @@ TEST_F(ConnectorTouchControllerTest, HalfADragInAnyDirectionStandsTheBoltsHalfwa
         Lift();
         EXPECT_FALSE(controller->IsPointingOnConnector());
         EXPECT_FALSE(RingShown());
-        world.StepSeconds(0.5f);  // past the haptics cool-down
     }
 }
 
@@ -130,7 +129,6 @@ TEST_F(ConnectorTouchControllerTest, AFullDragBreaksTheConnectorAndKeepsTheCamer
         const glm::vec2 start = ScreenPointOf(connector);
         Press(start);
         ASSERT_TRUE(controller->IsPointingOnConnector()) << c.distance;
-        world.StepSeconds(0.5f);  // past the cool-down of the grab cue, so the success cue can play
         const std::size_t successCues = Played(HapticFeedback::Success);
 
         MoveTo(start + glm::vec2(0.0f, c.distance));
@@ -277,7 +275,6 @@ TEST_F(ConnectorTouchControllerTest, LiftingEarlyLetsTheBoltsEaseBackWithALightC
     const glm::vec2 start = ScreenPointOf(connector);
     Press(start);
     MoveTo(start + glm::vec2(80.0f, 0.0f));
-    world.StepSeconds(0.5f);  // holding at 0.8, past the cool-down of the grab cue
     ExpectBoltsOut(connector, 0.8f, "held at 0.8");
     const std::size_t lightCues = Played(HapticFeedback::LightImpact);
 

@@ -128,7 +128,7 @@ TEST(DemolishScenario, OnlyTheTwoCountsDecide) {
     };
     for (const Case& c : cases) {
         LevelGame level;
-        level.game.World().StepSeconds(0.5f);  // past the haptic cool-down of the level clock
+        level.game.World().DisableHapticsCoolDown();
         level.game.haptics->Clear();
         CoreTests::BusRecorder<ScenarioEventType> results{ScenarioEventType::Success,
                                                           ScenarioEventType::Failed};

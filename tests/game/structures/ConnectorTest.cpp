@@ -195,7 +195,6 @@ TEST_F(StructureTest, BoltsStandOutAlongTheirConnectorsAxis) {
 
 TEST_F(StructureTest, FullUnscrewBreaksAndThrowsTheBoltsForEveryScrewClass) {
     for (bool unbreakable : {false, true}) {
-        world.StepSeconds(0.5f);  // past the haptic cool-down of the previous round
         CreateGround();
         CreatePart("Plank", {0.0f, 0.25f, 0.0f}, {2.0f, 0.5f, 1.0f});
         Connector& connector = unbreakable

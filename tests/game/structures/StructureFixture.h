@@ -1,7 +1,7 @@
 #pragma once
 
 // A tiny structure built in code: a ground slab, box parts and screw connectors with bolts, in a
-// TestWorld with real physics, the haptics service on a recording device, and clean buses.
+// game test world with real physics, the haptics service on a recording device, and clean buses.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "engine/testing/TestWorld.h"
 #include "game/structures/Connector.h"
 #include "game/structures/StructurePart.h"
+#include "game/testing/GameTestWorld.h"
 #include "services/Haptics.h"
 
 namespace Game::Structures::Testing {
@@ -26,23 +27,17 @@ namespace Game::Structures::Testing {
 class StructureTest : public ::testing::Test {
 protected:
     StructureTest() {
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        CoreTemplate::Scripts::StructureEventBus::Clear();
-        CoreTemplate::Scripts::DemolishEventBus::Clear();
         auto device = std::make_unique<Engine::RecordingHapticsDevice>();
         haptics = device.get();
         Engine::HapticsDevice::SetCurrent(std::move(device));
         CoreTemplate::Scripts::ServiceLocator::RegisterService<Game::Services::Haptics>(
             std::make_shared<Game::Services::Haptics>());
         world.CreateScene();
-        // The haptic cool-down runs on the level clock; start it and let the first 0.4 s pass.
+        // Every cue a test provokes plays: the cool-down has tests of its own.
         world.GetWorld().StartLevelClock();
-        world.StepSeconds(0.5f);
+        world.DisableHapticsCoolDown();
     }
-    ~StructureTest() override {
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        Engine::HapticsDevice::SetCurrent(nullptr);
-    }
+    ~StructureTest() override { Engine::HapticsDevice::SetCurrent(nullptr); }
 
     static void Tag(Engine::SceneObject& object, const std::string& tagAndLayer) {
         object.SetTag(tagAndLayer);
@@ -95,7 +90,7 @@ protected:
             std::count(haptics->Played().begin(), haptics->Played().end(), feedback));
     }
 
-    Engine::Testing::TestWorld world;
+    Game::Testing::GameTestWorld world;
     Engine::RecordingHapticsDevice* haptics = nullptr;
 };
 
