@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "app/Launcher.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/ui/Screen.h"
 
 namespace Boltfall {
@@ -164,6 +165,9 @@ const std::vector<OptionRow>& OptionTable() {
              }
              return std::string();
          }},
+        {"--quality", "N", "draw at graphics quality N (0 cheapest to 3 full) for this run, not stored",
+         Number(&LaunchOptions::quality, 0, Engine::QualitySettings::HighestLevel,
+                "a quality level from 0 to 3")},
         {"--level", "N", "start at this build index instead of the saved level",
          Number(&LaunchOptions::level, 1, 100000, "a build index from 1")},
     };

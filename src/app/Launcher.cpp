@@ -14,6 +14,7 @@
 #include "engine/input/TouchScript.h"
 #include "engine/input/TouchScriptPlayer.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneManager.h"
@@ -152,6 +153,8 @@ int Launch(const LaunchOptions& options) {
         Engine::Application::SetDataDirectory(*options.dataDir);
     if (options.seed)
         Engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
+    if (options.quality)
+        Engine::QualitySettings::Force(static_cast<std::int32_t>(*options.quality));
     if (options.check)
         return RunCheck(options);
     return RunGame(options);

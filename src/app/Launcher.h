@@ -44,6 +44,8 @@ struct LaunchOptions {
     std::optional<long long> autoplayLevels;
     /// Build index to start at instead of the saved level.
     std::optional<long long> level;
+    /// Graphics quality level for this run only (not stored).
+    std::optional<long long> quality;
 };
 
 /// Wires what `options` ask for and runs it: the content check, or the game on a platform
