@@ -170,6 +170,8 @@ const std::vector<OptionRow>& OptionTable() {
                 "a quality level from 0 to 3")},
         {"--level", "N", "start at this build index instead of the saved level",
          Number(&LaunchOptions::level, 1, 100000, "a build index from 1")},
+        {"--verbose", "", "also show the routine log lines (haptic cues, analytics events)",
+         Flag(&LaunchOptions::verbose)},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "app/Launcher.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
 #include "engine/input/TouchScript.h"
@@ -24,6 +27,84 @@
 
 namespace Boltfall {
 namespace {
+
+// Where --scene leads: a path that exists from here is taken as it is; otherwise it is looked up
+// in the content folder.
+std::filesystem::path SceneFile(const std::string& scene) {
+    std::error_code code;
+    return std::filesystem::exists(scene, code) ? std::filesystem::absolute(scene)
+                                                : Engine::Application::ContentDirectory() / scene;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// A file the run must read: it exists and is a file.
+std::string CheckReadable(const char* option, const std::filesystem::path& file,
+                          const std::filesystem::path& shown) {
+    std::error_code code;
+    const auto status = std::filesystem::status(file, code);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::string(option) + " " + Quoted(shown) + ": no such file";
+    if (std::filesystem::is_directory(status))
+        return std::string(option) + " " + Quoted(shown) + ": is a folder, not a file";
+    if (code || ::access(file.c_str(), R_OK) != 0)
+        return std::string(option) + " " + Quoted(shown) + ": cannot be read";
+    return {};
+}
+
+// The files and folders the options name, checked before anything starts (no window opens, no
+// service writes), so that a mistyped path is one plain line instead of a failure later on. Nothing
+// is created here: a screenshot goes only into a folder that exists. A data folder that is a file is
+// a usage error (exit 2); the other paths fail the run as a scene that does not load does (exit 1).
+struct PathProblem {
+    int exitCode = 0;
+    std::string message;
+};
+
+std::string CheckRunPaths(const LaunchOptions& options);
+
+PathProblem CheckPaths(const LaunchOptions& options) {
+    std::error_code code;
+    const std::filesystem::path data = Engine::Application::DataDirectory();
+    if (std::filesystem::exists(data, code) && !std::filesystem::is_directory(data, code)) {
+        return {2, std::string(options.dataDir ? "--data-dir " : "the data folder ") + Quoted(data) +
+                       ": is a file, not a folder"};
+    }
+    if (std::string problem = CheckRunPaths(options); !problem.empty())
+        return {1, std::move(problem)};
+    return {};
+}
+
+std::string CheckRunPaths(const LaunchOptions& options) {
+    std::error_code code;
+    if (options.check)
+        return {};
+    if (options.scene) {
+        if (std::string problem = CheckReadable("--scene", SceneFile(*options.scene), *options.scene);
+            !problem.empty())
+            return problem;
+    }
+    if (options.script) {
+        if (std::string problem = CheckReadable("--script", *options.script, *options.script);
+            !problem.empty())
+            return problem;
+    }
+    if (options.screenshot) {
+        const std::filesystem::path file = *options.screenshot;
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+        if (std::filesystem::is_directory(file, code))
+            return "--screenshot " + Quoted(file) + ": is a folder, not a file";
+        if (!std::filesystem::is_directory(folder, code))
+            return "--screenshot " + Quoted(file) + ": the folder " + Quoted(folder) + " does not exist";
+        if (::access(folder.c_str(), W_OK) != 0)
+            return "--screenshot " + Quoted(file) + ": cannot write into " + Quoted(folder);
+        if (std::filesystem::exists(file, code) && ::access(file.c_str(), W_OK) != 0)
+            return "--screenshot " + Quoted(file) + ": cannot be written";
+    }
+    return {};
+}
 
 int RunCheck(const LaunchOptions& options) {
     std::vector<std::filesystem::path> files(options.checkFiles.begin(), options.checkFiles.end());
@@ -55,13 +136,7 @@ bool LoadFirstScene(Engine::World& world, const LaunchOptions& options) {
     Engine::SceneManager& scenes = world.GetSystem<Engine::SceneManager>();
     try {
         if (options.scene) {
-            // A path that exists from here is taken as it is; otherwise it is looked up in the content
-            // folder.
-            std::error_code code;
-            const std::filesystem::path file = std::filesystem::exists(*options.scene, code)
-                                                   ? std::filesystem::absolute(*options.scene)
-                                                   : std::filesystem::path(*options.scene);
-            scenes.LoadSceneFile(file);
+            scenes.LoadSceneFile(SceneFile(*options.scene));
         } else {
             scenes.LoadScene(0);
         }
@@ -101,6 +176,15 @@ void StartAutoplayer(Engine::World& world, const LaunchOptions& options, std::in
 }
 
 int RunGame(const LaunchOptions& options) {
+    // A script that does not read is reported before any window opens.
+    if (options.script) {
+        try {
+            Engine::TouchScript::Load(*options.script);
+        } catch (const Engine::TouchScriptError& scriptError) {
+            std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
+            return 1;
+        }
+    }
     std::string error;
     std::unique_ptr<Engine::Platform> platform = MakePlatform(options, error);
     if (!platform) {
@@ -149,8 +233,14 @@ int RunGame(const LaunchOptions& options) {
 }  // namespace
 
 int Launch(const LaunchOptions& options) {
+    if (options.verbose)
+        Engine::Log::SetEchoLevel(Engine::LogLevel::Debug);
     if (options.dataDir)
         Engine::Application::SetDataDirectory(*options.dataDir);
+    if (const PathProblem problem = CheckPaths(options); problem.exitCode != 0) {
+        std::fprintf(stderr, "boltfall: %s\n", problem.message.c_str());
+        return problem.exitCode;
+    }
     if (options.seed)
         Engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
     if (options.quality)

@@ -46,12 +46,15 @@ struct LaunchOptions {
     std::optional<long long> level;
     /// Graphics quality level for this run only (not stored).
     std::optional<long long> quality;
+    /// Also show the routine log lines.
+    bool verbose = false;
 };
 
 /// Wires what `options` ask for and runs it: the content check, or the game on a platform
 /// (headless, off-screen or a window) with the first scene, a touch script, the autoplayer and the
-/// start level, through the engine's frame loop. Returns the exit code: 0, 1 for a failure, 2 for
-/// options that do not fit the content (a start level the build does not have).
+/// start level, through the engine's frame loop. The files and folders the options name are
+/// checked first. Returns the exit code: 0, 1 for a failure, 2 for options that do not fit (a data
+/// folder that is a file, a start level the build does not have).
 int Launch(const LaunchOptions& options);
 
 }  // namespace Boltfall
