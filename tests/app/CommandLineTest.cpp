@@ -64,6 +64,7 @@ TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
         {"--autoplay 0", "--autoplay: needs a number of levels"},
         {"--level 0", "--level: needs a build index from 1"},
         {"--level", "--level: needs a build index from 1"},
+        {"--quality 4", "--quality: needs a quality level from 0 to 3"},
         {"--bogus", "unknown option --bogus"},
     };
     for (const Case& c : cases) {
@@ -83,7 +84,7 @@ TEST_F(Options, HelpListsEveryOption) {
     for (const char* option :
          {"--help", "--headless", "--frames N", "--scene FILE", "--check [FILE...]", "--data-dir DIR",
           "--window WxH", "--fullscreen", "--screenshot FILE", "--safe-area X,Y,W,H", "--script FILE",
-          "--report FILE", "--seed N", "--autoplay [LEVELS]", "--level N", "--verbose"})
+          "--report FILE", "--seed N", "--autoplay [LEVELS]", "--level N", "--verbose", "--quality N"})
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
 }
 

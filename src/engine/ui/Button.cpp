@@ -7,8 +7,10 @@ namespace Engine {
 BOLTFALL_REGISTER_COMPONENT(Engine::Button)
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable())
+    if (IsInteractable()) {
         OnClick.Invoke();
+        AnyClicked().Invoke();
+    }
 }
 
 void Button::Describe(FieldList<Button>& fields) {
