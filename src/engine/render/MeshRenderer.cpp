@@ -34,7 +34,7 @@ const std::shared_ptr<const Mesh>& MeshRenderer::GetMesh() const {
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
     if (!_material)
-        _material = std::make_shared<Material>(Material{_color});
+        _material = std::make_shared<Material>(Material{_color, Material{}.specular, _emission});
     return _material;
 }
 

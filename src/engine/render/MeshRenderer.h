@@ -14,7 +14,8 @@ namespace Engine {
 /// Draws one primitive mesh with a colour material at its object's transform.
 /// Scene fields: "mesh" ("Box", "Cylinder", "Sphere", "Capsule", "Plane" or the kind's number),
 /// "color" (#RRGGBB, #RRGGBBAA or four numbers; its alpha is the renderer's alpha),
-/// "castShadows" (false for grounds and other large receivers, keeps the shadow map tight).
+/// "castShadows" (false for grounds and other large receivers, keeps the shadow map tight),
+/// "emission" (0..1: how far it glows in its own colour instead of being lit, for highlights).
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
@@ -53,6 +54,7 @@ public:
         fields.Field("mesh", &MeshRenderer::_mesh);
         fields.Field("color", &MeshRenderer::_color);
         fields.Field("castShadows", &MeshRenderer::_castShadows);
+        fields.Field("emission", &MeshRenderer::_emission);
     }
 
 protected:
@@ -64,6 +66,7 @@ private:
     // The authored colour; kept equal to the material's so copies of a live object keep it.
     glm::vec4 _color{0.8f, 0.8f, 0.8f, 1.0f};
     bool _castShadows = true;
+    float _emission = 0.0f;
     mutable std::shared_ptr<const Mesh> _meshData;
     mutable std::shared_ptr<Material> _material;
     std::size_t _registryIndex = static_cast<std::size_t>(-1);

@@ -129,7 +129,8 @@ void ParticleEmitter::Describe(FieldList<ParticleEmitter>& fields) {
         .Field("spin", &ParticleEmitter::spin)
         .Field("playOnAwake", &ParticleEmitter::playOnAwake)
         .Field("destroyWhenDone", &ParticleEmitter::destroyWhenDone)
-        .Field("shape", &ParticleEmitter::shape);
+        .Field("shape", &ParticleEmitter::shape)
+        .Field("emission", &ParticleEmitter::emission);
 }
 
 const std::shared_ptr<const Mesh>& ParticleEmitter::CubeMesh() {

@@ -41,7 +41,9 @@ struct ParticleRange {
 /// gravity), "drag" (1/s, slows the flight), "spread" (degrees from "direction": 0 a jet, 180 every
 /// way), "direction" (emitter-local axis of the burst), "radius" (birth points within this distance
 /// of the emitter), "spin" (degrees/s, the largest tumbling rate), "playOnAwake", "destroyWhenDone"
-/// (destroys the object when the last particle has died) and "shape" ("cube" or "quad").
+/// (destroys the object when the last particle has died), "shape" ("cube" or "quad") and
+/// "emission" (0: lit by the sun like a surface; 1, the default: unlit, glowing in its own colour,
+/// as fire and sparks do).
 /// Ranges ("lifetime", "speed", "size", "spin") take a number, [min, max] or {"min", "max"}.
 class ParticleEmitter : public Component, public InstanceSource {
 public:
@@ -99,12 +101,14 @@ public:
     bool playOnAwake = true;
     bool destroyWhenDone = false;
     Shape shape = Shape::Cube;
+    float emission = 1.0f;
 
     static void Describe(FieldList<ParticleEmitter>& fields);
 
     // InstanceSource.
     const std::shared_ptr<const Mesh>& InstanceMesh() const override;
     std::span<const DrawInstance> Instances() const override { return {_instances.data(), _alive}; }
+    float Emission() const override { return emission; }
 
 protected:
     void OnEnable() override;

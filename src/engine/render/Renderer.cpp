@@ -18,6 +18,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/UiPainter.h"
@@ -93,7 +94,7 @@ struct Renderer::Gl {
     };
 
     bool gles = false;
-    GlProgram scene, shadow, sky;
+    GlProgram scene, shadow, sky, present;
     UiPainter ui;
     std::unique_ptr<TextCache> text;
     GLuint skyVao = 0;
@@ -101,11 +102,17 @@ struct Renderer::Gl {
     std::size_t instanceCapacity = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     int shadowSize = 0;
+    // The scene at a lower resolution (quality levels below 1:1), scaled up by `present`.
+    GLuint sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    bool sceneFailed = false;
+    GLint presentScene = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
 
     struct {
         GLint viewProjection, lightViewProjection, lightDirection, lightColor, ambientSky, ambientGround,
-            shadowStrength, shadowsOn, shadowTexel, shadowMap, cameraPosition, fogColor, fogRange;
+            shadowStrength, shadowsOn, shadowTexel, shadowFilter, shadowMap, cameraPosition, fogColor,
+            fogRange;
     } sceneUniforms{};
     GLint shadowLightViewProjection = -1;
     GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyTop = -1, skyHorizon = -1;
@@ -124,6 +131,47 @@ struct Renderer::Gl {
             glDeleteTextures(1, &shadowTexture);
         if (shadowFramebuffer)
             glDeleteFramebuffers(1, &shadowFramebuffer);
+        if (sceneColor)
+            glDeleteTextures(1, &sceneColor);
+        if (sceneDepth)
+            glDeleteRenderbuffers(1, &sceneDepth);
+        if (sceneFramebuffer)
+            glDeleteFramebuffers(1, &sceneFramebuffer);
+    }
+
+    // Sizes the off-screen scene target; false when the driver refuses it.
+    bool EnsureSceneTarget(int width, int height) {
+        if (sceneFramebuffer && sceneWidth == width && sceneHeight == height)
+            return true;
+        if (!sceneFramebuffer)
+            glGenFramebuffers(1, &sceneFramebuffer);
+        if (!sceneColor)
+            glGenTextures(1, &sceneColor);
+        if (!sceneDepth)
+            glGenRenderbuffers(1, &sceneDepth);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const GLenum color = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &color);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            sceneFailed = true;
+            Log::Warning("Renderer: the reduced-resolution scene target is incomplete; drawing at full size");
+            return false;
+        }
+        sceneWidth = width;
+        sceneHeight = height;
+        return true;
     }
 
     bool Build(std::string& error) {
@@ -133,6 +181,8 @@ struct Renderer::Gl {
         if (!shadow.Build("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment, gles, error))
             return false;
         if (!sky.Build("sky", Shaders::SkyVertex, Shaders::SkyFragment, gles, error))
+            return false;
+        if (!present.Build("present", Shaders::SkyVertex, Shaders::PresentFragment, gles, error))
             return false;
         if (!ui.Build(gles, error))
             return false;
@@ -146,6 +196,7 @@ struct Renderer::Gl {
         u.shadowStrength = scene.Uniform("uShadowStrength");
         u.shadowsOn = scene.Uniform("uShadowsOn");
         u.shadowTexel = scene.Uniform("uShadowTexel");
+        u.shadowFilter = scene.Uniform("uShadowFilter");
         u.shadowMap = scene.Uniform("uShadowMap");
         u.cameraPosition = scene.Uniform("uCameraPosition");
         u.fogColor = scene.Uniform("uFogColor");
@@ -155,6 +206,7 @@ struct Renderer::Gl {
         skyCameraPosition = sky.Uniform("uCameraPosition");
         skyTop = sky.Uniform("uTop");
         skyHorizon = sky.Uniform("uHorizon");
+        presentScene = present.Uniform("uScene");
         glGenVertexArrays(1, &skyVao);
         glGenBuffers(1, &instanceBuffer);
         text = std::make_unique<TextCache>(Renderer::FontPath());
@@ -341,7 +393,10 @@ void Renderer::BuildFrame(const Camera& camera) {
         const std::shared_ptr<const Mesh>& shared = renderer->GetMesh();
         const Mesh* mesh = shared.get();
         const Material& material = *renderer->SharedMaterial();
-        Instance instance{renderer->GetTransform().LocalToWorld(), material.color, material.specular};
+        // A glowing material carries its emission as a negative specular (see the scene shader).
+        const float specular =
+            material.emission > 0.0f ? -std::min(material.emission, 1.0f) : material.specular;
+        Instance instance{renderer->GetTransform().LocalToWorld(), material.color, specular};
         if (material.color.w <= 0.0f)
             continue;
         if (material.Transparent()) {
@@ -389,10 +444,12 @@ void Renderer::BuildFrame(const Camera& camera) {
         const Mesh* mesh = shared.get();
         frame.UseMesh(shared);
         Batch* target = nullptr;
+        const float emission = std::clamp(source->Emission(), 0.0f, 1.0f);
+        const float specular = emission > 0.0f ? -emission : InstanceSpecular;
         for (const DrawInstance& drawn : instances) {
             if (drawn.color.w <= 0.0f)
                 continue;
-            const Instance instance{drawn.model, drawn.color, InstanceSpecular};
+            const Instance instance{drawn.model, drawn.color, specular};
             if (drawn.color.w < 0.999f) {
                 frame.transparent.push_back({SortDepth(instance.model, cameraPosition, cameraForward),
                                              static_cast<std::uint32_t>(frame.transparent.size()), mesh,
@@ -446,7 +503,8 @@ struct Renderer::PassView {
     glm::vec3 cameraPosition;
     const DirectionalLight& sun;
     glm::vec3 lightDirection;
-    int width, height;
+    int width, height;  // of the target the scene is drawn into
+    GLuint target = 0;  // that target's framebuffer (0: the window)
     // Filled by the shadow pass.
     bool shadows = false;
     glm::mat4 lightViewProjection{1.0f};
@@ -459,7 +517,17 @@ void Renderer::DrawFrame(const Camera* camera) {
     const Platform& platform = Application::Current().GetPlatform();
     const int width = platform.Width(), height = platform.Height();
 
-    ClearPass(width, height);
+    const QualityLevel& quality = QualitySettings::Current();
+    const bool scaled = camera && BeginScaledScene(width, height, quality.renderScale);
+    const int sceneWidth = scaled ? _gl->sceneWidth : width, sceneHeight = scaled ? _gl->sceneHeight : height;
+    if (!_gl->gles) {
+        if (quality.msaa)
+            glEnable(GL_MULTISAMPLE);
+        else
+            glDisable(GL_MULTISAMPLE);
+    }
+    if (!scaled)
+        ClearPass(width, height);
     if (camera) {
         const DirectionalLight* light = Sun();
         const DirectionalLight defaults;
@@ -469,8 +537,9 @@ void Renderer::DrawFrame(const Camera* camera) {
                       camera->GetTransform().Position(),
                       sun,
                       light ? light->Direction() : glm::normalize(DirectionalLight::DefaultDirection),
-                      width,
-                      height};
+                      sceneWidth,
+                      sceneHeight,
+                      scaled ? _gl->sceneFramebuffer : 0u};
 
         BuildFrame(*camera);
         UploadPass();
@@ -480,6 +549,8 @@ void Renderer::DrawFrame(const Camera* camera) {
         TransparentPass();
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
+        if (scaled)
+            PresentScaledScene(width, height);
     }
     UiPass(width, height);
 }
@@ -534,10 +605,11 @@ void Renderer::ShadowPass(PassView& view) {
     Gl& gl = *_gl;
     const Frame& frame = *_frame;
     // An orthographic view from the sun around everything that casts.
-    view.shadows = frame.anyCaster && view.sun.ShadowStrength() > 0.0f;
+    const QualityLevel& quality = QualitySettings::Current();
+    view.shadows = quality.shadows && frame.anyCaster && view.sun.ShadowStrength() > 0.0f;
     if (!view.shadows)
         return;
-    gl.EnsureShadowMap(std::max(256, _shadowMapSize));
+    gl.EnsureShadowMap(std::max(256, std::min(_shadowMapSize, quality.shadowMapSize)));
     const glm::vec3 centre = (frame.casterMin + frame.casterMax) * 0.5f;
     const float radius = std::max(glm::length(frame.casterMax - frame.casterMin) * 0.5f, 0.5f) + 0.25f;
     const glm::vec3 lightDirection = view.lightDirection;
@@ -567,7 +639,7 @@ void Renderer::ShadowPass(PassView& view) {
         gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.target);
     glViewport(0, 0, view.width, view.height);
 }
 
@@ -611,6 +683,7 @@ void Renderer::OpaquePass(const PassView& view) {
     glUniform1f(u.shadowsOn, view.shadows ? 1.0f : 0.0f);
     const float texel = gl.shadowSize > 0 ? 1.0f / static_cast<float>(gl.shadowSize) : 0.0f;
     glUniform2f(u.shadowTexel, texel, texel);
+    glUniform1i(u.shadowFilter, QualitySettings::Current().shadowFilter);
     glUniform1i(u.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl.shadowTexture);
@@ -645,6 +718,41 @@ void Renderer::TransparentPass() {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+bool Renderer::BeginScaledScene(int width, int height, float scale) {
+    Gl& gl = *_gl;
+    if (scale >= 0.999f || gl.sceneFailed || width <= 0 || height <= 0)
+        return false;
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (!gl.EnsureSceneTarget(sceneWidth, sceneHeight))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.sceneFramebuffer);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+void Renderer::PresentScaledScene(int width, int height) {
+    Gl& gl = *_gl;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    gl.present.Use();
+    glUniform1i(gl.presentScene, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gl.sceneColor);
+    glBindVertexArray(gl.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::UiPass(int width, int height) {

@@ -35,6 +35,8 @@ public:
     virtual const std::shared_ptr<const Mesh>& InstanceMesh() const = 0;
     /// This frame's instances; the span stays valid until the source next changes them.
     virtual std::span<const DrawInstance> Instances() const = 0;
+    /// 0: the instances are lit like any surface; 1: unlit, in their own colour (a glow).
+    virtual float Emission() const { return 0.0f; }
 };
 
 /// What the last drawn frame submitted.
@@ -138,6 +140,10 @@ private:
     void OpaquePass(const PassView& view);
     void TransparentPass();
     void UiPass(int width, int height);
+    // Draws the scene passes into an off-screen target of `scale` times the window's pixels
+    // (false when the target cannot be made: the scene then goes straight to the window).
+    bool BeginScaledScene(int width, int height, float scale);
+    void PresentScaledScene(int width, int height);
 
     World& _world;
     std::vector<MeshRenderer*> _renderers;

@@ -5,7 +5,8 @@
 
 namespace Engine::Shaders {
 
-/// Lit, shadowed, instanced meshes. Instance attributes: model matrix columns, colour, specular.
+/// Lit, shadowed, instanced meshes. Instance attributes: model matrix columns, colour, specular
+/// (negative: emissive by that amount, unlit).
 inline constexpr const char* SceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -50,6 +51,7 @@ uniform vec3 uAmbientGround;    // linear
 uniform float uShadowStrength;
 uniform float uShadowsOn;
 uniform vec2 uShadowTexel;
+uniform int uShadowFilter;     // taps per side
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;         // linear
@@ -60,15 +62,17 @@ float ShadowAt(vec3 normal, float facing) {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.0025, 0.0006, facing);
-    // 4 x 4 taps of the hardware-filtered compare: a soft, even penumbra.
+    // n x n taps of the hardware-filtered compare: a soft, even penumbra (n = 1: one tap).
+    int n = clamp(uShadowFilter, 1, 4);
+    float centre = float(n - 1) * 0.5;
     float sum = 0.0;
-    for (int x = 0; x < 4; ++x) {
-        for (int y = 0; y < 4; ++y) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25;
+    for (int x = 0; x < n; ++x) {
+        for (int y = 0; y < n; ++y) {
+            vec2 offset = (vec2(float(x), float(y)) - centre) * uShadowTexel * 1.25;
             sum += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
         }
     }
-    return sum / 16.0;
+    return sum / float(n * n);
 }
 
 void main() {
@@ -81,13 +85,20 @@ void main() {
     float lit = 1.0;
     if (uShadowsOn > 0.5) lit = diffuse > 0.0 ? ShadowAt(normal, clamp(facing, 0.0, 1.0)) : 0.0;
     lit = mix(1.0, lit, uShadowStrength);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
+    float skyward = normal.y * 0.5 + 0.5;
+    // Faces turned down or sideways see less of the sky: a gentle occlusion of the ambient light.
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, skyward) * mix(0.72, 1.0, skyward);
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
     vec3 halfway = normalize(toEye + toLight);
-    float highlight = pow(max(dot(normal, halfway), 0.0), 40.0) * vSpecular * diffuse;
-    // A little light from the rim keeps dark sides readable.
-    float rim = pow(1.0 - max(dot(normal, toEye), 0.0), 3.0) * 0.12;
-    vec3 color = albedo * (ambient + uLightColor * diffuse * lit) + uLightColor * highlight * lit + ambient * rim;
+    float specular = max(vSpecular, 0.0);
+    // A tight highlight over a broad, soft sheen.
+    float facingHalf = max(dot(normal, halfway), 0.0);
+    float highlight = (pow(facingHalf, 48.0) + 0.25 * pow(facingHalf, 8.0)) * specular * diffuse;
+    // Light from the rim separates a part's silhouette from what is behind it.
+    float rim = pow(1.0 - max(dot(normal, toEye), 0.0), 3.0) * 0.22;
+    vec3 color = albedo * (ambient + uLightColor * diffuse * lit) + uLightColor * highlight * lit + uAmbientSky * rim;
+    // Emissive surfaces (a negative specular carries the amount) glow in their own colour.
+    color = mix(color, albedo * 1.15, clamp(-vSpecular, 0.0, 1.0));
     float distance = length(uCameraPosition - vWorldPosition);
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog);
@@ -138,6 +149,14 @@ void main() {
     vec3 color = up >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.55)) : mix(uHorizon, uHorizon * 0.82, min(-up * 3.0, 1.0));
     fragColor = vec4(color, 1.0);
 }
+)";
+
+/// Scales the scene, drawn at a lower resolution, up to the window: a full-screen triangle.
+inline constexpr const char* PresentFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vNdc * 0.5 + 0.5).rgb, 1.0); }
 )";
 
 /// UI shapes and text in screen pixels. One instance per shape: rect, colour, parameters, clip.

@@ -16,6 +16,10 @@ BOLTFALL_REGISTER_COMPONENT(Engine::Canvas)
 float Canvas::ScaleFactor() const {
     const float widthScale = Screen::Width() / std::max(referenceResolution.x, 1.0f);
     const float heightScale = Screen::Height() / std::max(referenceResolution.y, 1.0f);
+    if (shrink) {
+        const float smaller = std::min(widthScale, heightScale);
+        return smaller > 0.0f ? smaller : 1.0f;
+    }
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float scale = std::exp2(std::lerp(std::log2(widthScale), std::log2(heightScale), match));
     return scale > 0.0f ? scale : 1.0f;

@@ -16,6 +16,9 @@ namespace Engine {
 /// keeps its whole reference width on every phone and taller screens give the extra height to
 /// stretching elements. 1 matches the height instead; values between blend the two
 /// logarithmically, so 0.5 treats a screen twice as wide and half as tall as the reference as 1:1.
+/// With `shrink` set the scale is instead the smaller of the width and height ratios, so the
+/// whole reference layout fits on the screen: a landscape or fullscreen window keeps the
+/// portrait layout's proportions instead of blowing the top banner up over the scene.
 /// A canvas under another canvas is laid out as an ordinary element of the outer one.
 ///
 /// Root canvases are drawn, and hit by the pointer, in ascending `sortOrder`: a higher order lies
@@ -31,6 +34,10 @@ public:
     float MatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float value) { matchWidthOrHeight = value; }
 
+    /// Whether the scale is the smaller of the width and height ratios (matchWidthOrHeight unused).
+    bool Shrink() const { return shrink; }
+    void SetShrink(bool value) { shrink = value; }
+
     /// Drawing order among root canvases: higher lies on top. Default 0.
     std::int32_t SortOrder() const { return sortOrder; }
     void SetSortOrder(std::int32_t value) { sortOrder = value; }
@@ -45,7 +52,8 @@ public:
     static void Describe(FieldList<Canvas>& fields) {
         fields.Field("referenceResolution", &Canvas::referenceResolution)
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-            .Field("sortOrder", &Canvas::sortOrder);
+            .Field("sortOrder", &Canvas::sortOrder)
+            .Field("shrink", &Canvas::shrink);
     }
 
 protected:
@@ -55,6 +63,7 @@ private:
     glm::vec2 referenceResolution = DefaultReferenceResolution;
     float matchWidthOrHeight = 0.0f;
     std::int32_t sortOrder = 0;
+    bool shrink = false;
 };
 
 }  // namespace Engine

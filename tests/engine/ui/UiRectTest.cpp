@@ -141,10 +141,15 @@ TEST_F(UiRectLayout, CanvasScalesTheReferenceLayoutToTheScreen) {
         {1080, 2400, 0.0f, 1.0f, {1080, 2400}},  // a tall phone, width matched
         {1080, 2400, 1.0f, 1.25f, {864, 1920}},  // the same phone, height matched
         {2160, 960, 0.5f, 1.0f, {2160, 960}},    // twice as wide, half as tall: a balanced blend is 1:1
+        // Shrinking (match -1 here): the smaller ratio, so the whole reference layout fits.
+        {960, 540, -1.0f, 0.28125f, {3413.33f, 1920}},  // a landscape window: scaled to its height
+        {540, 960, -1.0f, 0.5f, {1080, 1920}},          // the portrait window: as matched by width
+        {1080, 2400, -1.0f, 1.0f, {1080, 2400}},        // a tall phone: its width limits
     };
     for (const Case& c : cases) {
         Engine::Screen::SetSizeOverride(c.width, c.height);
-        canvas->SetMatchWidthOrHeight(c.match);
+        canvas->SetShrink(c.match < 0.0f);
+        canvas->SetMatchWidthOrHeight(std::max(c.match, 0.0f));
         const std::string what =
             std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
         EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f) << what;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/TypeRegistry.h"
+#include "game/quality/GraphicsQualityManager.h"
+
+namespace Game::Quality {
+
+/// The game's frame-rate test: the whole test of GraphicsQualityManager, and nothing to do when a
+/// later test runs fast.
+class QualityManager : public GraphicsQualityManager {
+public:
+    static void Describe(Engine::FieldList<QualityManager>& fields);
+
+protected:
+    void Perform() override {}
+};
+
+}  // namespace Game::Quality
