@@ -4,51 +4,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Application.h"
-#include "engine/core/Random.h"
-#include "engine/input/SdlInput.h"
-#include "engine/input/TouchScript.h"
-#include "engine/input/TouchScriptPlayer.h"
-#include "engine/platform/SdlPlatform.h"
+#include "app/Launcher.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/ContentChecker.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Screen.h"
-#include "game/autoplay/Autoplayer.h"
-#include "game/flow/SceneController.h"
 
 namespace Boltfall {
 namespace {
-
-struct Options {
-    bool help = false;
-    bool headless = false;
-    std::optional<long long> frames;
-    std::optional<std::string> scene;
-    std::optional<std::string> dataDir;
-    std::optional<long long> seed;
-    bool check = false;
-    std::vector<std::string> checkFiles;
-    std::optional<glm::ivec2> window;
-    bool fullscreen = false;
-    std::optional<std::string> screenshot;
-    std::optional<std::string> safeArea;
-    std::optional<std::string> script;
-    std::optional<std::string> report;
-    bool autoplay = false;
-    std::optional<long long> autoplayLevels;
-    std::optional<long long> level;
-};
 
 /// The words after an option, as the option's reader takes them.
 class Arguments {
@@ -73,8 +41,8 @@ private:
     int& _index;
 };
 
-/// Reads one option's values into Options; returns an error message, or "" when fine.
-using OptionReader = std::function<std::string(Arguments&, Options&)>;
+/// Reads one option's values into LaunchOptions; returns an error message, or "" when fine.
+using OptionReader = std::function<std::string(Arguments&, LaunchOptions&)>;
 
 struct OptionRow {
     const char* name;
@@ -93,17 +61,17 @@ bool ParseNumber(const std::string& text, long long& out) {
 // The kinds of option, so that each row of the table says only what differs.
 
 /// An option without values that sets `member`.
-OptionReader Flag(bool Options::*member) {
-    return [member](Arguments&, Options& options) {
+OptionReader Flag(bool LaunchOptions::*member) {
+    return [member](Arguments&, LaunchOptions& options) {
         options.*member = true;
         return std::string();
     };
 }
 
 /// An option with one word of text (`what` names it in the error).
-OptionReader Text(std::optional<std::string> Options::*member, std::string what,
+OptionReader Text(std::optional<std::string> LaunchOptions::*member, std::string what,
                   std::function<std::string(const std::string&)> validate = {}) {
-    return [member, what, validate](Arguments& arguments, Options& options) {
+    return [member, what, validate](Arguments& arguments, LaunchOptions& options) {
         const std::optional<std::string> text = arguments.Next();
         if (!text)
             return "needs " + what;
@@ -117,9 +85,9 @@ OptionReader Text(std::optional<std::string> Options::*member, std::string what,
 }
 
 /// An option with one whole number from `low` to `high` (`what` names it in the error).
-OptionReader Number(std::optional<long long> Options::*member, long long low, long long high,
+OptionReader Number(std::optional<long long> LaunchOptions::*member, long long low, long long high,
                     std::string what) {
-    return [member, low, high, what](Arguments& arguments, Options& options) {
+    return [member, low, high, what](Arguments& arguments, LaunchOptions& options) {
         const std::optional<std::string> text = arguments.Next();
         long long value = 0;
         if (!text || !ParseNumber(*text, value) || value < low || value > high)
@@ -129,7 +97,7 @@ OptionReader Number(std::optional<long long> Options::*member, long long low, lo
     };
 }
 
-std::string ReadWindow(Arguments& arguments, Options& options) {
+std::string ReadWindow(Arguments& arguments, LaunchOptions& options) {
     const std::optional<std::string> text = arguments.Next();
     long long width = 0;
     long long height = 0;
@@ -156,37 +124,38 @@ constexpr long long MaxFrames = 1LL << 53;
 // One row per option; the usage text is made from this table.
 const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> table = {
-        {"--help", "", "show this text", Flag(&Options::help)},
-        {"--headless", "", "run without a window (with --frames)", Flag(&Options::headless)},
+        {"--help", "", "show this text", Flag(&LaunchOptions::help)},
+        {"--headless", "", "run without a window (with --frames)", Flag(&LaunchOptions::headless)},
         {"--frames", "N", "run N frames, then exit",
-         Number(&Options::frames, 0, MaxFrames, "a number of frames")},
+         Number(&LaunchOptions::frames, 0, MaxFrames, "a number of frames")},
         {"--scene", "FILE", "start from this scene file instead of build index 0",
-         Text(&Options::scene, "a file")},
+         Text(&LaunchOptions::scene, "a file")},
         {"--check", "[FILE...]",
          "validate content files (default: every scene in the build and every prefab)",
-         [](Arguments& arguments, Options& options) {
+         [](Arguments& arguments, LaunchOptions& options) {
              options.check = true;
              while (auto file = arguments.NextPlain())
                  options.checkFiles.push_back(*file);
              return std::string();
          }},
         {"--data-dir", "DIR", "where preferences and the save file live",
-         Text(&Options::dataDir, "a directory")},
+         Text(&LaunchOptions::dataDir, "a directory")},
         {"--window", "WxH", "window size in points (default 540x960, portrait)", ReadWindow},
-        {"--fullscreen", "", "fill the desktop instead of a window", Flag(&Options::fullscreen)},
+        {"--fullscreen", "", "fill the desktop instead of a window", Flag(&LaunchOptions::fullscreen)},
         {"--screenshot", "FILE", "render off-screen, save the last of --frames (default 60) as a PNG",
-         Text(&Options::screenshot, "a file")},
+         Text(&LaunchOptions::screenshot, "a file")},
         {"--safe-area", "X,Y,W,H", "pretend the screen's safe area is this rectangle (pixels)",
-         Text(&Options::safeArea, "x,y,w,h", CheckSafeArea)},
-        {"--script", "FILE", "play finger events from a JSON-lines file", Text(&Options::script, "a file")},
+         Text(&LaunchOptions::safeArea, "x,y,w,h", CheckSafeArea)},
+        {"--script", "FILE", "play finger events from a JSON-lines file",
+         Text(&LaunchOptions::script, "a file")},
         {"--report", "FILE", "at exit, write a JSON summary of the run (- for standard output)",
-         Text(&Options::report, "a file")},
+         Text(&LaunchOptions::report, "a file")},
         {"--seed", "N", "seed of the random generator",
-         Number(&Options::seed, 0, 4294967295LL, "a number from 0 to 4294967295")},
+         Number(&LaunchOptions::seed, 0, 4294967295LL, "a number from 0 to 4294967295")},
         {"--autoplay", "[LEVELS]",
          "play through simulated touch; exit after LEVELS finished levels (headless default: each level of "
          "the build once)",
-         [](Arguments& arguments, Options& options) {
+         [](Arguments& arguments, LaunchOptions& options) {
              options.autoplay = true;
              if (const std::optional<std::string> text = arguments.NextPlain()) {
                  long long levels = 0;
@@ -197,17 +166,12 @@ const std::vector<OptionRow>& OptionTable() {
              return std::string();
          }},
         {"--quality", "N", "draw at graphics quality N (0 cheapest to 3 full) for this run, not stored",
-         [](Arguments& arguments, Options&) {
-             const std::optional<std::string> text = arguments.Next();
-             long long level = 0;
-             if (!text || !ParseNumber(*text, level) || level < 0 ||
-                 level > Engine::QualitySettings::HighestLevel)
-                 return std::string("needs a quality level from 0 to 3");
-             Engine::QualitySettings::Force(static_cast<std::int32_t>(level));
-             return std::string();
-         }},
+         Number(&LaunchOptions::quality, 0, Engine::QualitySettings::HighestLevel,
+                "a quality level from 0 to 3")},
         {"--level", "N", "start at this build index instead of the saved level",
-         Number(&Options::level, 1, 100000, "a build index from 1")},
+         Number(&LaunchOptions::level, 1, 100000, "a build index from 1")},
+        {"--verbose", "", "also show the routine log lines (haptic cues, analytics events)",
+         Flag(&LaunchOptions::verbose)},
     };
     return table;
 }
@@ -229,7 +193,7 @@ int UsageError(const std::string& message) {
 }
 
 // Returns the exit code of a usage error, or nothing when the options are fine.
-std::optional<int> Parse(int argc, char** argv, Options& options) {
+std::optional<int> Parse(int argc, char** argv, LaunchOptions& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h")
@@ -248,144 +212,17 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-int RunCheck(const Options& options) {
-    std::vector<std::filesystem::path> files(options.checkFiles.begin(), options.checkFiles.end());
-    const Engine::ContentChecker checker(Engine::Application::ContentDirectory());
-    const std::vector<Engine::ContentProblem> problems = checker.Check(files);
-    for (const Engine::ContentProblem& problem : problems)
-        std::printf("%s\n", problem.Line().c_str());
-    return problems.empty() ? 0 : 1;
-}
-
-constexpr glm::ivec2 DefaultWindow{540, 960};
-/// Seconds each frame advances in runs that must replay exactly.
-constexpr float ReplayFrameSeconds = 1.0f / 60.0f;
-
-// The platform the options ask for: none (headless), an off-screen GL surface, or a window.
-std::unique_ptr<Engine::Platform> MakePlatform(const Options& options, std::string& error) {
-    const glm::ivec2 size = options.window.value_or(DefaultWindow);
-    if (options.headless)
-        return std::make_unique<Engine::HeadlessPlatform>(size.x, size.y);
-    Engine::SdlPlatformOptions sdl;
-    sdl.width = size.x;
-    sdl.height = size.y;
-    sdl.fullscreen = options.fullscreen;
-    sdl.offscreen = options.screenshot.has_value();
-    return Engine::SdlPlatform::Create(sdl, error);
-}
-
-bool LoadFirstScene(Engine::World& world, const Options& options) {
-    Engine::SceneManager& scenes = world.GetSystem<Engine::SceneManager>();
-    try {
-        if (options.scene) {
-            // A path that exists from here is taken as it is; otherwise it is looked up in the content
-            // folder.
-            std::error_code code;
-            const std::filesystem::path file = std::filesystem::exists(*options.scene, code)
-                                                   ? std::filesystem::absolute(*options.scene)
-                                                   : std::filesystem::path(*options.scene);
-            scenes.LoadSceneFile(file);
-        } else {
-            scenes.LoadScene(0);
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "boltfall: %s\n", error.what());
-        return false;
-    }
-    return true;
-}
-
-// How the engine's loop should run for these options.
-Engine::RunSettings MakeRunSettings(const Options& options, bool windowed) {
-    Engine::RunSettings run;
-    run.frames = options.frames.value_or(options.screenshot ? 60 : options.headless ? 1 : -1);
-    // A headless autoplay runs until the autoplayer has played its levels.
-    if (options.autoplay && options.headless && !options.frames)
-        run.frames = -1;
-    // Interactive play follows the clock; scripted, autoplayed, headless and screenshot runs step a
-    // fixed 1/60 s so that they replay exactly.
-    const bool interactive = windowed && !options.screenshot && !options.script && !options.autoplay;
-    run.fixedDelta = interactive ? 0.0f : ReplayFrameSeconds;
-    run.screenshot = options.screenshot.value_or("");
-    run.report = options.report.value_or("");
-    return run;
-}
-
-// The autoplayer lives in the persistent scene, beside the level loader, for the whole run.
-void StartAutoplayer(Engine::World& world, const Options& options, std::int32_t scenesInBuild) {
-    Engine::SceneObject& object = world.CreateObject("Autoplayer", nullptr, &world.PersistentScene());
-    auto& autoplayer = object.AddComponent<Game::Autoplay::Autoplayer>();
-    std::int32_t levels = 0;
-    if (options.autoplayLevels)
-        levels = static_cast<std::int32_t>(*options.autoplayLevels);
-    else if (options.headless && !options.frames)
-        levels = std::max(1, scenesInBuild - 1);
-    autoplayer.SetLevelsToPlay(levels);
-}
-
-int RunGame(const Options& options) {
-    std::string error;
-    std::unique_ptr<Engine::Platform> platform = MakePlatform(options, error);
-    if (!platform) {
-        std::fprintf(stderr, "boltfall: %s\n", error.c_str());
-        return 1;
-    }
-    Engine::SdlPlatform* sdl = dynamic_cast<Engine::SdlPlatform*>(platform.get());
-    if (options.safeArea)
-        Engine::Screen::SetSafeAreaOverride(Engine::Screen::ParseSafeArea(*options.safeArea));
-
-    Engine::Application application(std::move(platform));
-    Engine::SceneManager& scenes = application.GetWorld().GetSystem<Engine::SceneManager>();
-    if (options.level) {
-        const std::int32_t count = scenes.SceneCountInBuild();
-        if (*options.level >= count) {
-            std::fprintf(stderr,
-                         "boltfall: --level %lld is not a level of the build (build indices 1 to %d)\n",
-                         *options.level, count - 1);
-            return 2;
-        }
-        Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
-    }
-    if (sdl) {
-        Engine::SdlInput::Get().Listen(*sdl);
-        Engine::Renderer::Get();
-    }
-    if (!LoadFirstScene(application.GetWorld(), options))
-        return 1;
-    if (options.autoplay)
-        StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
-    if (options.script) {
-        try {
-            Engine::TouchScriptPlayer::Get().PlayFile(*options.script);
-        } catch (const Engine::TouchScriptError& scriptError) {
-            std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
-            return 1;
-        }
-    }
-    if (!application.Run(MakeRunSettings(options, sdl != nullptr), error)) {
-        std::fprintf(stderr, "boltfall: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-    Options options;
+    LaunchOptions options;
     if (auto code = Parse(argc, argv, options))
         return *code;
     if (options.help) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    if (options.dataDir)
-        Engine::Application::SetDataDirectory(*options.dataDir);
-    if (options.seed)
-        Engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
-    if (options.check)
-        return RunCheck(options);
-    return RunGame(options);
+    return Launch(options);
 }
 
 }  // namespace Boltfall

@@ -2,7 +2,8 @@
 
 namespace Boltfall {
 
-/// Parses the command line and runs the game, a headless run or the content check. Returns the exit code.
+/// Parses the command line (the usage comes from one table of options) and hands the options to
+/// Launch; prints the usage for --help and for a usage error (exit code 2). Returns the exit code.
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace Boltfall

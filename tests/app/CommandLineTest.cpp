@@ -64,6 +64,7 @@ TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
         {"--autoplay 0", "--autoplay: needs a number of levels"},
         {"--level 0", "--level: needs a build index from 1"},
         {"--level", "--level: needs a build index from 1"},
+        {"--quality 4", "--quality: needs a quality level from 0 to 3"},
         {"--bogus", "unknown option --bogus"},
     };
     for (const Case& c : cases) {
@@ -83,8 +84,66 @@ TEST_F(Options, HelpListsEveryOption) {
     for (const char* option :
          {"--help", "--headless", "--frames N", "--scene FILE", "--check [FILE...]", "--data-dir DIR",
           "--window WxH", "--fullscreen", "--screenshot FILE", "--safe-area X,Y,W,H", "--script FILE",
-          "--report FILE", "--seed N", "--autoplay [LEVELS]", "--level N"})
+          "--report FILE", "--seed N", "--autoplay [LEVELS]", "--level N", "--verbose", "--quality N"})
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+}
+
+// The files and folders the options name are checked before anything starts: a wrong one is one
+// plain line (exit 2 for a data folder that is a file, a usage error; exit 1 for a file the run
+// cannot use, as for a scene that does not load), nothing else runs (no service complains about a
+// broken data folder), and nothing is created on the way (no folder for a mistyped screenshot path).
+TEST_F(Options, NamedFilesAndFoldersAreCheckedFirstInOnePlainLine) {
+    const std::filesystem::path temporary = world.DataDirectory();
+    std::ofstream(temporary / "a-file") << "x";
+    std::filesystem::create_directories(temporary / "a-folder");
+    const std::string file = (temporary / "a-file").string();
+    const std::string folder = (temporary / "a-folder").string();
+    const std::string missing = (temporary / "missing").string();
+    struct Case {
+        std::string arguments;
+        std::string line;
+        int exitCode = 1;
+    } cases[] = {
+        {"--headless --data-dir " + file, "--data-dir \"" + file + "\": is a file, not a folder", 2},
+        {"--headless --scene missing.json " + dataDir, "--scene \"missing.json\": no such file"},
+        {"--headless --scene " + folder + " " + dataDir,
+         "--scene \"" + folder + "\": is a folder, not a file"},
+        {"--frames 2 --screenshot " + missing + "/deeper/shot.png " + dataDir,
+         "--screenshot \"" + missing + "/deeper/shot.png\": the folder \"" + missing +
+             "/deeper\" does not exist"},
+        {"--frames 2 --screenshot " + folder + " " + dataDir,
+         "--screenshot \"" + folder + "\": is a folder, not a file"},
+        {"--headless --script " + folder + " " + dataDir,
+         "--script \"" + folder + "\": is a folder, not a file"},
+        {"--headless --script " + missing + ".jsonl " + dataDir,
+         "--script \"" + missing + ".jsonl\": no such file"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Boltfall(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(outcome.output, "boltfall: " + c.line + "\n") << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(missing)) << c.arguments << ": a folder was created";
+        EXPECT_FALSE(std::filesystem::exists(world.DataDirectory() / "data"))
+            << c.arguments << ": the run began";
+    }
+}
+
+// Routine lines (one per haptic cue) are debug lines: a run shows them only with --verbose.
+TEST_F(Options, RoutineLinesShowOnlyWhenVerbose) {
+    // Finger 0 grabs a bolt of the sandbox tower (past the haptics cool-down of the level's start)
+    // and lifts: one cue for the grab, one for the lift.
+    const std::filesystem::path script = world.DataDirectory() / "grab.jsonl";
+    std::ofstream(script) << "{\"frame\": 60, \"finger\": 0, \"action\": \"down\", \"x\": 208, \"y\": 412}\n"
+                             "{\"frame\": 90, \"finger\": 0, \"action\": \"up\"}\n";
+    const std::string run = "--headless --scene scenes/sandbox.json --frames 120 --script " + script.string();
+    const Outcome quiet = Boltfall(run + " --data-dir " + (world.DataDirectory() / "quiet").string());
+    const Outcome verbose =
+        Boltfall(run + " --verbose --data-dir " + (world.DataDirectory() / "verbose").string());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    EXPECT_EQ(quiet.output.find("Haptics:"), std::string::npos) << quiet.output;
+    EXPECT_NE(verbose.output.find("[debug] Haptics: MediumImpact\n"), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("[debug] Haptics: LightImpact\n"), std::string::npos) << verbose.output;
 }
 
 TEST_F(Options, ALevelOutsideTheBuildIsAUsageError) {

@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-enum class LogLevel : std::int32_t { Info = 0, Warning = 1, Error = 2 };
+/// How much a log line matters. Debug lines are the routine ones (one per haptic cue, per
+/// analytics event): captured always, echoed only when asked for (the app's --verbose).
+enum class LogLevel : std::int32_t { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 /// One line written to the engine log.
 struct LogEntry {
@@ -18,12 +20,13 @@ struct LogEntry {
 /// The engine log: lines go to stderr (at or above the echo level) and to every open capture.
 class Log {
 public:
+    static void Debug(std::string_view message);
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    /// Lines below this level are not echoed to stderr; captures still see them.
+    /// Lines below this level are not echoed to stderr (Info by default); captures still see them.
     static void SetEchoLevel(LogLevel level);
     static LogLevel EchoLevel();
 };

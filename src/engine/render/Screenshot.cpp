@@ -56,10 +56,7 @@ bool SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     std::vector<std::uint8_t> pixels = ReadFramebuffer(width, height, error);
     if (pixels.empty())
         return false;
-    if (file.has_parent_path()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
-    }
+    // No folder is made: a mistyped path must not leave folders behind.
     if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
         error = "could not write the screenshot to " + file.string();
         return false;

@@ -157,7 +157,7 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
 }
 
 std::shared_ptr<SceneOperation> SceneManager::UnloadUnusedAssets() {
-    Log::Info("UnloadUnusedAssets: assets are reference-counted and released with their last user");
+    Log::Debug("UnloadUnusedAssets: assets are reference-counted and released with their last user");
     auto operation = std::make_shared<SceneOperation>(SceneOperation::Kind::ReleaseAssets);
     operation->_done = true;
     operation->_progress = 1.0f;

@@ -66,7 +66,7 @@ void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view
                                   {"time", UtcNow()}};
     // Names come from the game; the JSON writer escapes them and invalid UTF-8 is replaced.
     const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    Log::Info(
+    Log::Debug(
         "Analytics: progression " + std::string(ToString(status)) + " " +
         nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     std::string error;

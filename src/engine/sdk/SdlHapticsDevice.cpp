@@ -66,13 +66,13 @@ bool SdlHapticsDevice::EnsureController() {
 
 void SdlHapticsDevice::Play(HapticFeedback feedback) {
     if (!EnsureController()) {
-        Log::Info(std::string("Haptics: ") + ToString(feedback));
+        Log::Debug(std::string("Haptics: ") + ToString(feedback));
         return;
     }
     const Rumble rumble = RumbleFor(feedback);
     if (SDL_GameControllerRumble(_controller, rumble.lowFrequency, rumble.highFrequency,
                                  rumble.milliseconds) != 0) {
-        Log::Info(std::string("Haptics: ") + ToString(feedback) + " (the controller cannot rumble)");
+        Log::Debug(std::string("Haptics: ") + ToString(feedback) + " (the controller cannot rumble)");
     }
 }
 

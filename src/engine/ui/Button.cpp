@@ -5,8 +5,10 @@ namespace Engine {
 BOLTFALL_REGISTER_COMPONENT(Engine::Button)
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable())
+    if (IsInteractable()) {
         OnClick.Invoke();
+        AnyClicked().Invoke();
+    }
 }
 
 }  // namespace Engine

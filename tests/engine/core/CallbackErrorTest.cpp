@@ -123,10 +123,12 @@ TEST(CallbackErrors, DestroyImmediateWhileTheWorldWalksIsRefusedAndDestroyWorks)
             if (std::string(c.callback) == "OnDestroy")
                 Engine::Destroy(caller);
 
+            // Read before stepping: a deferred destruction frees the target.
+            const std::string targetPath = target.Path();
             world.Step(2);
 
             const bool refused = world.Logs().Contains(Engine::LogLevel::Error,
-                                                       "DestroyImmediate of '" + target.Path() + "' refused");
+                                                       "DestroyImmediate of '" + targetPath + "' refused");
             if (deferred) {
                 EXPECT_FALSE(targetRef) << label << ": destroyed at the end of the frame";
                 EXPECT_FALSE(refused) << label;

@@ -70,7 +70,8 @@ TEST_F(SdkBackendsTest, LocalAnalyticsAppendsOneJsonLinePerEvent) {
         EXPECT_EQ(lines[i]["status"], Engine::ToString(cases[i].status));
         EXPECT_EQ(lines[i]["name"], cases[i].name);
     }
-    EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Info, "Analytics: progression Complete \"LEVEL 1\""));
+    EXPECT_TRUE(
+        world.Logs().Contains(Engine::LogLevel::Debug, "Analytics: progression Complete \"LEVEL 1\""));
 }
 
 TEST_F(SdkBackendsTest, LocalAnalyticsThatCannotWriteOnlyWarns) {
@@ -160,7 +161,7 @@ TEST_F(SdkBackendsTest, DesktopHapticsWithoutAControllerLogsEachKind) {
     for (Engine::HapticFeedback kind : kinds) {
         device.Play(kind);
         EXPECT_EQ(
-            world.Logs().Count(Engine::LogLevel::Info, std::string("Haptics: ") + Engine::ToString(kind)),
+            world.Logs().Count(Engine::LogLevel::Debug, std::string("Haptics: ") + Engine::ToString(kind)),
             1u);
     }
     // Impacts grow with their name.
