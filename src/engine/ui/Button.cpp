@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/TypeRegistry.h"
+
 namespace Engine {
 
 BOLTFALL_REGISTER_COMPONENT(Engine::Button)
@@ -9,6 +11,10 @@ void Button::OnPointerClick(PointerEventData&) {
         OnClick.Invoke();
         AnyClicked().Invoke();
     }
+}
+
+void Button::Describe(FieldList<Button>& fields) {
+    Selectable::Describe(fields);
 }
 
 }  // namespace Engine

@@ -19,7 +19,7 @@ public:
 
     void OnPointerClick(PointerEventData& data) override;
 
-    static void Describe(FieldList<Button>& fields) { Selectable::Describe(fields); }
+    static void Describe(FieldList<Button>& fields);
 };
 
 }  // namespace Engine
