@@ -1,5 +1,7 @@
 #include "core/CoroutineRunner.h"
 
+#include "engine/core/TypeRegistry.h"
+
 namespace CoreTemplate::Scripts {
 
 void CoroutineRunner::RunCoroutine(const std::string& id, Engine::Routine routine) {
@@ -25,6 +27,8 @@ bool CoroutineRunner::IsRunning(std::string_view id) const {
     auto it = _coroutines.find(id);
     return it != _coroutines.end() && Engine::World::Current().Routines().IsRunning(it->second);
 }
+
+void CoroutineRunner::Describe(Engine::FieldList<CoroutineRunner>&) {}
 
 }  // namespace CoreTemplate::Scripts
 

@@ -6,7 +6,11 @@
 
 #include "core/Singleton.h"
 #include "engine/core/Routine.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -27,7 +31,7 @@ public:
     /// Whether the routine filed under `id` is still running.
     bool IsRunning(std::string_view id) const;
 
-    static void Describe(Engine::FieldList<CoroutineRunner>&) {}
+    static void Describe(Engine::FieldList<CoroutineRunner>&);
 
 private:
     std::map<std::string, Engine::RoutineHandle, std::less<>> _coroutines;

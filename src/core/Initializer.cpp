@@ -8,6 +8,7 @@
 #include "core/saves/NewSaveManager.h"
 #include "core/saves/PerksSaveManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "services/AdsService.h"
 #include "services/Haptics.h"
@@ -55,6 +56,8 @@ void Initializer::OnDestroy() {
         Engine::Log::Error(std::string("Initializer: ") + error.what());
     }
 }
+
+void Initializer::Describe(Engine::FieldList<Initializer>&) {}
 
 }  // namespace CoreTemplate::Scripts
 

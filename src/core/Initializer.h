@@ -4,7 +4,11 @@
 #include <limits>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -24,7 +28,7 @@ public:
 
     std::int32_t ExecutionPriority() const override { return Priority; }
 
-    static void Describe(Engine::FieldList<Initializer>&) {}
+    static void Describe(Engine::FieldList<Initializer>&);
 
 protected:
     /// The creation step. A derived bootstrap that overrides it calls this one first.

@@ -1,5 +1,7 @@
 #include "core/ObjectPoolManager.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <exception>
 
 namespace CoreTemplate::Scripts {
@@ -46,6 +48,10 @@ Engine::SceneObject* ObjectPoolManager::InstantiateTemplate(const Engine::Templa
         Engine::Log::Error("The pool for " + typeName + " could not copy its template: " + error.what());
         return nullptr;
     }
+}
+
+void ObjectPoolManager::Describe(Engine::FieldList<ObjectPoolManager>& fields) {
+    fields.Field("poolConfigurations", &ObjectPoolManager::poolConfigurations);
 }
 
 }  // namespace CoreTemplate::Scripts

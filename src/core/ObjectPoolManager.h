@@ -12,9 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/scene/Instantiate.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -76,9 +80,7 @@ public:
     /// zero, local scale one, and deactivates it: the state of an idle pooled item.
     static void ResetReturnedItem(Engine::SceneObject& object);
 
-    static void Describe(Engine::FieldList<ObjectPoolManager>& fields) {
-        fields.Field("poolConfigurations", &ObjectPoolManager::poolConfigurations);
-    }
+    static void Describe(Engine::FieldList<ObjectPoolManager>& fields);
 
 protected:
     void Awake() override;

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "engine/core/TypeRegistry.h"
+#include <utility>
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -20,6 +25,8 @@ public:
         value = std::move(newValue);
     }
 
+    // A template's body is compiled where the field list is complete (the .cpp that describes a
+    // holder), so the header needs only the declaration of FieldList.
     static void Describe(Engine::FieldList<Optional>& fields) {
         fields.Field("enabled", &Optional::enabled);
         fields.Field("value", &Optional::value);

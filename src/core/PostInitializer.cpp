@@ -3,6 +3,7 @@
 #include "core/ServiceLocator.h"
 #include "core/saves/NewSaveManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace CoreTemplate::Scripts {
 
@@ -15,6 +16,8 @@ void PostInitializer::Awake() {
         Engine::Log::Error(std::string("PostInitializer: ") + error.what());
     }
 }
+
+void PostInitializer::Describe(Engine::FieldList<PostInitializer>&) {}
 
 }  // namespace CoreTemplate::Scripts
 

@@ -4,7 +4,11 @@
 
 #include "core/Initializer.h"
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -17,7 +21,7 @@ public:
 
     std::int32_t ExecutionPriority() const override { return Priority; }
 
-    static void Describe(Engine::FieldList<PostInitializer>&) {}
+    static void Describe(Engine::FieldList<PostInitializer>&);
 
 protected:
     /// Asks the save manager to load.

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/scene/Template.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -17,11 +21,7 @@ struct SerializableObjectPool {
     /// Initial capacity of the pool's idle store.
     std::int32_t initialCapacity = 0;
 
-    static void Describe(Engine::FieldList<SerializableObjectPool>& fields) {
-        fields.Field("typeFullName", &SerializableObjectPool::typeFullName);
-        fields.Field("templateObject", &SerializableObjectPool::templateObject);
-        fields.Field("initialCapacity", &SerializableObjectPool::initialCapacity);
-    }
+    static void Describe(Engine::FieldList<SerializableObjectPool>& fields);
 };
 
 }  // namespace CoreTemplate::Scripts

@@ -9,8 +9,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routine.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/pool/ObjectPool.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace Game::Services {
 

@@ -2,6 +2,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/saves/NewSaveManager.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace CoreTemplate::Scripts {
 
@@ -20,6 +21,8 @@ void Item::OnDestroy() {
 void Item::SaveData(Engine::SaveWriter& writer) {
     writer.Write(HpKey, _hp);
 }
+
+void Item::Describe(Engine::FieldList<Item>&) {}
 
 }  // namespace CoreTemplate::Scripts
 

@@ -4,7 +4,11 @@
 
 #include "core/saves/ISaveable.h"
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace CoreTemplate::Scripts {
 
@@ -22,7 +26,7 @@ public:
     /// Hit points (nothing in the game changes them).
     std::int32_t Hp() const { return _hp; }
 
-    static void Describe(Engine::FieldList<Item>&) {}
+    static void Describe(Engine::FieldList<Item>&);
 
 protected:
     void Awake() override;

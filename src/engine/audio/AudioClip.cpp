@@ -21,10 +21,11 @@ std::unordered_map<std::string, std::weak_ptr<AudioClip>>& Cache() {
     return cache;
 }
 
-// Every clip alive, so closing the mixer can free their mixer data first.
+// Every clip alive, so closing the mixer can free their mixer data first. Never destroyed: the
+// mixer may close at exit, after ordinary statics are gone.
 std::vector<AudioClip*>& Live() {
-    static std::vector<AudioClip*> live;
-    return live;
+    static auto* live = new std::vector<AudioClip*>();
+    return *live;
 }
 
 constexpr int FrameBytes = OutputChannels * static_cast<int>(sizeof(Sint16));

@@ -67,6 +67,9 @@ bool Open() {
     Mix_SetPostMix(PostMix, nullptr);
     g_state = State::Open;
     SetListenerVolume(g_listenerVolume);
+    // The mixer thread must stop before the process tears down what its post-mix step uses.
+    static const bool closesAtExit = std::atexit([] { Close(); }) == 0;
+    (void)closesAtExit;
     return true;
 }
 

@@ -101,6 +101,14 @@ bool AudioSource::IsPlaying() const {
            Mix_Playing(_channel) != 0;
 }
 
+double AudioSource::MusicPosition() {
+    if (!streamed || !IsPlaying() || !IsOpen() || !_clip)
+        return 0.0;
+    Mix_Music* music = _clip->Music();
+    const double position = music ? Mix_GetMusicPosition(music) : -1.0;
+    return position > 0.0 ? position : 0.0;
+}
+
 float AudioSource::Length() {
     const ClipRef& source = Clip();
     return source ? source->Length() : 0.0f;

@@ -34,6 +34,8 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
+    /// Seconds into the clip for streamed music now playing (0 otherwise or while silent).
+    double MusicPosition();
     /// The clip's length in seconds at pitch 1 (0 without a clip).
     float Length();
 

@@ -127,7 +127,7 @@ struct NavigationWorld::Mesh {
     }
 };
 
-NavigationWorld::NavigationWorld(World& world) : _world(world) {}
+NavigationWorld::NavigationWorld(World&) {}
 
 NavigationWorld::~NavigationWorld() {
     // Components still registered (a world torn down without unloading) must not call back.

@@ -118,7 +118,6 @@ private:
     bool ComputePath(std::uint64_t startPolygon, const glm::vec3& start, const glm::vec3& target,
                      NavMeshPath& path);
 
-    World& _world;
     NavMeshSurface* _surface = nullptr;
     std::vector<NavMeshSurface*> _waitingSurfaces;  // enabled while another one serves
     std::vector<NavMeshObstacle*> _obstacles;       // in registration order

@@ -1,5 +1,7 @@
 #include "engine/platform/SdlPlatform.h"
 
+#include "engine/audio/AudioDevice.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -151,11 +153,13 @@ bool SdlPlatform::PollEvents() {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         _minimised = true;
+                        Audio::SetPaused(true);  // the game is paused too: nothing should sound
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         _minimised = false;
+                        Audio::SetPaused(false);
                         RefreshDrawableSize();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:

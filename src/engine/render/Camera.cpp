@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -106,6 +107,14 @@ WorldRay Camera::ViewportPointToRay(glm::vec2 viewportPoint) const {
 WorldRay Camera::ScreenPointToRay(glm::vec2 screenPoint) const {
     const glm::vec2 size = ScreenSize();
     return ViewportPointToRay(screenPoint / size);
+}
+
+void Camera::Describe(FieldList<Camera>& fields) {
+    fields.Field("fieldOfView", &Camera::_fieldOfView);
+    fields.Field("nearClipPlane", &Camera::_nearClipPlane);
+    fields.Field("farClipPlane", &Camera::_farClipPlane);
+    fields.Field("skyTopColor", &Camera::_skyTopColor);
+    fields.Field("skyHorizonColor", &Camera::_skyHorizonColor);
 }
 
 }  // namespace Engine

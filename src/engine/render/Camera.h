@@ -3,10 +3,12 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/Finger.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// A perspective camera looking along its object's forward axis (+z), y up, left-handed.
 /// Screen points are pixels of the platform's drawable with the origin at the bottom-left;
@@ -65,13 +67,7 @@ public:
     /// The ray from the near plane through a viewport point (0..1).
     WorldRay ViewportPointToRay(glm::vec2 viewportPoint) const;
 
-    static void Describe(FieldList<Camera>& fields) {
-        fields.Field("fieldOfView", &Camera::_fieldOfView);
-        fields.Field("nearClipPlane", &Camera::_nearClipPlane);
-        fields.Field("farClipPlane", &Camera::_farClipPlane);
-        fields.Field("skyTopColor", &Camera::_skyTopColor);
-        fields.Field("skyHorizonColor", &Camera::_skyHorizonColor);
-    }
+    static void Describe(FieldList<Camera>& fields);
 
 private:
     float _fieldOfView = 60.0f;

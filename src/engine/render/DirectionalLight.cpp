@@ -1,6 +1,7 @@
 #include "engine/render/DirectionalLight.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
@@ -17,6 +18,14 @@ void DirectionalLight::OnEnable() {
 void DirectionalLight::OnDisable() {
     if (auto* renderer = World::Current().FindSystem<Renderer>())
         renderer->Unregister(*this);
+}
+
+void DirectionalLight::Describe(FieldList<DirectionalLight>& fields) {
+    fields.Field("color", &DirectionalLight::_color);
+    fields.Field("intensity", &DirectionalLight::_intensity);
+    fields.Field("shadowStrength", &DirectionalLight::_shadowStrength);
+    fields.Field("ambientSkyColor", &DirectionalLight::_ambientSkyColor);
+    fields.Field("ambientGroundColor", &DirectionalLight::_ambientGroundColor);
 }
 
 }  // namespace Engine

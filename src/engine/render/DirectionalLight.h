@@ -3,9 +3,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// The sun of a scene: light travels along its object's forward axis (+z). It registers with the
 /// renderer while enabled; the renderer uses the first one and sensible defaults when there is none. It also
@@ -33,13 +35,7 @@ public:
     /// What the renderer lights with when a scene has no enabled DirectionalLight.
     static constexpr glm::vec3 DefaultDirection{0.35f, -0.85f, 0.4f};
 
-    static void Describe(FieldList<DirectionalLight>& fields) {
-        fields.Field("color", &DirectionalLight::_color);
-        fields.Field("intensity", &DirectionalLight::_intensity);
-        fields.Field("shadowStrength", &DirectionalLight::_shadowStrength);
-        fields.Field("ambientSkyColor", &DirectionalLight::_ambientSkyColor);
-        fields.Field("ambientGroundColor", &DirectionalLight::_ambientGroundColor);
-    }
+    static void Describe(FieldList<DirectionalLight>& fields);
 
 protected:
     void OnEnable() override;

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
@@ -19,6 +20,10 @@ void FieldCodec<MeshKind>::Read(const Json& value, MeshKind& out, FieldContext& 
         throw FieldError("", "mesh number " + std::to_string(raw) + " is not a mesh kind (0..4)");
     }
     out = static_cast<MeshKind>(raw);
+}
+
+Json FieldCodec<MeshKind>::Write(MeshKind value, FieldContext&) {
+    return std::string(MeshKindName(value));
 }
 
 void MeshRenderer::SetKind(MeshKind kind) {
@@ -70,6 +75,13 @@ void MeshRenderer::OnEnable() {
 void MeshRenderer::OnDisable() {
     if (auto* renderer = World::Current().FindSystem<Renderer>())
         renderer->Unregister(*this);
+}
+
+void MeshRenderer::Describe(FieldList<MeshRenderer>& fields) {
+    fields.Field("mesh", &MeshRenderer::_mesh);
+    fields.Field("color", &MeshRenderer::_color);
+    fields.Field("castShadows", &MeshRenderer::_castShadows);
+    fields.Field("emission", &MeshRenderer::_emission);
 }
 
 }  // namespace Engine

@@ -3,13 +3,19 @@
 #include <memory>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace Engine {
+
+class FieldContext;
+template <typename Owner>
+class FieldList;
+template <typename T, typename>
+struct FieldCodec;
 
 /// Draws one primitive mesh with a colour material at its object's transform.
 /// Scene fields: "mesh" ("Box", "Cylinder", "Sphere", "Capsule", "Plane" or the kind's number),
@@ -50,12 +56,7 @@ public:
     std::size_t RegistryIndex() const { return _registryIndex; }
     void SetRegistryIndex(std::size_t index) { _registryIndex = index; }
 
-    static void Describe(FieldList<MeshRenderer>& fields) {
-        fields.Field("mesh", &MeshRenderer::_mesh);
-        fields.Field("color", &MeshRenderer::_color);
-        fields.Field("castShadows", &MeshRenderer::_castShadows);
-        fields.Field("emission", &MeshRenderer::_emission);
-    }
+    static void Describe(FieldList<MeshRenderer>& fields);
 
 protected:
     void OnEnable() override;
@@ -74,9 +75,9 @@ private:
 
 /// Mesh kinds in scene files are names ("Box") or their numbers.
 template <>
-struct FieldCodec<MeshKind> {
-    static void Read(const Json& value, MeshKind& out, FieldContext& context);
-    static Json Write(MeshKind value, FieldContext&) { return std::string(MeshKindName(value)); }
+struct FieldCodec<MeshKind, void> {
+    static void Read(const nlohmann::json& value, MeshKind& out, FieldContext& context);
+    static nlohmann::json Write(MeshKind value, FieldContext& context);
 };
 
 }  // namespace Engine

@@ -26,22 +26,14 @@ const QualityLevel& QualitySettings::Settings(std::int32_t level) {
     return Levels[static_cast<std::size_t>(Clamp(level))];
 }
 
-std::int32_t QualitySettings::Level() {
-    if (!_loaded)
-        LoadFromPreferences();
-    return _level;
-}
-
 void QualitySettings::SetQualityLevel(std::int32_t level, bool /*applyExpensiveChanges*/) {
     if (_forced)
         return;
-    _loaded = true;
     _level = Clamp(level);
     Preferences::SetInt(PreferenceKey, _level);
 }
 
 void QualitySettings::LoadFromPreferences() {
-    _loaded = true;
     if (_forced)
         return;
     _level = Clamp(Preferences::GetInt(PreferenceKey, HighestLevel));
@@ -50,13 +42,11 @@ void QualitySettings::LoadFromPreferences() {
 void QualitySettings::Force(std::int32_t level) {
     _level = Clamp(level);
     _forced = true;
-    _loaded = true;
 }
 
 void QualitySettings::Reset() {
     _level = HighestLevel;
     _forced = false;
-    _loaded = false;
 }
 
 }  // namespace Engine

@@ -21,7 +21,8 @@ struct QualityLevel {
 };
 
 /// The engine's quality level: 0 (cheapest) to 3 (full). The chosen level persists in the
-/// preferences under PreferenceKey; Force pins one for the run (the `--quality` option) so that
+/// preferences under PreferenceKey, read back by LoadFromPreferences when the game starts (the
+/// engine alone, as in its tests, draws at the full level whatever is stored); Force pins one for the run (the `--quality` option) so that
 /// nothing else, the first-launch frame-rate test included, changes it. Main thread only.
 class QualitySettings {
 public:
@@ -33,8 +34,8 @@ public:
     static const QualityLevel& Settings(std::int32_t level);
     /// The settings the renderer uses now.
     static const QualityLevel& Current() { return Settings(Level()); }
-    /// The current level; the first call reads it from the preferences (unless one is forced).
-    static std::int32_t Level();
+    /// The current level: HighestLevel until a level is loaded, set or forced.
+    static std::int32_t Level() { return _level; }
 
     /// Switches to `level` (clamped) and stores it in the preferences. `applyExpensiveChanges`
     /// is accepted for the callers' sake: every change here applies from the next frame. A forced
@@ -51,7 +52,6 @@ public:
 private:
     static inline std::int32_t _level = HighestLevel;
     static inline bool _forced = false;
-    static inline bool _loaded = false;
 };
 
 }  // namespace Engine

@@ -11,10 +11,15 @@ class Button : public Selectable, public IPointerClickHandler {
 public:
     /// Raised on every click while the button is interactable.
     Event<> OnClick;
+    /// Raised after every button's OnClick (one place to hang the click sound on).
+    static Event<>& AnyClicked() {
+        static Event<> event;
+        return event;
+    }
 
     void OnPointerClick(PointerEventData& data) override;
 
-    static void Describe(FieldList<Button>& fields) { Selectable::Describe(fields); }
+    static void Describe(FieldList<Button>& fields);
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
@@ -39,6 +40,13 @@ void Canvas::Awake() {
     World& world = World::Current();
     world.GetSystem<UiSystem>();
     world.GetSystem<EventSystem>();
+}
+
+void Canvas::Describe(FieldList<Canvas>& fields) {
+    fields.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortOrder", &Canvas::sortOrder)
+        .Field("shrink", &Canvas::shrink);
 }
 
 }  // namespace Engine

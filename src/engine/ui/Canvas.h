@@ -5,9 +5,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// The root of a UI tree. Its elements are laid out in canvas units: pixels of a portrait
 /// reference screen (1080 × 1920 by default) scaled to the real screen.
@@ -49,12 +51,7 @@ public:
     /// Whether no canvas sits above this one.
     bool IsRootCanvas() const;
 
-    static void Describe(FieldList<Canvas>& fields) {
-        fields.Field("referenceResolution", &Canvas::referenceResolution)
-            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-            .Field("sortOrder", &Canvas::sortOrder)
-            .Field("shrink", &Canvas::shrink);
-    }
+    static void Describe(FieldList<Canvas>& fields);
 
 protected:
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 
@@ -37,6 +38,12 @@ bool CanvasGroup::BlocksRaycastsAt(const SceneObject& object) {
     bool result = true;
     ForEachEnabledGroup(object, [&](const CanvasGroup& group) { result = result && group.BlocksRaycasts(); });
     return result;
+}
+
+void CanvasGroup::Describe(FieldList<CanvasGroup>& fields) {
+    fields.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
 
 }  // namespace Engine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 class SceneObject;
 
@@ -30,11 +32,7 @@ public:
     /// False when an enabled group on `object` or an ancestor does not block raycasts.
     static bool BlocksRaycastsAt(const SceneObject& object);
 
-    static void Describe(FieldList<CanvasGroup>& fields) {
-        fields.Field("alpha", &CanvasGroup::alpha)
-            .Field("interactable", &CanvasGroup::interactable)
-            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    }
+    static void Describe(FieldList<CanvasGroup>& fields);
 
 private:
     float alpha = 1.0f;

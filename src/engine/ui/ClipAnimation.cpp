@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 
@@ -93,6 +94,23 @@ void ClipAnimation::Apply(const ClipAnimationClip& clip, float progress) {
         const glm::vec3 current = GetTransform().LocalScale();
         GetTransform().SetLocalScale(glm::vec3(scale, scale, current.z));
     }
+}
+
+void ClipAnimation::Describe(FieldList<ClipAnimation>& fields) {
+    fields.Field("clips", &ClipAnimation::clips)
+        .Field("group", &ClipAnimation::group)
+        .Field("useUnscaledTime", &ClipAnimation::useUnscaledTime);
+}
+
+void ClipAnimationClip::Describe(FieldList<ClipAnimationClip>& fields) {
+    fields.Field("name", &ClipAnimationClip::name)
+        .Field("duration", &ClipAnimationClip::duration)
+        .Field("animateAlpha", &ClipAnimationClip::animateAlpha)
+        .Field("alphaFrom", &ClipAnimationClip::alphaFrom)
+        .Field("alphaTo", &ClipAnimationClip::alphaTo)
+        .Field("animateScale", &ClipAnimationClip::animateScale)
+        .Field("scaleFrom", &ClipAnimationClip::scaleFrom)
+        .Field("scaleTo", &ClipAnimationClip::scaleTo);
 }
 
 }  // namespace Engine

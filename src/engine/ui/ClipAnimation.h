@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// One named clip: the group's alpha and the object's scale move linearly from their start to
 /// their end values over the duration.
@@ -29,16 +31,7 @@ struct ClipAnimationClip {
     float scaleFrom = 0.8f;
     float scaleTo = 1.0f;
 
-    static void Describe(FieldList<ClipAnimationClip>& fields) {
-        fields.Field("name", &ClipAnimationClip::name)
-            .Field("duration", &ClipAnimationClip::duration)
-            .Field("animateAlpha", &ClipAnimationClip::animateAlpha)
-            .Field("alphaFrom", &ClipAnimationClip::alphaFrom)
-            .Field("alphaTo", &ClipAnimationClip::alphaTo)
-            .Field("animateScale", &ClipAnimationClip::animateScale)
-            .Field("scaleFrom", &ClipAnimationClip::scaleFrom)
-            .Field("scaleTo", &ClipAnimationClip::scaleTo);
-    }
+    static void Describe(FieldList<ClipAnimationClip>& fields);
 };
 
 /// Plays named clips on its object, one at a time. A clip's state is enabled from Play until it
@@ -77,11 +70,7 @@ public:
     bool UseUnscaledTime() const { return useUnscaledTime; }
     void SetUseUnscaledTime(bool value) { useUnscaledTime = value; }
 
-    static void Describe(FieldList<ClipAnimation>& fields) {
-        fields.Field("clips", &ClipAnimation::clips)
-            .Field("group", &ClipAnimation::group)
-            .Field("useUnscaledTime", &ClipAnimation::useUnscaledTime);
-    }
+    static void Describe(FieldList<ClipAnimation>& fields);
 
 protected:
     void Update() override;

@@ -3,11 +3,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/UiRect.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// What the UI walk hands each graphic: the alpha of the groups above it and the clip box.
 struct UiDrawState {

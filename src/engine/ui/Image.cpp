@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 
@@ -29,6 +30,15 @@ void Image::Draw(UiDrawList& list, const UiDrawState& state) const {
     quad.fill = fill;
     quad.clip = ToClip(state.clip);
     list.Add(quad);
+}
+
+void Image::Describe(FieldList<Image>& fields) {
+    Graphic::Describe(fields);
+    fields.Field("shape", &Image::shape)
+        .Field("cornerRadius", &Image::cornerRadius)
+        .Field("thickness", &Image::thickness)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillAmount", &Image::fillAmount);
 }
 
 }  // namespace Engine

@@ -33,14 +33,7 @@ public:
 
     void Draw(UiDrawList& list, const UiDrawState& state) const override;
 
-    static void Describe(FieldList<Image>& fields) {
-        Graphic::Describe(fields);
-        fields.Field("shape", &Image::shape)
-            .Field("cornerRadius", &Image::cornerRadius)
-            .Field("thickness", &Image::thickness)
-            .Field("fillMethod", &Image::fillMethod)
-            .Field("fillAmount", &Image::fillAmount);
-    }
+    static void Describe(FieldList<Image>& fields);
 
 private:
     UiShape shape = UiShape::Rectangle;

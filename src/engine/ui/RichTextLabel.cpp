@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 
@@ -108,6 +109,13 @@ void RichTextLabel::Draw(UiDrawList& list, const UiDrawState& state) const {
         run.color.w *= state.alpha;
     item.clip = ToClip(state.clip);
     list.Add(std::move(item));
+}
+
+void RichTextLabel::Describe(FieldList<RichTextLabel>& fields) {
+    Graphic::Describe(fields);
+    fields.Field("text", &RichTextLabel::text)
+        .Field("fontSize", &RichTextLabel::fontSize)
+        .Field("alignment", &RichTextLabel::alignment);
 }
 
 }  // namespace Engine

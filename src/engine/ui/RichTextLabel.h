@@ -35,12 +35,7 @@ public:
 
     void Draw(UiDrawList& list, const UiDrawState& state) const override;
 
-    static void Describe(FieldList<RichTextLabel>& fields) {
-        Graphic::Describe(fields);
-        fields.Field("text", &RichTextLabel::text)
-            .Field("fontSize", &RichTextLabel::fontSize)
-            .Field("alignment", &RichTextLabel::alignment);
-    }
+    static void Describe(FieldList<RichTextLabel>& fields);
 
 private:
     std::string text;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiRect.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// A scrolling container: dragging moves its `content` rectangle inside the `viewport` (its own
 /// rectangle when none is set) along the axes whose flags are on. The content cannot be pulled

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 /// Base of the controls the pointer operates (buttons, toggles, sliders): the `interactable` flag.
 /// A control reacts only while it is interactable, enabled, active, and no canvas group above it

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 
@@ -45,6 +46,11 @@ void Slider::OnInitializePotentialDrag(PointerEventData&) {}
 
 void Slider::OnDrag(PointerEventData& data) {
     SetFromPointer(data);
+}
+
+void Slider::Describe(FieldList<Slider>& fields) {
+    Selectable::Describe(fields);
+    fields.Field("value", &Slider::value).Field("fillRect", &Slider::fillRect);
 }
 
 }  // namespace Engine

@@ -35,10 +35,7 @@ public:
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
 
-    static void Describe(FieldList<Slider>& fields) {
-        Selectable::Describe(fields);
-        fields.Field("value", &Slider::value).Field("fillRect", &Slider::fillRect);
-    }
+    static void Describe(FieldList<Slider>& fields);
 
 protected:
     void Awake() override { SetValueWithoutNotify(value); }

@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/TypeRegistry.h"
+
 namespace Engine {
 
 BOLTFALL_REGISTER_COMPONENT(Engine::Toggle)
@@ -24,6 +26,11 @@ void Toggle::ShowState() {
 void Toggle::OnPointerClick(PointerEventData&) {
     if (IsInteractable())
         SetIsOn(!isOn);
+}
+
+void Toggle::Describe(FieldList<Toggle>& fields) {
+    Selectable::Describe(fields);
+    fields.Field("isOn", &Toggle::isOn).Field("graphic", &Toggle::graphic);
 }
 
 }  // namespace Engine

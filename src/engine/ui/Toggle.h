@@ -28,10 +28,7 @@ public:
 
     void OnPointerClick(PointerEventData& data) override;
 
-    static void Describe(FieldList<Toggle>& fields) {
-        Selectable::Describe(fields);
-        fields.Field("isOn", &Toggle::isOn).Field("graphic", &Toggle::graphic);
-    }
+    static void Describe(FieldList<Toggle>& fields);
 
 protected:
     void Awake() override { ShowState(); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {
@@ -115,6 +116,14 @@ void UiRect::SetAsFirstSibling() {
 
 void UiRect::SetAsLastSibling() {
     GetTransform().SetAsLastSibling();
+}
+
+void UiRect::Describe(FieldList<UiRect>& fields) {
+    fields.Field("anchorMin", &UiRect::anchorMin)
+        .Field("anchorMax", &UiRect::anchorMax)
+        .Field("pivot", &UiRect::pivot)
+        .Field("anchoredPosition", &UiRect::anchoredPosition)
+        .Field("sizeDelta", &UiRect::sizeDelta);
 }
 
 }  // namespace Engine

@@ -5,9 +5,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 class Canvas;
 
@@ -87,13 +89,7 @@ public:
     /// The nearest UI rectangle on an ancestor object, or nullptr.
     UiRect* ParentUiRect() const;
 
-    static void Describe(FieldList<UiRect>& fields) {
-        fields.Field("anchorMin", &UiRect::anchorMin)
-            .Field("anchorMax", &UiRect::anchorMax)
-            .Field("pivot", &UiRect::pivot)
-            .Field("anchoredPosition", &UiRect::anchoredPosition)
-            .Field("sizeDelta", &UiRect::sizeDelta);
-    }
+    static void Describe(FieldList<UiRect>& fields);
 
 private:
     // A root canvas on this object, or nullptr.

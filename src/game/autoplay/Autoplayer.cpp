@@ -25,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRect.h"
+#include "game/autoplay/DropStrategy.h"
 #include "game/boosters/BoosterController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
@@ -306,6 +307,11 @@ void Autoplayer::Play() {
         return;
     }
 
+    if (DropStrategy::ShouldWatch(static_cast<float>(now - _lastProgressTime))) {
+        _activity = "Watch";
+        _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
     glm::vec2 pixel;
     if (FindReachableConnector(pixel)) {
         _activity = "Unscrew";
@@ -398,7 +404,8 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
             continue;
         const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
-        if (screen.z <= 0.0f || screen.z >= nearest)
+        const float rank = DropStrategy::Rank(*connector, screen.z);
+        if (screen.z <= 0.0f || rank >= nearest)
             continue;
         for (glm::vec2 offset : offsets) {
             const glm::vec2 candidate = glm::vec2(screen) + offset;
@@ -411,7 +418,7 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
                                           ConnectorTouchController::RayDistance, mask) ||
                 !hit.object || hit.object != &connector->Owner())
                 continue;
-            nearest = screen.z;
+            nearest = rank;
             pixel = candidate;
             found = true;
             break;

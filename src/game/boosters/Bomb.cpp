@@ -8,6 +8,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/Tween.h"
 #include "game/interaction/CameraController.h"
+#include "services/GameSounds.h"
 
 namespace Game::Boosters {
 
@@ -24,6 +25,7 @@ void Bomb::InitBomb(glm::vec3 targetPos) {
 }
 
 void Bomb::ThrowBomb(glm::vec3 targetPos) {
+    Game::Services::GameSounds::BombThrown();
     // The tween belongs to this object: destroying or deactivating the bomb mid-flight stops it
     // without an explosion.
     Engine::Tween::Jump(GetTransform(), targetPos, _jumpPower, /*jumps*/ 1, _jumpDuration, jumpCurve,
@@ -45,6 +47,7 @@ void Bomb::Explode(glm::vec3 targetPos) {
         Engine::Tween::ShakePosition(rig->GetTransform(), ShakeDuration, glm::vec3(ShakeStrength),
                                      ShakeVibrato, ShakeRandomness, /*fadeOut*/ true);
     }
+    Game::Services::GameSounds::BombExploded();
     OnBombExploded.Invoke(targetPos, _damageRadius);
     Engine::Destroy(Owner());
 }

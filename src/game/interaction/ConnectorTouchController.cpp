@@ -1,5 +1,7 @@
 #include "game/interaction/ConnectorTouchController.h"
 
+#include "services/GameSounds.h"
+
 #include <cmath>
 
 #include <glm/glm.hpp>
@@ -56,6 +58,7 @@ void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
     // Every hold turns its bolts from its own start, not from where the last one let go.
     _lastDrag = 0.0f;
     ServiceLocator::GetService<Haptics>().PlayHaptic(HapticKind::MediumImpact);
+    Game::Services::GameSounds::Grabbed();
 
     if (!unscrewProgressPanel) {
         unscrewProgressPanel = Engine::Ref<Game::UI::UnscrewProgressPanel>(
@@ -88,6 +91,7 @@ void ConnectorTouchController::OnFingerSet(const Engine::Finger& finger) {
     const float drag = pixels / DragDistance;
     connector->Unscrew(drag, drag - _lastDrag);
     _lastDrag = drag;
+    Game::Services::GameSounds::UnscrewProgress(drag);
     if (Game::UI::UnscrewProgressPanel* panel = unscrewProgressPanel.Get())
         panel->SetProgress(drag);
 }

@@ -35,6 +35,10 @@ std::string GraphicsQualityManager::FpsLabel(float smoothedDeltaTime, float aver
     return text;
 }
 
+void GraphicsQualityManager::Awake() {
+    Engine::QualitySettings::LoadFromPreferences();
+}
+
 void GraphicsQualityManager::Start() {
     if (!showFps && fpsText)
         fpsText->Owner().SetActive(false);

@@ -40,6 +40,8 @@ public:
     bool IsTesting() const { return _isTesting; }
 
 protected:
+    /// Takes the stored quality level (the one a first launch chose) unless one is forced.
+    void Awake() override;
     void Start() override;
     void Update() override;
     /// Runs when a test that is not the first launch's first ends above `showBannerThreshold`.

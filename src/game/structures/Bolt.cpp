@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -88,6 +89,10 @@ void Bolt::MakeSolid() {
         box.SetCenter(DetachedColliderCenter);
         box.SetSize(DetachedColliderSize);
     }
+}
+
+void Bolt::Describe(Engine::FieldList<Bolt>& fields) {
+    fields.Field("yaw", &Bolt::yaw);
 }
 
 }  // namespace Game::Structures

@@ -5,8 +5,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/structures/ScrewingDirection.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace Game::Structures {
 
@@ -38,7 +42,7 @@ public:
     glm::vec3 EndPosition() const { return _endPos; }
     float TargetTightness() const { return _targetTightnessAlpha; }
 
-    static void Describe(Engine::FieldList<Bolt>& fields) { fields.Field("yaw", &Bolt::yaw); }
+    static void Describe(Engine::FieldList<Bolt>& fields);
 
 protected:
     void Start() override;

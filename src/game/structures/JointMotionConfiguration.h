@@ -1,8 +1,12 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/physics/ConfigurableJoint.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}  // namespace Engine
 
 namespace Game::Structures {
 
@@ -17,11 +21,7 @@ public:
     /// Angular Z motion of those joints.
     Engine::JointMotion zMotion = Engine::JointMotion::Locked;
 
-    static void Describe(Engine::FieldList<JointMotionConfiguration>& fields) {
-        fields.Field("xMotion", &JointMotionConfiguration::xMotion)
-            .Field("yMotion", &JointMotionConfiguration::yMotion)
-            .Field("zMotion", &JointMotionConfiguration::zMotion);
-    }
+    static void Describe(Engine::FieldList<JointMotionConfiguration>& fields);
 };
 
 }  // namespace Game::Structures

@@ -1,10 +1,15 @@
 #include "game/structures/StructurePart.h"
 
+#include <cmath>
+
+#include <glm/glm.hpp>
+
 #include "core/events/GameEvents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collision.h"
 #include "game/structures/ApplyExplosionForce.h"
+#include "services/GameSounds.h"
 
 namespace Game::Structures {
 
@@ -24,6 +29,8 @@ void StructurePart::OnCollisionEnter(const Engine::Collision& collision) {
         return;
     if (collision.object->CompareTag(_structurePartTag) || collision.object->CompareTag(_groundTag)) {
         StructureEventBus::Publish(StructureEventType::StructurePartCollided);
+        Game::Services::GameSounds::PartImpact(
+            std::abs(glm::dot(collision.relativeVelocity, collision.normal)));
     }
 }
 

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "core/saves/Prefs.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/testing/TestWorld.h"
 #include "services/AudioManager.h"
 
@@ -52,6 +54,15 @@ TEST(AudioMix, MusicReachesTheOutputAtTheStoredVolume) {
     const double quarter = level();
     EXPECT_GT(quarter, 0.0) << "music at 0.25 still reaches the mix";
     EXPECT_LT(quarter, 0.6 * full) << "music at 0.25 is clearly quieter than at 1";
+
+    // Switching music off and on starts the track again from its beginning.
+    const auto music = Engine::Audio::AudioClip::Load("music.wav");
+    const double before = manager.MusicSource(music)->MusicPosition();
+    EXPECT_GT(before, 0.3) << "the music advanced while it was mixed";
+    Prefs::SetMusicVolume(0.0f);
+    Prefs::SetMusicVolume(1.0f);
+    const double after = manager.MusicSource(music)->MusicPosition();
+    EXPECT_LT(after, before - 0.2) << "music switched on again restarts from its start";
 
     Prefs::SetMusicVolume(0.0f);
     EXPECT_EQ(level(), 0.0) << "music volume 0: the mix is silent";

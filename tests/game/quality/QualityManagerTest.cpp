@@ -113,7 +113,8 @@ TEST_F(QualityManagerTest, TheLevelChosenOnTheFirstLaunchIsStoredAndAForcedLevel
     EXPECT_EQ(Engine::Preferences::GetInt(QualitySettings::PreferenceKey, -1), 1) << "the level persists";
     Engine::Preferences::Reload();
     QualitySettings::Reset();
-    EXPECT_EQ(QualitySettings::Level(), 1) << "read back from the preferences after a restart";
+    world.CreateObject("Restarted").AddComponent<CountingQualityManager>();
+    EXPECT_EQ(QualitySettings::Level(), 1) << "read back from the preferences when the next game starts";
 
     QualitySettings::Force(3);
     QualitySettings::SetQualityLevel(0);
