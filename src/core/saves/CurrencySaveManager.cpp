@@ -1,7 +1,7 @@
 #include "core/saves/CurrencySaveManager.h"
 
 #include "core/events/GameEvents.h"
-#include "engine/core/Log.h"
+#include "core/saves/LoadOrCreate.h"
 
 namespace CoreTemplate::Scripts {
 
@@ -19,27 +19,8 @@ CurrencySaveManager::~CurrencySaveManager() {
 }
 
 void CurrencySaveManager::LoadPlayerData() {
-    try {
-        Engine::SaveFile::Load(key, _currencySaveData);
-    } catch (const Engine::SaveKeyNotFoundError& error) {
-        Engine::Log::Error(std::string("Key not found: ") + error.what());
-        SaveStartingValues();
-    } catch (const Engine::SaveFileNotFoundError& error) {
-        Engine::Log::Error(std::string("File not found: ") + error.what());
-        SaveStartingValues();
-    } catch (const std::exception& error) {
-        Engine::Log::Error(std::string("An error occurred: ") + error.what());
-    }
-}
-
-void CurrencySaveManager::SaveStartingValues() {
-    // Nothing is lost when this first save fails (there was nothing stored to lose), and the manager
-    // must exist all the same: the failure is logged and the next change saves again.
-    try {
-        SavePlayerData();
-    } catch (const std::exception& error) {
-        Engine::Log::Error(std::string("Could not save the starting wallet: ") + error.what());
-    }
+    LoadOrCreate(
+        key, _currencySaveData, [this] { SavePlayerData(); }, "wallet");
 }
 
 void CurrencySaveManager::SavePlayerData() {

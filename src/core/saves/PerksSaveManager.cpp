@@ -1,7 +1,7 @@
 #include "core/saves/PerksSaveManager.h"
 
 #include "core/events/GameEvents.h"
-#include "engine/core/Log.h"
+#include "core/saves/LoadOrCreate.h"
 
 namespace CoreTemplate::Scripts {
 
@@ -18,27 +18,8 @@ PerksSaveManager::~PerksSaveManager() {
 }
 
 void PerksSaveManager::LoadPerksData() {
-    try {
-        Engine::SaveFile::Load(key, _perksSaveData);
-    } catch (const Engine::SaveKeyNotFoundError& error) {
-        Engine::Log::Error(std::string("Key not found: ") + error.what());
-        SaveStartingValues();
-    } catch (const Engine::SaveFileNotFoundError& error) {
-        Engine::Log::Error(std::string("File not found: ") + error.what());
-        SaveStartingValues();
-    } catch (const std::exception& error) {
-        Engine::Log::Error(std::string("An error occurred: ") + error.what());
-    }
-}
-
-void PerksSaveManager::SaveStartingValues() {
-    // Nothing is lost when this first save fails (there was nothing stored to lose), and the manager
-    // must exist all the same: the failure is logged and the next change saves again.
-    try {
-        SavePerksData();
-    } catch (const std::exception& error) {
-        Engine::Log::Error(std::string("Could not save the starting booster counts: ") + error.what());
-    }
+    LoadOrCreate(
+        key, _perksSaveData, [this] { SavePerksData(); }, "booster counts");
 }
 
 void PerksSaveManager::SavePerksData() {

@@ -33,8 +33,6 @@ public:
     void Dispose() override;
 
 private:
-    // Saves what a missing file or key starts with; a failure is logged, not raised.
-    void SaveStartingValues();
     ::CoreTemplate::Scripts::PerksSaveData _perksSaveData;
     bool _subscribed = false;
 };

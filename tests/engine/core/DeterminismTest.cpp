@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/testing/StateHash.h"
 #include "engine/testing/TestWorld.h"
 
 namespace Engine::CoreTests {
@@ -65,25 +66,7 @@ std::uint64_t RunScript() {
             Time::SetTimeScale(1.0f);
         world.Step(1, deltas[frame % 5]);
     }
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const float* values, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &values[i], sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-    };
-    world.GetWorld().VisitObjects(Include::Inactive, [&](const SceneObject& object) {
-        const Transform& t = object.GetTransform();
-        const glm::vec3 position = t.Position();
-        const glm::quat rotation = t.Rotation();
-        const glm::vec3 scale = t.LossyScale();
-        mix(&position.x, 3);
-        mix(&rotation.x, 4);
-        mix(&scale.x, 3);
-        return true;
-    });
-    return hash;
+    return Testing::StateHash(world.GetWorld());
 }
 
 TEST(Determinism, AScriptedRunGivesTheSameTransformsEveryTime) {

@@ -4,25 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/StateHash.h"
 #include "game/structures/StructureFixture.h"
 
 namespace Game::Structures::Testing {
 namespace {
 
 constexpr std::uint64_t ExpectedClusterHash = 0x2da9de975da40561ull;
-
-std::uint64_t Mix(std::uint64_t hash, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (hash ^ bits) * 1099511628211ull;
-}
 
 class DemolitionHashTest : public StructureTest {};
 
@@ -40,13 +34,10 @@ TEST_F(DemolitionHashTest, ScriptedDemolitionEndsInTheSameStateInEveryBuild) {
         world.Step(10, 0.02f);
     }
     world.Step(100, 0.02f);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (Engine::RigidBody* body : world.GetWorld().FindAll<Engine::RigidBody>()) {
-        const glm::vec3 p = body->GetTransform().Position();
-        const glm::quat q = body->GetTransform().Rotation();
-        for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
-            hash = Mix(hash, v);
-    }
+    Engine::Testing::StateHasher hasher;
+    for (Engine::RigidBody* body : world.GetWorld().FindAll<Engine::RigidBody>())
+        hasher.Add(body->GetTransform().Position()).Add(body->GetTransform().Rotation());
+    const std::uint64_t hash = hasher.Value();
     EXPECT_EQ(hash, ExpectedClusterHash) << "the demolition ended elsewhere: 0x" << std::hex << hash;
 }
 
