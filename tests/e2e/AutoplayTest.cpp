@@ -110,6 +110,8 @@ TEST(Autoplay, AFirstRunPaysReportsAndGoesOnAsTheWinScreenSays) {
         EXPECT_TRUE(second.won) << c.label;
         EXPECT_EQ(Engine::SaveFile::LoadJson("playerSaveData").at("money").get<std::int32_t>(), 200)
             << c.label;
+        ASSERT_EQ(events.size(), 2u) << c.label;
+        EXPECT_EQ(events[1].name, "LEVEL " + std::to_string(second.displayed)) << c.label;
     }
 }
 
