@@ -1,5 +1,7 @@
 #include "engine/core/JsonText.h"
 
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +55,30 @@ bool ParseJsonText(std::string_view text, int maxNesting, nlohmann::json& out, s
         error = "too large to read into memory";
     }
     return false;
+}
+
+std::optional<std::int32_t> JsonToInt32(const nlohmann::json& value) {
+    if (!value.is_number_integer())
+        return std::nullopt;
+    if (value.is_number_unsigned()) {
+        const auto wide = value.get<std::uint64_t>();
+        if (wide > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int32_t>(wide);
+    }
+    const auto wide = value.get<std::int64_t>();
+    if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(wide);
+}
+
+std::optional<float> JsonToFloat(const nlohmann::json& value) {
+    if (!value.is_number())
+        return std::nullopt;
+    const double wide = value.get<double>();
+    if (std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(wide);
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,15 @@ std::string PlainJsonMessage(const char* what);
 /// text. Readers of files written by the game and by people bound their nesting this way, because
 /// writing or copying a value walks it recursively.
 bool ParseJsonText(std::string_view text, int maxNesting, nlohmann::json& out, std::string& error);
+
+// The number checks every reader of stored values makes (content fields, the save file, the
+// preferences); each words its own errors around them.
+
+/// A JSON integer that fits 32 bits, or nothing: not an integer, or beyond the range (an unsigned
+/// value past the signed 64-bit range included, which a plain conversion would wrap).
+std::optional<std::int32_t> JsonToInt32(const nlohmann::json& value);
+/// A JSON number (integer or not) as a float, or nothing: not a number, or beyond the float range
+/// (where converting would be undefined).
+std::optional<float> JsonToFloat(const nlohmann::json& value);
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -133,6 +134,15 @@ void ThrowFieldType(const Json& value, const char* expected) {
     throw FieldError("", std::string("expected ") + expected + ", got " + JsonKind(value));
 }
 
+void FieldCodec<std::int32_t>::Read(const Json& value, std::int32_t& out, FieldContext&) {
+    if (!value.is_number_integer())
+        ThrowFieldType(value, "an integer");
+    const std::optional<std::int32_t> fits = JsonToInt32(value);
+    if (!fits)
+        throw FieldError("", "integer " + value.dump() + " does not fit 32 bits");
+    out = *fits;
+}
+
 void FieldCodec<float>::Read(const Json& value, float& out, FieldContext&) {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
@@ -147,12 +157,10 @@ void FieldCodec<float>::Read(const Json& value, float& out, FieldContext&) {
     }
     if (!value.is_number())
         ThrowFieldType(value, "a number");
-    // Converting a double beyond the float range is undefined; reject it instead.
-    const double wide = value.get<double>();
-    if (std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max())) {
+    const std::optional<float> fits = JsonToFloat(value);
+    if (!fits)
         throw FieldError("", "number " + value.dump() + " is out of range (use \"Infinity\" for no limit)");
-    }
-    out = static_cast<float>(wide);
+    out = *fits;
 }
 
 Json FieldCodec<float>::Write(float value, FieldContext&) {

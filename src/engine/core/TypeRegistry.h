@@ -165,21 +165,7 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<std::int32_t> {
-    static void Read(const Json& value, std::int32_t& out, FieldContext&) {
-        if (!value.is_number_integer())
-            ThrowFieldType(value, "an integer");
-        if (value.is_number_unsigned() &&
-            value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
-            throw FieldError(
-                "", "integer " + std::to_string(value.get<std::uint64_t>()) + " does not fit 32 bits");
-        }
-        const auto wide = value.get<std::int64_t>();
-        if (wide < std::numeric_limits<std::int32_t>::min() ||
-            wide > std::numeric_limits<std::int32_t>::max()) {
-            throw FieldError("", "integer " + std::to_string(wide) + " does not fit 32 bits");
-        }
-        out = static_cast<std::int32_t>(wide);
-    }
+    static void Read(const Json& value, std::int32_t& out, FieldContext&);
     static Json Write(std::int32_t value, FieldContext&) { return value; }
 };
 

@@ -197,23 +197,15 @@ void Put(std::string_view key, Json value) {
 
 std::int32_t Preferences::GetInt(std::string_view key, std::int32_t defaultValue) {
     const Json* value = Find(key);
-    if (!value || !value->is_number_integer())
-        return defaultValue;
-    const auto wide = value->get<std::int64_t>();
-    if (wide < INT32_MIN || wide > INT32_MAX)
-        return defaultValue;
-    return static_cast<std::int32_t>(wide);
+    const std::optional<std::int32_t> fits = value ? JsonToInt32(*value) : std::nullopt;
+    return fits ? *fits : defaultValue;
 }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) {
     const Json* value = Find(key);
     // A whole number written by hand ("MusicVolume": 0) is a float as much as 0.0 is.
-    if (!value || !value->is_number())
-        return defaultValue;
-    const double wide = value->get<double>();
-    if (std::abs(wide) > static_cast<double>(std::numeric_limits<float>::max()))
-        return defaultValue;
-    return static_cast<float>(wide);
+    const std::optional<float> fits = value ? JsonToFloat(*value) : std::nullopt;
+    return fits ? *fits : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonText.h"
+
 namespace Engine {
 
 /// Which file a save operation uses.
@@ -123,16 +125,10 @@ template <>
 struct SaveCodec<std::int32_t> {
     static SaveJson Write(std::int32_t value) { return value; }
     static void Read(const SaveJson& value, std::int32_t& out) {
-        if (!value.is_number_integer())
+        const std::optional<std::int32_t> fits = JsonToInt32(value);
+        if (!fits)
             Detail::ThrowSaveValueType(value, "a 32-bit integer");
-        const bool isUnsigned = value.is_number_unsigned();
-        if (isUnsigned ? value.get<std::uint64_t>() >
-                             static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                       : (value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                          value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
-            Detail::ThrowSaveValueType(value, "a 32-bit integer");
-        }
-        out = static_cast<std::int32_t>(value.get<std::int64_t>());
+        out = *fits;
     }
 };
 
@@ -142,7 +138,11 @@ struct SaveCodec<float> {
     static void Read(const SaveJson& value, float& out) {
         if (!value.is_number())
             Detail::ThrowSaveValueType(value, "a number");
-        out = value.get<float>();
+        // Converting a double beyond the float range would be undefined.
+        const std::optional<float> fits = JsonToFloat(value);
+        if (!fits)
+            Detail::ThrowSaveValueType(value, "a number within the float range");
+        out = *fits;
     }
 };
 

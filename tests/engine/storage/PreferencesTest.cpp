@@ -208,3 +208,27 @@ TEST_F(PreferencesTest, FailedFlushKeepsTheOldFileAndTheValuesForTheNextFlush) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hand-edited numbers beyond the type read as the default, never as a wrapped or undefined value.
+TEST_F(PreferencesTest, NumbersBeyondTheirTypeReadAsTheDefault) {
+    struct Case {
+        const char* text;
+        std::int32_t asInt;
+        float asFloat;
+    } cases[] = {
+        {"18446744073709551615", -7, 1.8446744e19f},  // past the signed 64-bit range: no wrap to -1
+        {"4294967295", -7, 4294967295.0f},           {"-2147483649", -7, -2147483649.0f},
+        {"2147483647", 2147483647, 2147483647.0f},   {"1e300", -7, -7.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Engine::Testing::TestWorld world;
+        WriteText(world.DataDirectory() / "preferences.json", std::string("{\"value\": ") + c.text + "}");
+        EXPECT_EQ(Preferences::GetInt("value", -7), c.asInt);
+        EXPECT_EQ(Preferences::GetFloat("value", -7.0f), c.asFloat);
+    }
+}
+
+}  // namespace

@@ -443,3 +443,24 @@ TEST_F(SaveFileTest, KilledWriterNeverLeavesATornFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored float beyond the float range is a fault of that member (converting it would be
+// undefined); the members around it still load.
+TEST_F(SaveFileTest, AFloatBeyondTheFloatRangeIsAFaultOfItsMember) {
+    WriteText(SavePath(), R"({"profile": {"level": 4, "stats": {"hp": 3, "speed": 1e300}}})");
+    Profile profile;
+    try {
+        SaveFile::Load("profile", profile);
+        ADD_FAILURE() << "loaded without an error";
+    } catch (const Engine::SaveFormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("\"stats.speed\""), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("float range"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(profile.level, 4) << "the members that fit load";
+    EXPECT_EQ(profile.stats.hp, 3);
+    EXPECT_EQ(profile.stats.speed, 1.5f) << "the member that does not keeps its value";
+}
+
+}  // namespace
