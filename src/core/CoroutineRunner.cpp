@@ -25,7 +25,7 @@ void CoroutineRunner::Reset() {
 
 bool CoroutineRunner::IsRunning(std::string_view id) const {
     auto it = _coroutines.find(id);
-    return it != _coroutines.end() && Engine::World::Current().Routines().IsRunning(it->second);
+    return it != _coroutines.end() && GetWorld().Routines().IsRunning(it->second);
 }
 
 void CoroutineRunner::Describe(Engine::FieldList<CoroutineRunner>&) {}

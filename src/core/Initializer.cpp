@@ -30,9 +30,8 @@ void Initializer::Awake() {
                                " could not be created: " + error.what());
         }
     };
-    registerService("PanelManager", [] {
-        return std::make_shared<Game::UI::PanelManager>(
-            Game::UI::PanelManager::FindPanels(Engine::World::Current()));
+    registerService("PanelManager", [this] {
+        return std::make_shared<Game::UI::PanelManager>(Game::UI::PanelManager::FindPanels(GetWorld()));
     });
     registerService("CurrencySaveManager", [] { return std::make_shared<CurrencySaveManager>(); });
     registerService("NewSaveManager", [] { return std::make_shared<NewSaveManager>(SaveDelay); });

@@ -50,7 +50,7 @@ protected:
         if (!instance) {
             instance = Engine::Ref<T>(self);
             if (PersistAcrossScenes)
-                Engine::World::Current().MarkPersistent(Owner());
+                GetWorld().MarkPersistent(Owner());
         } else if (instance.Get() != self) {
             Engine::Log::Warning("An instance of " + Engine::ShortTypeName<T>() +
                                  " already exists. Destroying object!");

@@ -47,7 +47,7 @@ void AudioManager::Start() {
     Engine::Audio::Open();
     _pool = std::make_unique<Engine::ObjectPool<AudioSource>>(
         [this]() -> AudioSource* {
-            Engine::SceneObject& item = Engine::World::Current().CreateObject("AudioSource", &GetTransform());
+            Engine::SceneObject& item = GetWorld().CreateObject("AudioSource", &GetTransform());
             return &item.AddComponent<AudioSource>();
         },
         [](AudioSource& source) { source.Owner().SetActive(true); },

@@ -51,7 +51,7 @@ void GameSounds::Start() {
     if (AudioManager::Existing())
         return;  // made by an earlier level; its music plays on
     // A root object of its own: the manager moves it out of the level to survive scene changes.
-    Engine::SceneObject& object = Engine::World::Current().CreateObject("AudioManager");
+    Engine::SceneObject& object = GetWorld().CreateObject("AudioManager");
     AudioManager& manager = object.AddComponent<AudioManager>();
     manager.backgroundMusic = backgroundMusic;
 }

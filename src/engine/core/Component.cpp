@@ -13,6 +13,10 @@ Transform& Component::GetTransform() const {
     return _owner->GetTransform();
 }
 
+World& Component::GetWorld() const {
+    return _owner->GetWorld();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled)
         return;
@@ -21,7 +25,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     // Called from inside Awake the component has not been enabled yet; OnEnable and OnDisable
     // must pair up, so only a real change of state is reported.
-    World& world = World::Current();
+    World& world = GetWorld();
     if (enabled && !_enabledState) {
         world.EnableComponent(*this);
     } else if (!enabled && _enabledState) {
@@ -38,15 +42,15 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Warning("Routine couldn't be started because the object '" + _owner->Path() + "' is inactive.");
         return {};
     }
-    return World::Current().Routines().Start(*this, std::move(routine));
+    return GetWorld().Routines().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    World::Current().Routines().Stop(handle);
+    GetWorld().Routines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-    World::Current().Routines().StopAll(*this);
+    GetWorld().Routines().StopAll(*this);
 }
 
 std::string Component::TypeName() const {

@@ -40,6 +40,8 @@ public:
     SceneObject& Owner() const { return *_owner; }
     /// The owner's transform.
     Transform& GetTransform() const;
+    /// The owner's world: the one to register with, query and start routines in.
+    World& GetWorld() const;
 
     /// The component's own enabled flag (editor-set `enabled`).
     bool Enabled() const { return _enabled; }

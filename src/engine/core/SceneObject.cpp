@@ -39,9 +39,9 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::OnHierarchyActivationChanged(bool wasActive) {
     const bool isActive = ActiveInHierarchy();
-    if (wasActive == isActive || !World::HasCurrent())
+    if (wasActive == isActive || !_world)
         return;
-    World& world = World::Current();
+    World& world = *_world;
     if (isActive) {
         std::vector<Component*> activated;
         world.CollectActivated(*this, activated);
@@ -75,8 +75,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._owner = this;
     _components.push_back(std::move(component));
-    if (World::HasCurrent())
-        World::Current().ComponentAttached(ref);
+    if (_world)
+        _world->ComponentAttached(ref);
     return ref;
 }
 

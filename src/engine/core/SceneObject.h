@@ -13,6 +13,7 @@
 namespace Engine {
 
 class Scene;
+class World;
 
 /// Whether queries see components on inactive objects.
 enum class Include : std::int32_t { ActiveOnly = 0, Inactive = 1 };
@@ -42,6 +43,8 @@ public:
     Transform& GetTransform() { return *_transform; }
     const Transform& GetTransform() const { return *_transform; }
     Scene* GetScene() const { return _scene; }
+    /// The world that made this object (and owns it through its scene).
+    World& GetWorld() const { return *_world; }
     /// Whether Destroy was called and the end of the frame has not come yet.
     bool PendingDestroy() const { return _pendingDestroy; }
     /// "Root/Child/Grandchild": names from the root down, for messages.
@@ -154,6 +157,7 @@ private:
     bool _activeSelf = true;
     bool _pendingDestroy = false;
     Scene* _scene = nullptr;
+    World* _world = nullptr;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     std::vector<std::unique_ptr<SceneObject>> _children;

@@ -158,6 +158,7 @@ void World::UnloadAllScenesNow() {
 SceneObject& World::CreateObject(std::string name, Transform* parent, Scene* scene) {
     auto object = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *object;
+    ref._world = this;
     if (parent) {
         ref._scene = parent->Owner()._scene;
         ref._transform->_parent = parent;

@@ -12,11 +12,11 @@ glm::vec3 DirectionalLight::Direction() const {
 }
 
 void DirectionalLight::OnEnable() {
-    World::Current().GetSystem<Renderer>().Register(*this);
+    GetWorld().GetSystem<Renderer>().Register(*this);
 }
 
 void DirectionalLight::OnDisable() {
-    if (auto* renderer = World::Current().FindSystem<Renderer>())
+    if (auto* renderer = GetWorld().FindSystem<Renderer>())
         renderer->Unregister(*this);
 }
 

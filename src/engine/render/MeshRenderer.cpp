@@ -69,11 +69,11 @@ void MeshRenderer::SetAlpha(float alpha) {
 }
 
 void MeshRenderer::OnEnable() {
-    World::Current().GetSystem<Renderer>().Register(*this);
+    GetWorld().GetSystem<Renderer>().Register(*this);
 }
 
 void MeshRenderer::OnDisable() {
-    if (auto* renderer = World::Current().FindSystem<Renderer>())
+    if (auto* renderer = GetWorld().FindSystem<Renderer>())
         renderer->Unregister(*this);
 }
 

@@ -159,7 +159,7 @@ const std::shared_ptr<const Mesh>& ParticleEmitter::InstanceMesh() const {
 }
 
 glm::vec3 ParticleEmitter::Acceleration() const {
-    const PhysicsWorld* physics = World::Current().FindSystem<PhysicsWorld>();
+    const PhysicsWorld* physics = GetWorld().FindSystem<PhysicsWorld>();
     const glm::vec3 worldGravity = physics ? physics->Gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
     return worldGravity * gravity;
 }
@@ -172,11 +172,11 @@ void ParticleEmitter::Reserve(std::size_t count) {
 }
 
 void ParticleEmitter::OnEnable() {
-    World::Current().GetSystem<Renderer>().Register(*this);
+    GetWorld().GetSystem<Renderer>().Register(*this);
 }
 
 void ParticleEmitter::OnDisable() {
-    if (auto* renderer = World::Current().FindSystem<Renderer>())
+    if (auto* renderer = GetWorld().FindSystem<Renderer>())
         renderer->Unregister(*this);
 }
 
@@ -272,7 +272,7 @@ void ParticleEmitter::WriteInstances() {
 void ParticleEmitter::Update() {
     Simulate(Time::DeltaTime());
     if (destroyWhenDone && _emitted && _alive == 0)
-        World::Current().Destroy(Owner());
+        GetWorld().Destroy(Owner());
 }
 
 }  // namespace Engine

@@ -148,13 +148,14 @@ Routine ShakeRoutine(Transform& target, float duration, glm::vec3 strength, int 
 TweenHandle::TweenHandle(Transform& target, RoutineHandle routine) : _target(&target), _routine(routine) {}
 
 void TweenHandle::Kill() {
-    if (_target && _routine)
-        World::Current().Routines().Stop(_routine);
+    if (Transform* target = _target.Get(); target && _routine)
+        target->GetWorld().Routines().Stop(_routine);
     _routine = {};
 }
 
 bool TweenHandle::IsActive() const {
-    return _target && _routine && World::Current().Routines().IsRunning(_routine);
+    const Transform* target = _target.Get();
+    return target && _routine && target->GetWorld().Routines().IsRunning(_routine);
 }
 
 namespace Tween {

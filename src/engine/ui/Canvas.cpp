@@ -37,7 +37,7 @@ bool Canvas::IsRootCanvas() const {
 
 void Canvas::Awake() {
     // A canvas is what brings the UI to a world: drawing and pointer delivery start with the first one.
-    World& world = World::Current();
+    World& world = GetWorld();
     world.GetSystem<UiSystem>();
     world.GetSystem<EventSystem>();
 }

@@ -21,7 +21,7 @@ void FallOffRemover::Update() {
         _recountPending = false;
         StructureEventBus::Publish(StructureEventType::ConnectorDetached);
     }
-    Engine::World& world = Engine::World::Current();
+    Engine::World& world = GetWorld();
     for (Engine::RigidBody* body : world.FindAll<Engine::RigidBody>()) {
         Engine::SceneObject& object = body->Owner();
         if (body->IsKinematic() || object.PendingDestroy() || body->Position().y >= minHeight)

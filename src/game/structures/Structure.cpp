@@ -11,7 +11,7 @@ using namespace CoreTemplate::Scripts;
 
 void Structure::Start() {
     _connectorList.clear();
-    for (Connector* connector : Engine::World::Current().FindAll<Connector>(Engine::Include::ActiveOnly)) {
+    for (Connector* connector : GetWorld().FindAll<Connector>(Engine::Include::ActiveOnly)) {
         _connectorList.emplace_back(connector);
     }
     ConnectorsTotalCount = static_cast<std::int32_t>(_connectorList.size());

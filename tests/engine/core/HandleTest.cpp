@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "engine/core/HeapCounter.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/TestWorld.h"
 
 namespace Engine::CoreTests {
@@ -121,6 +124,54 @@ TEST(Ref, TakingCopyingAndResolvingAllocateNothing) {
     const std::uint64_t allocations = HeapAllocations() - before;
     EXPECT_EQ(allocations, 0u) << "heap allocations for 100 handles";
     EXPECT_EQ(resolved, 100);
+}
+
+}  // namespace
+}  // namespace Engine::CoreTests
+
+namespace Engine::CoreTests {
+namespace {
+
+// Counts its updates and the steps of a routine it starts when it wakes.
+class Ticking : public Component {
+public:
+    int updates = 0;
+    int routineSteps = 0;
+
+protected:
+    void Awake() override { StartRoutine(Tick()); }
+    void Update() override { ++updates; }
+
+private:
+    Routine Tick() {
+        for (;;) {
+            co_await NextFrame{};
+            ++routineSteps;
+        }
+    }
+};
+
+// A component joins its owner's world (its update list, its routines, its renderer), whichever
+// world is current when it is added: a tool's scratch world does not capture the game's objects.
+TEST(OwnersWorld, AComponentAddedWhileAnotherWorldIsCurrentRunsInItsOwnersWorld) {
+    TestWorld outer;
+    SceneObject& holder = outer.CreateObject("Holder");
+    TestWorld inner;  // current from here on
+    Ticking& ticking = holder.AddComponent<Ticking>();
+    MeshRenderer& drawn = holder.AddComponent<MeshRenderer>();
+
+    inner.Step(3);
+    EXPECT_EQ(ticking.updates, 0) << "the inner world's frames leave it alone";
+    EXPECT_EQ(ticking.routineSteps, 0) << "the inner world's routines do not hold it";
+    EXPECT_EQ(inner.GetWorld().FindSystem<Renderer>(), nullptr) << "nothing registered with the inner world";
+    const Renderer* renderer = outer.GetWorld().FindSystem<Renderer>();
+    ASSERT_NE(renderer, nullptr) << "the mesh renderer registered with its owner's world";
+    EXPECT_EQ(std::count(renderer->Renderers().begin(), renderer->Renderers().end(), &drawn), 1);
+    EXPECT_EQ(&ticking.GetWorld(), &outer.GetWorld());
+
+    outer.Step(2);
+    EXPECT_EQ(ticking.updates, 2) << "its owner's frames run it";
+    EXPECT_EQ(ticking.routineSteps, 2) << "its owner's routines hold it";
 }
 
 }  // namespace
