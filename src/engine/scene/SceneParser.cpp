@@ -1,86 +1,20 @@
 #include "engine/scene/SceneParser.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
 
-#include "engine/core/JsonText.h"
 #include "engine/core/ProjectSettings.h"
-#include "engine/scene/QuickJson.h"
+#include "engine/scene/ContentDocument.h"
+#include "engine/scene/PrefabCache.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-// --- Reading documents ------------------------------------------------------------------------
-
-struct Document {
-    // Null when the file could not be read. Shared with the prefab cache, which never lets a
-    // parse move values out of it.
-    std::shared_ptr<Json> json;
-    std::string error;
-    bool missing = false;
-};
-
-Document ParseDocument(std::string_view text) {
-    // Content files are plain JSON almost always; the full parser reads whatever the quick one
-    // turns down, and words the error when there is one.
-    if (std::optional<Json> quick = QuickParseJson(text, SceneParser::MaxNesting))
-        return {std::make_shared<Json>(std::move(*quick)), ""};
-    // Nesting is bounded there too: copying and writing a value recurse once per level.
-    auto parsed = std::make_shared<Json>();
-    std::string error;
-    if (!ParseJsonText(text, SceneParser::MaxNesting, *parsed, error))
-        return {nullptr, "malformed JSON: " + error};
-    return {std::move(parsed), ""};
-}
-
-Document ReadDocument(const fs::path& file) {
-    std::error_code code;
-    if (!fs::is_regular_file(file, code))
-        return {nullptr, "file not found", true};
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {nullptr, "cannot open the file"};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return {nullptr, "cannot read the file"};
-    return ParseDocument(text);
-}
-
-// Prefabs are read again only when the file changed: pools and connectors copy the same few
-// prefabs many times.
-struct CachedDocument {
-    fs::file_time_type time;
-    std::uintmax_t size = 0;
-    Document document;
-};
-std::mutex g_cacheMutex;
-std::map<fs::path, CachedDocument> g_prefabCache;
-
-Document ReadPrefabDocument(const fs::path& file) {
-    std::error_code code;
-    const fs::file_time_type time = fs::last_write_time(file, code);
-    if (code)
-        return {nullptr, "file not found", true};
-    const std::uintmax_t size = fs::file_size(file, code);
-    if (code)
-        return {nullptr, "file not found", true};
-    std::lock_guard lock(g_cacheMutex);
-    auto it = g_prefabCache.find(file);
-    if (it != g_prefabCache.end() && it->second.time == time && it->second.size == size)
-        return it->second.document;
-    Document document = ReadDocument(file);
-    g_prefabCache[file] = CachedDocument{time, size, document};
-    return document;
-}
 
 std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
@@ -463,7 +397,7 @@ private:
             Problem(file, path, "prefab", "prefab cycle: " + cycle + _owner.DisplayName(key));
             return std::nullopt;
         }
-        const Document document = ReadPrefabDocument(prefabFile);
+        const ContentDocument document = PrefabCache::Read(prefabFile);
         if (!document.json) {
             if (document.missing) {
                 Problem(file, path, "prefab", "prefab '" + prefab + "' not found");
@@ -601,7 +535,7 @@ private:
     std::int32_t _scopeCount = 1;
 };
 
-ParseResult ParseDocumentInto(const SceneParser& owner, const Document& document,
+ParseResult ParseDocumentInto(const SceneParser& owner, const ContentDocument& document,
                               const std::string& displayName, std::string defaultName, bool prefab,
                               const fs::path& self) {
     ParseResult result;
@@ -646,7 +580,7 @@ std::string SceneParser::DisplayName(const fs::path& file) const {
 }
 
 ParseResult SceneParser::ParseFile(const fs::path& file, bool prefab) const {
-    Document document = ReadDocument(file);
+    ContentDocument document = ReadContentFile(file);
     if (document.missing)
         document.error = "file not found";
     return ParseDocumentInto(*this, document, DisplayName(file), file.stem().string(), prefab, file);
@@ -661,8 +595,8 @@ ParseResult SceneParser::ParsePrefabFile(const fs::path& file) const {
 }
 
 ParseResult SceneParser::ParseSceneText(std::string_view text, const std::string& displayName) const {
-    return ParseDocumentInto(*this, ParseDocument(text), displayName, fs::path(displayName).stem().string(),
-                             false, fs::path());
+    return ParseDocumentInto(*this, ParseContentText(text), displayName,
+                             fs::path(displayName).stem().string(), false, fs::path());
 }
 
 bool StaysInsideContent(const std::string& reference) {
@@ -687,8 +621,7 @@ bool ResolvesInsideContent(const fs::path& contentRoot, const fs::path& file) {
 }
 
 void ClearPrefabCache() {
-    std::lock_guard lock(g_cacheMutex);
-    g_prefabCache.clear();
+    PrefabCache::Clear();
 }
 
 }  // namespace Engine
