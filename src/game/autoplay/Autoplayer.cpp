@@ -242,10 +242,13 @@ bool Autoplayer::HandleEnding() {
     } else if (const Game::UI::LosePanel* lose = FindPanel<Game::UI::LosePanel>(); Shown(lose)) {
         button = lose->ReplayButton();
     }
-    if (!button)
+    if (!CanPress(button)) {
+        _endScreenFrames = 0;
         return true;
+    }
     if (levelsToPlay > 0 && static_cast<std::int32_t>(_results.size()) >= levelsToPlay) {
-        if (!_quitAsked && Engine::Application::HasCurrent()) {
+        // The end screen is left to finish opening, so the run's last frame shows it.
+        if (++_endScreenFrames >= EndScreenFrames && !_quitAsked && Engine::Application::HasCurrent()) {
             _quitAsked = true;
             Engine::Application::Current().Quit();
         }
@@ -350,21 +353,25 @@ void Autoplayer::Drag(glm::vec2 from, glm::vec2 to, int frames) {
         _steps.push_back({FingerStep::Kind::Pause, to});
 }
 
-bool Autoplayer::TapButton(const Engine::Button* button) {
+bool Autoplayer::CanPress(const Engine::Button* button) const {
     if (!button || !button->Owner().ActiveInHierarchy() || !button->IsInteractable())
         return false;
     const Engine::UiRect* rect = button->Owner().GetComponent<Engine::UiRect>();
     if (!rect)
         return false;
-    const std::int64_t frame = Engine::Time::FrameCount();
-    if (_lastButton.Get() == button && frame - _lastButtonTapFrame < RetryFrames)
-        return false;
-    const glm::vec2 centre = rect->ScreenRect().Center();
     // Only what a finger would really press there: a loading panel or a pop-up over the button
     // takes the press instead.
     const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
-    if (!IsUnder(ui.Raycast(centre), button->Owner()))
+    return IsUnder(ui.Raycast(rect->ScreenRect().Center()), button->Owner());
+}
+
+bool Autoplayer::TapButton(const Engine::Button* button) {
+    if (!CanPress(button))
         return false;
+    const std::int64_t frame = Engine::Time::FrameCount();
+    if (_lastButton.Get() == button && frame - _lastButtonTapFrame < RetryFrames)
+        return false;
+    const glm::vec2 centre = button->Owner().GetComponent<Engine::UiRect>()->ScreenRect().Center();
     _lastButtonTapFrame = frame;
     _lastButton = Engine::Ref<const Engine::Button>(button);
     Tap(centre);

@@ -51,7 +51,7 @@ struct LevelResult {
 ///   Ending       the game state is WinGame or LoseGame: the result is recorded once; when the win
 ///                screen's next (or replay, with replayWins) or the lose screen's replay can be
 ///                pressed, tap it. After levelsToPlay results the application is asked to quit
-///                instead, once the end screen is up.
+///                instead, once that button has been pressable for EndScreenFrames frames.
 ///   Instruction  the instruction panel is open: tap empty ground to dismiss it.
 ///   Map          no level is being played: tap the level map's play button when it can be pressed
 ///                (loading panels and pop-ups over it are waited out). Play starting begins a level.
@@ -59,10 +59,13 @@ struct LevelResult {
 ///   Aiming       a bomb is being aimed: tap on the structure.
 ///   Stuck        no connector has come apart for StuckSeconds, or OrbitsBeforeBomb orbits in a row
 ///                found none in reach: tap the bomb button.
+///   Watch        in a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
+///                and the subject is still falling: touch nothing.
 ///   Unscrew      a connected screw connector is in reach (it projects onto the screen away from the
 ///                UI, and the pick ray through that pixel hits it before anything else on the
 ///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
-///                over DragFrames frames, then lift.
+///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
+///                first (in a drop level, DropStrategy's rank: the nearest to the right target).
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
@@ -88,6 +91,9 @@ public:
     static constexpr float EdgeMargin = 0.08f;
     /// Frames an unanswered tap on a button waits before the same button is tapped again.
     static constexpr int RetryFrames = 60;
+    /// Frames the end screen's button has been pressable before the autoplayer quits after its
+    /// last level (the screen finishes opening).
+    static constexpr int EndScreenFrames = 60;
     /// The finger the autoplayer uses.
     static constexpr std::int32_t FingerId = 0;
 
@@ -134,6 +140,8 @@ private:
     void Tap(glm::vec2 at);
     // Queues a press at `from`, moves to `to` over `frames` frames, a lift and the settling frames.
     void Drag(glm::vec2 from, glm::vec2 to, int frames);
+    // Whether a finger at `button`'s centre would press it now (shown, interactable, on top).
+    bool CanPress(const Engine::Button* button) const;
     // Taps `button` if it can be pressed now, unless it was tapped less than RetryFrames ago.
     bool TapButton(const Engine::Button* button);
 
@@ -163,6 +171,7 @@ private:
     std::int64_t _lastButtonTapFrame = -1000000;
     Engine::Ref<const Engine::Button> _lastButton;
     bool _quitAsked = false;
+    std::int32_t _endScreenFrames = 0;
     // A tap went to the structure while aiming; the bomb counts once aiming has ended.
     bool _bombTapped = false;
     // Alternates the orbit direction every few orbits so the view sweeps both ways.
