@@ -22,8 +22,9 @@ struct QualityLevel {
 
 /// The engine's quality level: 0 (cheapest) to 3 (full). The chosen level persists in the
 /// preferences under PreferenceKey, read back by LoadFromPreferences when the game starts (the
-/// engine alone, as in its tests, draws at the full level whatever is stored); Force pins one for the run (the `--quality` option) so that
-/// nothing else, the first-launch frame-rate test included, changes it. Main thread only.
+/// engine alone, as in its tests, draws at the full level whatever is stored); Force pins one for the run
+/// (the `--quality` option) so that nothing else, the first-launch frame-rate test included, changes it. Main
+/// thread only.
 class QualitySettings {
 public:
     static constexpr std::int32_t LevelCount = 4;
