@@ -13,6 +13,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/events/BusRecorder.h"
+#include "e2e/OffscreenGameTest.h"
 #include "engine/core/Application.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -23,50 +24,13 @@
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
+using OffscreenTests::Pixel;
 
-class FirstSceneScreenshot : public ::testing::Test {
+class FirstSceneScreenshot : public OffscreenTests::OffscreenGameTest {
 protected:
     void SetUp() override {
-        _dataDirectory =
-            std::filesystem::temp_directory_path() / ("boltfall-first-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_dataDirectory);
-        std::filesystem::create_directories(_dataDirectory);
-        Engine::Application::SetDataDirectory(_dataDirectory);
-        Game::Testing::ResetGameStatics();
-        Engine::SdlPlatformOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        std::string error;
-        auto platform = Engine::SdlPlatform::Create(options, error);
-        if (!platform)
-            GTEST_SKIP() << "no GL context can be made off-screen: " << error;
-        _app = std::make_unique<Engine::Application>(std::move(platform));
-        Engine::Renderer::Get();
-        _app->GetWorld().GetSystem<Engine::SceneManager>().LoadScene(0);
-    }
-    void TearDown() override {
-        _app.reset();
-        Game::Testing::ResetGameStatics();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dataDirectory, ignored);
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            _app->Step(1.0f / 60.0f);
-    }
-    void Capture() {
-        std::string error;
-        _image = Engine::ReadFramebuffer(_width, _height, error);
-        ASSERT_FALSE(_image.empty()) << error;
-    }
-    /// Pixel at `x, y` measured from the bottom-left corner.
-    Pixel At(int x, int y) const {
-        const std::size_t index = (static_cast<std::size_t>(_height - 1 - y) * _width + x) * 4;
-        return {_image[index], _image[index + 1], _image[index + 2]};
+        if (StartOffscreen("first"))
+            _app->GetWorld().GetSystem<Engine::SceneManager>().LoadScene(0);
     }
     /// Share of a coarse grid over the screen in the loading panel's navy.
     float PanelShare() const {
@@ -93,12 +57,6 @@ protected:
         }
         return yellow;
     }
-
-    std::filesystem::path _dataDirectory;
-    std::unique_ptr<Engine::Application> _app;
-    std::vector<std::uint8_t> _image;
-    int _width = 0;
-    int _height = 0;
 };
 
 TEST_F(FirstSceneScreenshot, TheLoadingPanelCoversTheScreenUntilTheLevelIsIn) {

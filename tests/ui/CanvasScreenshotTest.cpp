@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ServiceLocator.h"
+#include "e2e/OffscreenGameTest.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/SimulatedTouch.h"
@@ -27,13 +28,7 @@
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
-
-std::ostream& operator<<(std::ostream& out, Pixel p) {
-    return out << "rgb(" << p.r << ", " << p.g << ", " << p.b << ")";
-}
+using OffscreenTests::Pixel;
 
 bool IsGreen(Pixel p) {
     return p.g > p.r + 60 && p.g > p.b + 60;
@@ -42,47 +37,15 @@ bool IsWhite(Pixel p) {
     return p.r > 235 && p.g > 235 && p.b > 235;
 }
 
-class CanvasScreenshot : public ::testing::Test {
+class CanvasScreenshot : public OffscreenTests::OffscreenGameTest {
 protected:
     void SetUp() override {
-        _dataDirectory =
-            std::filesystem::temp_directory_path() / ("boltfall-canvas-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dataDirectory);
-        Engine::Application::SetDataDirectory(_dataDirectory);
-        Engine::SdlPlatformOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        std::string error;
-        auto platform = Engine::SdlPlatform::Create(options, error);
-        if (!platform)
-            GTEST_SKIP() << "no GL context can be made off-screen: " << error;
-        _app = std::make_unique<Engine::Application>(std::move(platform));
-        Engine::Renderer::Get();
-        _app->GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile("scenes/ui-preview.json");
+        if (StartOffscreen("canvas"))
+            _app->GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile("scenes/ui-preview.json");
     }
-    void TearDown() override {
-        _app.reset();
-        Game::Testing::ResetGameStatics();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dataDirectory, ignored);
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            _app->Step(1.0f / 60.0f);
-    }
-    void Capture() {
-        std::string error;
-        _image = Engine::ReadFramebuffer(_width, _height, error);
-        ASSERT_FALSE(_image.empty()) << error;
-    }
+    using OffscreenGameTest::At;
     /// Pixel at `point` (screen pixels from the bottom-left corner, like the UI's screen rects).
-    Pixel At(glm::vec2 point) const {
-        const int x = static_cast<int>(point.x);
-        const int y = static_cast<int>(point.y);
-        const std::size_t index = (static_cast<std::size_t>(_height - 1 - y) * _width + x) * 4;
-        return {_image[index], _image[index + 1], _image[index + 2]};
-    }
+    Pixel At(glm::vec2 point) const { return At(static_cast<int>(point.x), static_cast<int>(point.y)); }
     /// The screen rectangle of the object at `path` under the canvas.
     Engine::UiBox Screen(const std::string& path) {
         Engine::SceneObject* object = &Game::UI::MainCanvas::I().Owner();
@@ -104,12 +67,6 @@ protected:
         finger.Up(0);
         Frames(2);
     }
-
-    std::filesystem::path _dataDirectory;
-    std::unique_ptr<Engine::Application> _app;
-    std::vector<std::uint8_t> _image;
-    int _width = 0;
-    int _height = 0;
 };
 
 TEST_F(CanvasScreenshot, MenuShopAndWinScreenAreDrawnWhereTheyAreLaidOut) {

@@ -33,15 +33,15 @@ constexpr int FrameBytes = OutputChannels * static_cast<int>(sizeof(Sint16));
 /// Seconds of audio in the file, read without the mixer (SDL decodes WAV on its own); 0 for
 /// formats it cannot read (the mixer's chunk gives the length then).
 float FileLength(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length))
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length))
         return 0.0f;
     SDL_FreeWAV(buffer);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    return frameBytes > 0 && spec.freq > 0
-               ? static_cast<float>(length / static_cast<Uint32>(frameBytes)) / static_cast<float>(spec.freq)
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    return frameBytes > 0 && wav.freq > 0
+               ? static_cast<float>(length / static_cast<Uint32>(frameBytes)) / static_cast<float>(wav.freq)
                : 0.0f;
 }
 
