@@ -13,8 +13,7 @@ namespace Game::Interaction {
 
 void CameraController::Start() {
     _cameraStatMediatorsList.clear();
-    for (ICameraStatMediator* mediator :
-         GetWorld().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
+    for (ICameraStatMediator* mediator : GetWorld().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
         _cameraStatMediatorsList.emplace_back(mediator);
     }
     _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
