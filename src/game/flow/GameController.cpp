@@ -5,6 +5,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/saves/CurrencySaveManager.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Analytics.h"
 #include "game/flow/GameSceneController.h"

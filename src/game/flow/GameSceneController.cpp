@@ -1,6 +1,7 @@
 #include "game/flow/GameSceneController.h"
 
 #include "core/ServiceLocator.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/storage/Preferences.h"
 #include "services/AdsService.h"

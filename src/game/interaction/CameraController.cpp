@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
 
@@ -93,6 +94,10 @@ float CameraController::ClampAngle(float angle, float min, float max) {
     if (angle < min)
         return min;
     return angle;
+}
+
+void CameraController::Describe(Engine::FieldList<CameraController>& fields) {
+    fields.Field("yaw", &CameraController::yaw).Field("pitch", &CameraController::pitch);
 }
 
 }  // namespace Game::Interaction
