@@ -14,8 +14,7 @@ void GameSceneController::Describe(Engine::FieldList<GameSceneController>& field
 
 void GameSceneController::Start() {
     _sceneLoadEventsListeners.clear();
-    for (ISceneLoadEvent* listener :
-         Engine::World::Current().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
+    for (ISceneLoadEvent* listener : GetWorld().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
         _sceneLoadEventsListeners.emplace_back(listener);
     _nextLevelDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
     _levelToLoadDisplayed = _nextLevelDisplayed;
