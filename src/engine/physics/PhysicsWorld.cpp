@@ -314,8 +314,9 @@ void PhysicsWorld::OnObjectDestroying(SceneObject& object) {
 }
 
 RigidBody* PhysicsWorld::SimulatedBodyOn(const SceneObject& object) const {
-    for (RigidBody* body : object.GetComponents<RigidBody>()) {
-        if (body->_world == this)
+    // Walks the components in place: this runs for every spring each substep and must not allocate.
+    for (const auto& component : object.Components()) {
+        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && body->_world == this)
             return body;
     }
     return nullptr;
