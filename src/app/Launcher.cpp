@@ -208,8 +208,8 @@ int RunGame(const LaunchOptions& options) {
         Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
     }
     if (sdl) {
-        Engine::SdlInput::Get().Listen(*sdl);
-        Engine::Renderer::Get();
+        application.GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
+        application.GetWorld().GetSystem<Engine::Renderer>();
     }
     if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
@@ -217,7 +217,7 @@ int RunGame(const LaunchOptions& options) {
         StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
     if (options.script) {
         try {
-            Engine::TouchScriptPlayer::Get().PlayFile(*options.script);
+            application.GetWorld().GetSystem<Engine::TouchScriptPlayer>().PlayFile(*options.script);
         } catch (const Engine::TouchScriptError& scriptError) {
             std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
             return 1;

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
 
@@ -12,8 +13,7 @@ namespace Game::Interaction {
 
 void CameraController::Start() {
     _cameraStatMediatorsList.clear();
-    for (ICameraStatMediator* mediator :
-         Engine::World::Current().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
+    for (ICameraStatMediator* mediator : GetWorld().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
         _cameraStatMediatorsList.emplace_back(mediator);
     }
     _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
@@ -23,14 +23,14 @@ void CameraController::Start() {
 }
 
 void CameraController::OnEnable() {
-    Engine::Touch& touch = Engine::Touch::Get();
+    Engine::Touch& touch = GetWorld().GetSystem<Engine::Touch>();
     touch.OnFingerUp.Add(this, &CameraController::OnFingerUp);
     touch.OnFingerUpdate.Add(this, &CameraController::OnFingerSet);
     touch.OnGesture.Add(this, &CameraController::OnGesture);
 }
 
 void CameraController::OnDisable() {
-    Engine::Touch* touch = Engine::World::Current().FindSystem<Engine::Touch>();
+    Engine::Touch* touch = GetWorld().FindSystem<Engine::Touch>();
     if (!touch)
         return;
     touch->OnFingerUp.Remove(this, &CameraController::OnFingerUp);
@@ -61,7 +61,7 @@ bool CameraController::IsBlocked() {
         if (ICameraStatMediator* live = mediator.Get(); live && live->ShouldBlockCameraControls())
             return true;
     }
-    return Engine::Touch::Get().Fingers().size() > 1;
+    return GetWorld().GetSystem<Engine::Touch>().Fingers().size() > 1;
 }
 
 void CameraController::Update() {
@@ -93,6 +93,10 @@ float CameraController::ClampAngle(float angle, float min, float max) {
     if (angle < min)
         return min;
     return angle;
+}
+
+void CameraController::Describe(Engine::FieldList<CameraController>& fields) {
+    fields.Field("yaw", &CameraController::yaw).Field("pitch", &CameraController::pitch);
 }
 
 }  // namespace Game::Interaction

@@ -7,10 +7,14 @@
 #include "core/Singleton.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/Finger.h"
 #include "engine/render/Camera.h"
 #include "game/interaction/ICameraStatMediator.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Interaction {
 
@@ -50,9 +54,7 @@ public:
     /// The field of view the pinch has reached, degrees.
     float Zoom() const { return _zoom; }
 
-    static void Describe(Engine::FieldList<CameraController>& fields) {
-        fields.Field("yaw", &CameraController::yaw).Field("pitch", &CameraController::pitch);
-    }
+    static void Describe(Engine::FieldList<CameraController>& fields);
 
 protected:
     /// Collects the camera mediators and reads the main camera's field of view as the zoom.

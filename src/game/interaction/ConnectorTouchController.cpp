@@ -1,5 +1,6 @@
 #include "game/interaction/ConnectorTouchController.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "services/GameSounds.h"
 
 #include <cmath>
