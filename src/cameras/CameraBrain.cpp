@@ -1,5 +1,7 @@
 #include "cameras/CameraBrain.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <glm/gtx/norm.hpp>
 
 namespace Game::Cameras {

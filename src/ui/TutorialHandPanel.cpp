@@ -41,7 +41,7 @@ void TutorialHandPanel::Start() {
     // Screw connectors only: Connector and its variants, not the static kind.
     const glm::vec3 eye = camera->GetTransform().Position();
     const std::vector<Game::Structures::Connector*> connectors =
-        Engine::World::Current().FindAll<Game::Structures::Connector>();
+        GetWorld().FindAll<Game::Structures::Connector>();
     if (connectors.empty())
         return;
     auto planeDistance = [eye](const Game::Structures::Connector* connector) {
