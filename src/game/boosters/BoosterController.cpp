@@ -62,7 +62,7 @@ void BoosterController::OnFingerTap(const Engine::Finger& finger) {
         ui && ui->IsOverElement(finger.ScreenPosition())) {
         return;
     }
-    if (!Engine::Camera::Main())
+    if (!Engine::Camera::Main(GetWorld()))
         return;
     const Engine::WorldRay ray = finger.GetRay(nullptr);
     Engine::RaycastHit hit;

@@ -17,7 +17,7 @@ void CameraController::Start() {
     for (ICameraStatMediator* mediator : GetWorld().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
         _cameraStatMediatorsList.emplace_back(mediator);
     }
-    _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
+    _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main(GetWorld()));
     // The level's own setting is the starting zoom; it is clamped only by the first gesture.
     if (Engine::Camera* camera = _camera.Get())
         _zoom = camera->FieldOfView();
