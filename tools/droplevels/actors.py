@@ -54,12 +54,14 @@ def still(path, prop, values):
     return track(path, prop, *[curve([(0, v)]) for v in values])
 
 
-def clips():
+def clips(facing=-1, ghost=True):
+    """`facing`: the z direction the face looks along (-1 towards the play view); `ghost`: whether
+    the actor has a Ghost child to raise when it dies."""
     sad = {"name": "Sad", "length": 2.0, "loop": True, "tracks": [
         # Slumped forwards, swaying a little, head hung.
-        track("Body", "rotation", x=curve([(0, -12)]), z=curve([(0, -3), (1.0, 3), (2.0, -3)])),
+        track("Body", "rotation", x=curve([(0, 12 * facing)]), z=curve([(0, -3), (1.0, 3), (2.0, -3)])),
         track("Body", "scale", y=curve([(0, 0.92), (1.0, 0.9), (2.0, 0.92)])),
-        still("Body/Head", "rotation", [-12, 0, 0]),
+        still("Body/Head", "rotation", [12 * facing, 0, 0]),
         still("Body/Head/Smile", "scale", [0, 0, 0]),
         still("Body/ArmL", "rotation", [0, 0, -6]),
         still("Body/ArmR", "rotation", [0, 0, 6]),
@@ -103,18 +105,21 @@ def clips():
         still("Body/Head/Frown", "scale", [0.1, 0.1, 0.08]),
         still("Body/ArmL", "rotation", [0, 0, -80]),
         still("Body/ArmR", "rotation", [0, 0, 80]),
+    ] + ([
         track("Ghost", "position", y=curve([(0, 1.0), (0.35, 1.0), (0.9, 2.3)])),
         track("Ghost", "scale", x=curve([(0, 0.001), (0.35, 0.001), (0.9, 0.32)]), y=curve([(0, 0.001), (0.35, 0.001), (0.9, 0.4)]),
               z=curve([(0, 0.001), (0.35, 0.001), (0.9, 0.32)])),
-    ]}
+    ] if ghost else [])}
     return [sad, idle, happy, dead]
 
 
-def controller(waiting):
-    """`waiting`: the state the actor starts in ("Sad" or "Idle")."""
+def controller(waiting, facing=-1, ghost=True):
+    """`waiting`: the state the actor starts in ("Sad" or "Idle"). The clips move Body, Body/Head
+    with its EyeL, EyeR, Smile and Frown, Body/ArmL, Body/ArmR, HappyVFX, SadVFX/Tear and (with
+    `ghost`) Ghost; `facing` as for clips()."""
     return {
         "parameters": [{"name": "IsHappy", "type": "bool"}, {"name": "Dead", "type": "trigger"}],
-        "clips": clips(),
+        "clips": clips(facing, ghost),
         "states": [{"name": "Sad", "clip": "Sad"}, {"name": "Idle", "clip": "Idle"},
                    {"name": "Happy", "clip": "Happy"}, {"name": "Dead", "clip": "Dead"}],
         "defaultState": waiting,
