@@ -34,6 +34,7 @@ THICK = 0.25  # ramp, trapdoor and run-out thickness (m)
 GATE = 0.16  # gate board thickness (m)
 GATE_UP = 0.42  # how far the gate stands above the chute's surface (m)
 GATE_DOWN = 1.6  # how far the gate hangs below the surface (m); fallen, its top is below the chute
+GATE_AHEAD = 0.3  # how far the gate board stands out in front of the chute (m)
 GAP = 0.004
 # A freed trapdoor flutters down (linear drag, 1/s) while the ball drops freely off it, so the ball
 # lands on the pad first, not on the trapdoor lying on top of it.
@@ -77,8 +78,9 @@ def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False,
     gate_outer = gate_inner + side * (GATE + GAP)
     gate_height = GATE_UP + hang
     gate_y = corner[1] + GATE_UP - gate_height / 2
-    parts.append(dict(name=prefix + "Gate", kind="beam", position=[gate_x, gate_y, 0],
-                      scale=[GATE, gate_height, DEPTH], mass=0.8, color=GATE_COLOR))
+    # The gate board stands out in front of the chute, so its bolt is the nearest to the play view.
+    parts.append(dict(name=prefix + "Gate", kind="beam", position=[gate_x, gate_y, -GATE_AHEAD / 2],
+                      scale=[GATE, gate_height, DEPTH + GATE_AHEAD], mass=0.8, color=GATE_COLOR))
     # The run-out starts where the gate's outer face meets the chute's surface line.
     s_outer = (gate_outer - top[0]) * side / math.cos(a)
     # Its bottom corner at the slot must clear the gate too: shift it by the thickness' lean.
@@ -94,7 +96,7 @@ def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False,
     parts.append(dict(name=prefix + "Bracket", kind="stone", position=[bracket_x, bracket_top / 2, 0],
                       scale=[bracket_w, bracket_top, 0.8], color=STONE))
     bolt_y = foot_y + 0.28
-    connectors.append(dict(name=prefix + "GateBolt", facing="front", position=[gate_x, bolt_y, FRONT],
+    connectors.append(dict(name=prefix + "GateBolt", facing="front", position=[gate_x, bolt_y, FRONT - GATE_AHEAD],
                            grips=[prefix + "Gate"]))
     end = at(s_start + runout)
     if stops:
@@ -219,8 +221,8 @@ def level_4():
         name="Level4", title="GateChute", structure="content/prefabs/drop/level-4-structure.json",
         scene="content/scenes/level-4.json", chutes=[c], ball=c["ball"],
         pads=[("right", green_x, 2.4), ("wrong", c["trap_x"], 1.4)],
-        good=[green_x, 0, 2.4], bad=[c["trap_x"], 0, 2.4],
-        camera=dict(pivot=[0.9, 1.7, 0], yaw=-10, pitch=14, distance=14.5, fov=50),
+        good=[green_x + 0.9, 0, -1.6], bad=[c["trap_x"] - 0.9, 0, -1.6],
+        camera=dict(pivot=[1.0, 1.6, 0], yaw=-10, pitch=14, distance=15.5, fov=50),
         instruction="Drop the <color=#FFD24A>ball</color> on the <color=#5BD75B>green</color> pad!")
 
 
@@ -233,7 +235,7 @@ def level_5():
         name="Level5", title="TrapdoorChute", structure="content/prefabs/drop/level-5-structure.json",
         scene="content/scenes/level-5.json", chutes=[c], ball=c["ball"],
         pads=[("right", c["trap_x"], 3.0), ("wrong", red_x, 2.2)],
-        good=[c["trap_x"], 0, 2.6], bad=[red_x, 0, 2.4],
+        good=[c["trap_x"] + 1.2, 0, -1.6], bad=[red_x - 0.3, 0, -1.7],
         camera=dict(pivot=[-0.9, 1.7, 0], yaw=10, pitch=14, distance=14.5, fov=50),
         instruction="Careful! Only the <color=#5BD75B>green</color> pad will do")
 
@@ -251,8 +253,8 @@ def level_6():
         name="Level6", title="TwoChutes", structure="content/prefabs/drop/level-6-structure.json",
         scene="content/scenes/level-6.json", chutes=[upper, lower], ball=upper["ball"],
         pads=[("right", lower["trap_x"], 1.8), ("wrong", upper["trap_x"], 1.6), ("wrong", red_end, 2.0)],
-        good=[lower["trap_x"], 0, 2.4], bad=[red_end, 0, 2.4],
-        camera=dict(pivot=[0.4, 2.4, 0], yaw=-16, pitch=14, distance=19.0, fov=50),
+        good=[lower["trap_x"] - 0.6, 0, -1.6], bad=[red_end - 0.7, 0, -1.7],
+        camera=dict(pivot=[0.8, 2.4, 0], yaw=-16, pitch=14, distance=19.0, fov=50),
         instruction="Two gates, two trapdoors: lead the <color=#FFD24A>ball</color> to the "
                     "<color=#5BD75B>green</color> pad")
 

@@ -51,6 +51,9 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::BuildPending() {
+    // Inside the step the pending work waits: Bullet's lists must not change under the solver.
+    if (_stepping)
+        return;
     if (_dirtyBodies.empty() && _dirtyColliders.empty() && _dirtyJoints.empty() && _clusterDirty.empty())
         return;
     auto colliders = std::move(_dirtyColliders);

@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
@@ -96,6 +97,12 @@ std::size_t PhysicsWorld::AwakeNativeBodyCount() const {
 void PhysicsWorld::SetWelds(WeldMode mode) {
     if (_weldMode == mode)
         return;
+    if (_stepping) {
+        Log::Error(
+            "Switching the weld mode while the physics world is in its step is refused. Make such "
+            "changes after the step (in FixedUpdate or Update).");
+        return;
+    }
     _weldMode = mode;
     for (Joint* joint : _joints) {
         if (auto* configurable = joint->_configurable; configurable && configurable->_rigidWeld)

@@ -28,13 +28,8 @@ namespace Engine {
 using namespace PhysicsInternals;
 
 void PhysicsWorld::CollectContacts() {
-    _seen.clear();
-    _candidates.clear();
-    auto previous = [this](const ContactKey& key) {
-        auto it = std::lower_bound(_touching.begin(), _touching.end(), key,
-                                   [](const Touch& touch, const ContactKey& k) { return touch.key < k; });
-        return it != _touching.end() && it->key == key;
-    };
+    _contacts.BeginSubstep(_substeps);
+    _candidateEvents.clear();
     const int count = _dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
@@ -53,17 +48,9 @@ void PhysicsWorld::CollectContacts() {
         Collider* b = ColliderOf(*manifold->getBody1(), point.m_index1);
         if (!a || !b || a == b)
             continue;
-        const ContactKey key{std::min(a->InstanceId(), b->InstanceId()),
-                             std::max(a->InstanceId(), b->InstanceId())};
-        const bool wasTouching = previous(key);
-        // A pair starts touching at a point of zero distance and stays in touch while its
-        // manifold keeps points, so resting contacts do not flicker in and out.
-        if (!wasTouching && point.getDistance() > 0.0f)
+        if (!_contacts.See(ContactPair::Of(a->InstanceId(), b->InstanceId()), point.getDistance() <= 0.0f))
             continue;
-        _seen.push_back(key);
-        if (wasTouching)
-            continue;
-        ContactEvent event;
+        ContactEvent& event = _candidateEvents.emplace_back();
         event.a = Ref<Collider>(a);
         event.b = Ref<Collider>(b);
         event.point = ToGlm(point.getPositionWorldOnB());
@@ -91,35 +78,10 @@ void PhysicsWorld::CollectContacts() {
         };
         event.velocityA = velocityOf(*manifold->getBody0());
         event.velocityB = velocityOf(*manifold->getBody1());
-        _candidates.emplace_back(key, std::move(event));
     }
-    std::sort(_seen.begin(), _seen.end());
-    _seen.erase(std::unique(_seen.begin(), _seen.end()), _seen.end());
-    // The new set: pairs seen now, and pairs apart for less than the grace period.
-    _touchingScratch.clear();
-    auto old = _touching.begin();
-    for (const ContactKey& key : _seen) {
-        for (; old != _touching.end() && old->key < key; ++old) {
-            if (_substeps - old->lastSeen < ContactGraceSubsteps)
-                _touchingScratch.push_back(*old);
-        }
-        if (old != _touching.end() && old->key == key)
-            ++old;
-        _touchingScratch.push_back(Touch{key, _substeps});
-    }
-    for (; old != _touching.end(); ++old) {
-        if (_substeps - old->lastSeen < ContactGraceSubsteps)
-            _touchingScratch.push_back(*old);
-    }
-    std::swap(_touching, _touchingScratch);
-    // Compound bodies give several manifolds per pair: one event per pair, the first one found.
-    std::stable_sort(_candidates.begin(), _candidates.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (std::size_t i = 0; i < _candidates.size(); ++i) {
-        if (i > 0 && _candidates[i].first == _candidates[i - 1].first)
-            continue;
-        _contactEvents.push_back(std::move(_candidates[i].second));
-    }
+    _contacts.EndSubstep();
+    for (const ContactTracker::Enter& enter : _contacts.Enters())
+        _contactEvents.push_back(_candidateEvents[enter.sighting]);
 }
 
 namespace {
@@ -140,9 +102,10 @@ void SendToObject(SceneObject& object, const std::function<void(Component&)>& se
 }  // namespace
 
 void PhysicsWorld::DeliverCallbacks() {
-    auto events = std::move(_contactEvents);
+    // Swapped, not moved, so both lists keep their capacity from frame to frame.
+    std::swap(_deliveredEvents, _contactEvents);
     _contactEvents.clear();
-    for (const ContactEvent& event : events) {
+    for (const ContactEvent& event : _deliveredEvents) {
         Collider* a = event.a.Get();
         Collider* b = event.b.Get();
         if (!a || !b)
@@ -182,9 +145,9 @@ void PhysicsWorld::DeliverCallbacks() {
         deliver(event.b, event.a, -event.normalOnB, event.velocityB, event.velocityA);
     }
 
-    auto broken = std::move(_brokenJoints);
+    std::swap(_deliveredBreaks, _brokenJoints);
     _brokenJoints.clear();
-    for (const Ref<Joint>& ref : broken) {
+    for (const Ref<Joint>& ref : _deliveredBreaks) {
         Joint* joint = ref.Get();
         if (!joint)
             continue;

@@ -66,6 +66,10 @@ std::size_t PhysicsWorld::BodyCount() const {
     }));
 }
 
+std::size_t PhysicsWorld::ManifoldCount() const {
+    return static_cast<std::size_t>(_dispatcher->getNumManifolds());
+}
+
 std::size_t PhysicsWorld::JointCount() const {
     return static_cast<std::size_t>(
         std::count_if(_joints.begin(), _joints.end(), [](const Joint* joint) { return joint->_built; }));
@@ -98,8 +102,41 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 // --- Registration ---------------------------------------------------------------------------
 
+bool PhysicsWorld::DeferredWhileStepping(const char* request, Component& component) {
+    if (!_stepping)
+        return false;
+    Log::Error(std::string(request) + " " + component.TypeName() + " on '" + component.Owner().Path() +
+               "' while the physics world is in its step: it waits until the step is over. Make such "
+               "changes after the step (in FixedUpdate or Update).");
+    _deferredMembership.emplace_back(&component);
+    return true;
+}
+
+void PhysicsWorld::ApplyDeferredMembership() {
+    if (_deferredMembership.empty())
+        return;
+    for (const Ref<Component>& ref : _deferredMembership) {
+        Component* component = ref.Get();
+        if (!component)
+            continue;
+        const bool join = component->IsActiveAndEnabled();
+        if (auto* body = dynamic_cast<RigidBody*>(component)) {
+            join ? Register(*body) : Unregister(*body);
+        } else if (auto* collider = dynamic_cast<Collider*>(component)) {
+            join ? Register(*collider) : Unregister(*collider);
+        } else if (auto* joint = dynamic_cast<Joint*>(component)) {
+            join ? Register(*joint) : Unregister(*joint);
+        }
+    }
+    _deferredMembership.clear();
+    // Built now, so that the world matches its components when the step's results are read.
+    BuildPending();
+}
+
 void PhysicsWorld::Register(RigidBody& body) {
     if (body._world == this)
+        return;
+    if (DeferredWhileStepping("Adding", body))
         return;
     body._world = this;
     body._link = CollisionLink{&body, nullptr};
@@ -151,6 +188,8 @@ void PhysicsWorld::MarkDirty(RigidBody& body) {
 void PhysicsWorld::Register(Collider& collider) {
     if (collider._world == this)
         return;
+    if (DeferredWhileStepping("Adding", collider))
+        return;
     collider._world = this;
     collider._link = CollisionLink{nullptr, &collider};
     _colliders.push_back(&collider);
@@ -188,6 +227,8 @@ void PhysicsWorld::MarkDirty(Collider& collider) {
 
 void PhysicsWorld::Register(Joint& joint) {
     if (joint._world == this)
+        return;
+    if (DeferredWhileStepping("Adding", joint))
         return;
     joint._world = this;
     joint._configurable = dynamic_cast<ConfigurableJoint*>(&joint);
@@ -254,6 +295,7 @@ void PhysicsWorld::FixedStep(float dt) {
     _stepping = true;
     _dynamics->stepSimulation(dt, MaxSubsteps, SubstepSeconds);
     _stepping = false;
+    ApplyDeferredMembership();
     SleepKinematicBodies();
     for (const Ref<Joint>& ref : _brokenJoints) {
         if (Joint* joint = ref.Get())
@@ -294,6 +336,7 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, float timeStep) {
 }
 
 void PhysicsWorld::BeforeSubstep(float timeStep) {
+    OnSubstep.Invoke(timeStep);
     for (RigidBody* body : _bodies) {
         const btRigidBody* native = body->_native.get();
         if (!native || body->_cluster || !native->isActive())
