@@ -24,6 +24,7 @@
 #include "engine/ui/Screen.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/flow/SceneController.h"
+#include "ui/MainCanvas.h"
 
 namespace Boltfall {
 namespace {
@@ -136,6 +137,9 @@ bool LoadFirstScene(Engine::World& world, const LaunchOptions& options) {
     Engine::SceneManager& scenes = world.GetSystem<Engine::SceneManager>();
     try {
         if (options.scene) {
+            // A level started alone opens in play: the developer came to see the level, and no
+            // level loader runs to come back to the menu anyway (the first scene keeps its menu).
+            Game::UI::MainCanvas::SetOpenInPlay(true);
             scenes.LoadSceneFile(SceneFile(*options.scene));
         } else {
             scenes.LoadScene(0);

@@ -31,7 +31,7 @@ void TutorialHandPanel::Start() {
     Engine::Canvas* canvas = _rect ? _rect->RootCanvas() : nullptr;
     _canvasRect =
         Engine::Ref<Engine::UiRect>(canvas ? canvas->Owner().GetComponent<Engine::UiRect>() : nullptr);
-    const Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Camera* camera = Engine::Camera::Main(GetWorld());
     if (!_rect || !_canvasRect || !camera) {
         Engine::Log::Error("TutorialHandPanel '" + Owner().Path() +
                            "' needs a UI rectangle of its own under a canvas, and a main camera");

@@ -33,7 +33,7 @@ void UnscrewProgressPanel::SetPosition(glm::vec3 worldPos) {
                            "' needs a UI rectangle of its own under a canvas with a UI rectangle");
         return;
     }
-    const Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Camera* camera = Engine::Camera::Main(GetWorld());
     if (!camera) {
         Engine::Log::Error("UnscrewProgressPanel '" + Owner().Path() +
                            "' found no main camera to place the ring");

@@ -62,7 +62,7 @@ void BoosterController::OnFingerTap(const Engine::Finger& finger) {
         ui && ui->IsOverElement(finger.ScreenPosition())) {
         return;
     }
-    if (!Engine::Camera::Main())
+    if (!Engine::Camera::Main(GetWorld()))
         return;
     const Engine::WorldRay ray = finger.GetRay(nullptr);
     Engine::RaycastHit hit;
@@ -84,7 +84,7 @@ void BoosterController::ThrowBomb(glm::vec3 targetPos) {
     if (!bomb) {
         Engine::Log::Error("BoosterController '" + Owner().Path() + "': bombTemplate '" + copy.Name() +
                            "' carries no Game.Boosters.Bomb");
-        Engine::Destroy(copy);
+        copy.GetWorld().Destroy(copy);
         return;
     }
     bomb->InitBomb(targetPos);

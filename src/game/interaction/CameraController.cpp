@@ -1,6 +1,7 @@
 #include "game/interaction/CameraController.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,7 +17,7 @@ void CameraController::Start() {
     for (ICameraStatMediator* mediator : GetWorld().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
         _cameraStatMediatorsList.emplace_back(mediator);
     }
-    _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
+    _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main(GetWorld()));
     // The level's own setting is the starting zoom; it is clamped only by the first gesture.
     if (Engine::Camera* camera = _camera.Get())
         _zoom = camera->FieldOfView();
@@ -39,19 +40,30 @@ void CameraController::OnDisable() {
 }
 
 void CameraController::OnFingerSet(const Engine::Finger& finger) {
-    // Every held finger writes its movement; one that holds still asks for no turn.
+    // Every held finger writes its movement; one that holds still asks for no turn. A finger
+    // pressed on the UI belongs to the UI and turns nothing.
+    if (finger.OverUi())
+        return;
     glm::vec2 delta = finger.ScaledDelta();
     if (glm::dot(delta, delta) > DragDeltaLimit * DragDeltaLimit)
         delta = glm::normalize(delta) * DragDeltaLimit;
     _anglesDelta = delta;
 }
 
-void CameraController::OnFingerUp(const Engine::Finger& /*finger*/) {
+void CameraController::OnFingerUp(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _anglesDelta = glm::vec2(0.0f);
 }
 
 void CameraController::OnGesture(const std::vector<Engine::Finger>& fingers) {
-    _zoom = std::clamp(Engine::Touch::PinchRatio(fingers) * _zoom, ZoomMin, ZoomMax);
+    // Only the fingers on the view pinch it; the list is kept to spare an allocation per frame.
+    _viewFingers.clear();
+    std::copy_if(fingers.begin(), fingers.end(), std::back_inserter(_viewFingers),
+                 [](const Engine::Finger& finger) { return !finger.OverUi(); });
+    if (_viewFingers.empty())
+        return;
+    _zoom = std::clamp(Engine::Touch::PinchRatio(_viewFingers) * _zoom, ZoomMin, ZoomMax);
     if (Engine::Camera* camera = _camera.Get())
         camera->SetFieldOfView(_zoom);
 }
@@ -61,7 +73,10 @@ bool CameraController::IsBlocked() {
         if (ICameraStatMediator* live = mediator.Get(); live && live->ShouldBlockCameraControls())
             return true;
     }
-    return GetWorld().GetSystem<Engine::Touch>().Fingers().size() > 1;
+    // Fingers resting on the UI do not count: a swipe beside a held button still turns the view.
+    const std::vector<Engine::Finger>& fingers = GetWorld().GetSystem<Engine::Touch>().Fingers();
+    return std::count_if(fingers.begin(), fingers.end(),
+                         [](const Engine::Finger& finger) { return !finger.OverUi(); }) > 1;
 }
 
 void CameraController::Update() {

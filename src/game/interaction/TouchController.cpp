@@ -38,16 +38,20 @@ void TouchController::OnDisable() {
 }
 
 void TouchController::OnFingerDown(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _isTouchDown = true;
     beginTouchPosition = finger.StartScreenPosition();
 }
 
-void TouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
+void TouchController::OnFingerUp(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _isTouchDown = false;
 }
 
 void TouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (_isTouchDown)
+    if (_isTouchDown && !finger.OverUi())
         touchPosition = finger.ScreenPosition();
 }
 
