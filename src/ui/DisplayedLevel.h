@@ -9,9 +9,12 @@ class SceneController;
 namespace Game::UI {
 
 // What the UI reads from the level loader of the first scene. The loader is looked up, never made:
-// one made on demand would load the stored level beside the one on screen. Without a loader the
-// UI shows level 1.
+// one made on demand would load the stored level beside the one on screen. Without a loader (a
+// level started alone from its file) the UI shows that level's place in the build list.
 
+/// The build index of a loaded scene that is a level of the build list (1 is the first level),
+/// or 1 when none is: what a level started alone counts as.
+std::int32_t LevelStartedAlone();
 /// The stored level to load (its build index): 1 is the first level.
 std::int32_t LevelToLoad();
 /// The number of the level being played, as shown to the player: the main canvas's (see

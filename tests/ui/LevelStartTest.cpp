@@ -1,6 +1,7 @@
 // Where a level begins: a shipped level started alone, as `--scene` starts it, opens in play with
-// the menu closed (the kind of the level choosing the display), unless nobody asked for it; the
-// first scene's own flow keeps its menu first even when asked.
+// the menu closed (the kind of the level choosing the display), unless nobody asked for it, and it
+// counts as its own place in the build list (its number shown, the tutorial hand only on the
+// first); the first scene's own flow keeps its menu first even when asked.
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,19 @@ bool Shown() {
 }
 
 struct Screens {
-    bool menu, demolition, special;
-    int hand;  // 1 shown, 0 hidden, -1 not looked at
+    bool menu, demolition, special, hand;
 };
 
 Screens Seen() {
     return {Shown<Game::UI::MainMenuPanel>(), Shown<Game::UI::DemolitionGameplayPanel>(),
-            Shown<Game::UI::SpecialGameplayPanel>(), Shown<Game::UI::TutorialHandPanel>() ? 1 : 0};
+            Shown<Game::UI::SpecialGameplayPanel>(), Shown<Game::UI::TutorialHandPanel>()};
 }
 
 void ExpectScreens(const Screens& seen, const Screens& expected, const std::string& label) {
     EXPECT_EQ(seen.menu, expected.menu) << label << ": main menu";
     EXPECT_EQ(seen.demolition, expected.demolition) << label << ": demolition display";
     EXPECT_EQ(seen.special, expected.special) << label << ": special display";
-    if (expected.hand >= 0) {
-        EXPECT_EQ(seen.hand, expected.hand) << label << ": tutorial hand";
-    }
+    EXPECT_EQ(seen.hand, expected.hand) << label << ": tutorial hand";
 }
 
 TEST(LevelStart, ALevelStartedAloneOpensInPlayWhenAsked) {
@@ -51,10 +49,11 @@ TEST(LevelStart, ALevelStartedAloneOpensInPlayWhenAsked) {
         const char* scene;
         bool openInPlay;
         Screens expected;
+        std::int32_t displayed;
     } cases[] = {
-        {"level 1 alone, in play", "scenes/level-1.json", true, {false, true, false, true}},
-        {"level 3 (special) alone, in play", "scenes/level-3.json", true, {false, false, true, -1}},
-        {"level 2 alone, not asked", "scenes/level-2.json", false, {true, false, false, false}},
+        {"level 1 alone, in play", "scenes/level-1.json", true, {false, true, false, true}, 1},
+        {"level 3 (special) alone, in play", "scenes/level-3.json", true, {false, false, true, false}, 3},
+        {"level 2 alone, not asked", "scenes/level-2.json", false, {true, false, false, false}, 2},
     };
     for (const Case& c : cases) {
         Game::Testing::GameTestWorld world;
@@ -62,6 +61,9 @@ TEST(LevelStart, ALevelStartedAloneOpensInPlayWhenAsked) {
         world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(c.scene);
         world.Step(3);
         ExpectScreens(Seen(), c.expected, c.label);
+        ASSERT_NE(Game::UI::MainCanvas::Existing(), nullptr) << c.label;
+        EXPECT_EQ(Game::UI::MainCanvas::Existing()->LevelDisplayed(), c.displayed)
+            << c.label << ": number shown";
         EXPECT_FALSE(Game::UI::MainCanvas::OpenInPlay()) << c.label << ": the request is used up";
     }
 }
