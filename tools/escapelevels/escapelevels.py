@@ -248,7 +248,7 @@ def cat_prefab():
         "id": "cat", "name": "Cat",
         "components": [
             {"type": "Engine.NavMeshAgent", "fields": {"speed": 1.8, "acceleration": 6.0, "angularSpeed": 360,
-                                                       "stoppingDistance": 1.1, "radius": 0.35, "height": 0.8,
+                                                       "stoppingDistance": 1.3, "radius": 0.35, "height": 0.8,
                                                        "baseOffset": CAT_BASE_OFFSET}},
             {"type": "Engine.SphereCollider", "fields": {"radius": 0.3}},
             {"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}},
@@ -260,59 +260,11 @@ def cat_prefab():
     }]}
 
 
-def friend(ident, position, facing):
-    """The goal: a child in a yellow jumper waiting for the cat, sad until it arrives."""
-    skin, jumper, mouth = "#F1C9A5", "#F2C14E", "#3A2420"
-    eye = {"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#1B1B22"}}
-    return {
-        # The origin rides at the cat's height (its body stands on the stone below), so the arrival
-        # distance, measured in 3D between the two origins, is the distance across the stone.
-        "id": ident, "name": "Friend",
-        "transform": {"position": r([position[0], position[1] + CAT_BASE_OFFSET, position[2]]), "rotation": [0, facing, 0]},
-        "components": [
-            # The drop levels' actor clips: the friend's children carry the same names.
-            {"type": "Engine.Animator", "fields": {"controller": actors.controller("Sad", facing=+1, ghost=False)}},
-            {"type": "Game.Actors.GenericActor", "fields": {
-                "animator": ident, "sadVFX": ident + "Sad", "happyVFX": ident + "Happy"}},
-            {"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}},
-        ],
-        "children": [
-            {"id": ident + "Body", "name": "Body", "transform": {"position": [0, -CAT_BASE_OFFSET, 0]}, "children": [
-                {"name": "LegL", "transform": {"position": [-0.12, 0.25, 0], "scale": [0.14, 0.25, 0.14]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#3C5A8A"}}]},
-                {"name": "LegR", "transform": {"position": [0.12, 0.25, 0], "scale": [0.14, 0.25, 0.14]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#3C5A8A"}}]},
-                {"name": "Torso", "transform": {"position": [0, 0.78, 0], "scale": [0.5, 0.36, 0.34]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": jumper}}]},
-                {"name": "ArmL", "transform": {"position": [-0.3, 0.78, 0], "rotation": [0, 0, -15], "scale": [0.11, 0.26, 0.11]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": jumper}}]},
-                {"name": "ArmR", "transform": {"position": [0.3, 0.78, 0], "rotation": [0, 0, 15], "scale": [0.11, 0.26, 0.11]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": jumper}}]},
-                {"name": "Head", "transform": {"position": [0, 1.3, 0], "scale": [0.44, 0.44, 0.44]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": skin}}],
-                 "children": [
-                     {"name": "Hair", "transform": {"position": [0, 0.28, -0.05], "scale": [1.04, 0.55, 1.0]},
-                      "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#6B3F22"}}]},
-                     {"name": "EyeL", "transform": {"position": [-0.17, 0.06, 0.44], "scale": [0.12, 0.16, 0.08]}, "components": [eye]},
-                     {"name": "EyeR", "transform": {"position": [0.17, 0.06, 0.44], "scale": [0.12, 0.16, 0.08]}, "components": [eye]},
-                     {"id": ident + "Smile", "name": "Smile", "transform": {"position": [0, -0.17, 0.45], "scale": [0.3, 0.07, 0.07]},
-                      "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": mouth}}]},
-                     {"id": ident + "Frown", "name": "Frown", "transform": {"position": [0, -0.22, 0.44], "rotation": [0, 0, 90],
-                                                                              "scale": [0.07, 0.18, 0.07]},
-                      "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": mouth}}]},
-                 ]},
-            ]},
-            {"id": ident + "Happy", "name": "HappyVFX", "active": False, "transform": {"position": [0, 1.9, 0]},
-             "children": [{"name": "Heart%d" % i, "transform": {"position": [dx, dy, 0], "rotation": [0, 0, 45],
-                                                                 "scale": [0.15, 0.15, 0.15]},
-                           "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Box", "color": "#FF5C7A",
-                                                                                      "emission": 0.3}}]}
-                          for i, (dx, dy) in enumerate(((-0.3, 0.0), (0.0, 0.15), (0.3, 0.0)))]},
-            {"id": ident + "Sad", "name": "SadVFX", "active": False, "transform": {"position": [0.16, 1.3, 0.2]},
-             "children": [{"name": "Tear", "transform": {"scale": [0.07, 0.11, 0.07]},
-                           "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#5AB4FF"}}]}]},
-        ],
-    }
+def friend(ident, position, yaw):
+    """The goal: the drop levels' good actor (it waits sad, turns happy when the cat arrives),
+    turned by `yaw` from facing the play view."""
+    return {"id": ident, "prefab": "prefabs/drop/good-actor.json", "overrides": {
+        "name": "Friend", "transform": {"position": r(position), "rotation": [0, yaw, 0]}}}
 
 
 def escape_level_base():
@@ -345,7 +297,7 @@ def level_7():
     slope = ramp("Ramp", [-0.35, 2.4], 3.6, 0.2)
     connectors = [ramp_bolt("RampBolt", slope, ["Terrace", "Ramp"])]
     return dict(number=7, parts=parts, ramps=[slope], connectors=connectors, cat=[-2.3, 2.4, 0], cat_yaw=90,
-                friend=[4.0, 0.2, 0], friend_yaw=-90,
+                friend=[4.0, 0.2, 0], friend_yaw=45,
                 camera=dict(pivot=[0.7, 2.3, 0], yaw=0, pitch=12, distance=17.5, fov=50),
                 instruction="Unscrew the <color=#FFD24A>bolt</color> to lower the ramp for the cat!")
 
@@ -360,7 +312,7 @@ def level_8():
     connectors = [ramp_bolt("BridgeFront", bridge, ["CatBank", "Drawbridge"]),
                   ramp_bolt("BridgeBack", bridge, ["CatBank", "Drawbridge"], facing="back", height=0.75)]
     return dict(number=8, parts=parts, ramps=[bridge], connectors=connectors, cat=[-3.6, 1.4, 0], cat_yaw=90,
-                friend=[4.4, 0.9, 0], friend_yaw=-90, walkable_off=["MoatBed"],
+                friend=[4.4, 0.9, 0], friend_yaw=45, walkable_off=["MoatBed"],
                 camera=dict(pivot=[0.5, 1.9, 0], yaw=-14, pitch=14, distance=19, fov=50),
                 instruction="Lower the <color=#FFD24A>drawbridge</color>: some bolts hide at the back!")
 
@@ -376,7 +328,7 @@ def level_9():
     connectors = [ramp_bolt("UpperBolt", upper, ["Terrace", "UpperRamp"]),
                   ramp_bolt("LowerBolt", lower, ["Ledge", "LowerRamp"], facing="back")]
     return dict(number=9, parts=parts, ramps=[upper, lower], connectors=connectors, cat=[-3.3, 4.0, 0],
-                cat_yaw=90, friend=[6.3, 0.2, 0], friend_yaw=-90,
+                cat_yaw=90, friend=[6.3, 0.2, 0], friend_yaw=45,
                 camera=dict(pivot=[1.4, 3.2, 0], yaw=-10, pitch=10, distance=24, fov=50),
                 instruction="Two ramps lead down: free them both for the cat!")
 
