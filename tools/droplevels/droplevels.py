@@ -112,8 +112,43 @@ def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False,
 
 
 def pad(kind, x, width, z=0.0, depth=2.0):
-    return {"prefab": "prefabs/drop/%s-pad.json" % kind,
-            "overrides": {"transform": {"position": [round(x, 4), 0.1, z], "scale": [round(width, 4), 0.2, depth]}}}
+    """A target pad and what marks it at a glance, drawn on top of it (no colliders): a white ring
+    and a green flag on the right one, a dark cross on a wrong one."""
+    x = round(x, 4)
+    objects = [{"prefab": "prefabs/drop/%s-pad.json" % kind,
+                "overrides": {"transform": {"position": [x, 0.1, z], "scale": [round(width, 4), 0.2, depth]}}}]
+    top = 0.205
+    if kind == "right":
+        ring = min(width, depth) * 0.7
+        flag_x = round(x + width / 2 - 0.2, 4)
+        objects.append({"name": "RightPadMark", "transform": {"position": [x, top, z]}, "children": [
+            {"name": "Ring", "transform": {"scale": [ring, 0.01, ring]},
+             "components": [mesh("Cylinder", "#F4FFF4", shadows=False)]},
+            {"name": "Bull", "transform": {"position": [0, 0.002, 0], "scale": [ring * 0.72, 0.01, ring * 0.72]},
+             "components": [mesh("Cylinder", "#3FC74A", shadows=False)]},
+            {"name": "Centre", "transform": {"position": [0, 0.004, 0], "scale": [ring * 0.3, 0.01, ring * 0.3]},
+             "components": [mesh("Cylinder", "#F4FFF4", shadows=False)]},
+        ]})
+        objects.append({"name": "RightPadFlag", "transform": {"position": [flag_x, top, z + depth / 2 - 0.2]},
+                        "children": [
+            {"name": "Pole", "transform": {"position": [0, 0.6, 0], "scale": [0.06, 0.6, 0.06]},
+             "components": [mesh("Cylinder", "#EDEDED")]},
+            {"name": "Cloth", "transform": {"position": [-0.25, 1.0, 0], "scale": [0.5, 0.32, 0.03]},
+             "components": [mesh("Box", "#2FB84A")]},
+        ]})
+    else:
+        arm = min(width, depth) * 0.75
+        objects.append({"name": "WrongPadMark", "transform": {"position": [x, top, z]}, "children": [
+            {"name": "Bar" + str(i), "transform": {"rotation": [0, angle, 0], "scale": [arm, 0.02, 0.2]},
+             "components": [mesh("Box", "#7A1E1E", shadows=False)]} for i, angle in enumerate((45, -45))]})
+    return objects
+
+
+def mesh(kind, color, shadows=True):
+    fields = {"mesh": kind, "color": color}
+    if not shadows:
+        fields["castShadows"] = False
+    return {"type": "Engine.MeshRenderer", "fields": fields}
 
 
 def actor(kind, ident, position):
@@ -159,7 +194,8 @@ def scene(level):
             {"type": "Game.Structures.FallOffRemover", "fields": {"minHeight": -20}}]},
         {"prefab": structure},
     ]
-    objects += [pad(kind, x, w) for kind, x, w in level["pads"]]
+    for kind, x, w in level["pads"]:
+        objects += pad(kind, x, w)
     objects += [
         {"id": "ball", "prefab": "prefabs/drop/ball.json", "overrides": {
             "transform": {"position": [round(ball[0], 4), round(ball[1], 4), 0], "scale": [2 * BALL_RADIUS] * 3}}},
