@@ -84,4 +84,60 @@ Game::Flow::SceneController* RunningLoader(const char* caller) {
     return loader;
 }
 
+namespace {
+// Starts `file` alone in place of every loaded scene, in play as a level started alone is. The load
+// runs after this frame's updates, so the button asking for it is not destroyed under its click.
+void StartAlone(const std::filesystem::path& file) {
+    MainCanvas::SetOpenInPlay(true);
+    Engine::World::Current().GetSystem<Engine::SceneManager>().LoadSceneFileAsync(file,
+                                                                                  Engine::LoadMode::Single);
+}
+
+// The file of the scene `caller` belongs to, or empty (after logging) when it came from none.
+std::filesystem::path OwnFile(const Engine::Component& caller, const char* who) {
+    const Engine::Scene* scene = caller.Owner().GetScene();
+    if (!scene || scene->Path().empty()) {
+        Engine::Log::Error(std::string(who) +
+                           ": no level loader is running and the level has no file; nothing is loaded");
+        return {};
+    }
+    return scene->Path();
+}
+}  // namespace
+
+void ReloadLevel(const Engine::Component& caller, const char* who) {
+    if (Game::Flow::SceneController* loader = Game::Flow::SceneController::Existing()) {
+        loader->ReloadScene();
+        return;
+    }
+    if (const std::filesystem::path file = OwnFile(caller, who); !file.empty())
+        StartAlone(file);
+}
+
+void LoadNextLevel(const Engine::Component& caller, const char* who) {
+    if (Game::Flow::SceneController* loader = Game::Flow::SceneController::Existing()) {
+        loader->LoadNextLevel();
+        return;
+    }
+    const std::filesystem::path file = OwnFile(caller, who);
+    if (file.empty())
+        return;
+    Engine::SceneManager& manager = Engine::World::Current().GetSystem<Engine::SceneManager>();
+    try {
+        const Engine::BuildList& build = manager.Build();
+        for (std::int32_t index = 1; index < build.Count(); ++index) {
+            if (!SameFile(file, manager.ContentRoot() / build.ScenePath(index)))
+                continue;
+            // After the last level the first comes round again.
+            const std::int32_t next = index + 1 < build.Count() ? index + 1 : 1;
+            StartAlone(manager.ContentRoot() / build.ScenePath(next));
+            return;
+        }
+    } catch (const std::exception&) {
+        // A broken build list was reported where it was read.
+    }
+    // A scene outside the build has no next level: it is played again.
+    StartAlone(file);
+}
+
 }  // namespace Game::UI

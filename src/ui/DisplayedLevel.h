@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace Engine {
+class Component;
+}
+
 namespace Game::Flow {
 class SceneController;
 }
@@ -26,5 +30,11 @@ std::int32_t LoaderDisplayedLevel();
 /// The running level loader, or nullptr after logging an error that names `caller` (the button
 /// that asked for a load).
 Game::Flow::SceneController* RunningLoader(const char* caller);
+/// Plays the level again: through the running level loader, or, for a level started alone, by
+/// loading its file alone again (in play) after this frame. `who` names the asking button in errors.
+void ReloadLevel(const Engine::Component& caller, const char* who);
+/// Goes on to the next level: through the running level loader, or, for a level started alone
+/// from the build list, by loading the next level of the list alone (the first after the last).
+void LoadNextLevel(const Engine::Component& caller, const char* who);
 
 }  // namespace Game::UI

@@ -7,16 +7,23 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/input/SimulatedTouch.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiRect.h"
 #include "game/flow/FlowGame.h"
 #include "game/testing/GameTestWorld.h"
 #include "ui/DemolitionGameplayPanel.h"
 #include "ui/MainCanvas.h"
 #include "ui/MainMenuPanel.h"
+#include "ui/RestartButton.h"
 #include "ui/SpecialGameplayPanel.h"
 #include "ui/TutorialHandPanel.h"
+#include "ui/WinPanel.h"
 
 namespace UiTests {
 namespace {
@@ -65,6 +72,57 @@ TEST(LevelStart, ALevelStartedAloneOpensInPlayWhenAsked) {
         EXPECT_EQ(Game::UI::MainCanvas::Existing()->LevelDisplayed(), c.displayed)
             << c.label << ": number shown";
         EXPECT_FALSE(Game::UI::MainCanvas::OpenInPlay()) << c.label << ": the request is used up";
+    }
+}
+
+// A level started alone has no level loader behind it, yet its buttons still lead somewhere: the
+// restart button plays it again and the win card's next button goes on to the following level of
+// the build list (round to the first after the last), each again in play.
+TEST(LevelStart, ALevelStartedAloneRestartsAndGoesOnByItsButtons) {
+    enum class Button { Restart, Next };
+    const std::int32_t last =
+        Engine::BuildList::Load(Engine::Application::ContentDirectory() / "build.json").Count() - 1;
+    struct Case {
+        const char* label;
+        std::int32_t level;
+        Button button;
+        std::int32_t then;
+    } cases[] = {{"restart", 2, Button::Restart, 2},
+                 {"next", 2, Button::Next, 3},
+                 {"next after the last", last, Button::Next, 1}};
+    for (const Case& c : cases) {
+        Game::Testing::GameTestWorld world;
+        Game::UI::MainCanvas::SetOpenInPlay(true);
+        Engine::SceneManager& scenes = world.GetWorld().GetSystem<Engine::SceneManager>();
+        scenes.LoadSceneFile(scenes.Build().ScenePath(c.level));
+        world.Step(3);
+        const Game::UI::MainCanvas* before = Game::UI::MainCanvas::Existing();
+        Engine::SceneObject* target = nullptr;
+        if (c.button == Button::Restart) {
+            target = &Engine::World::Current().FindFirst<Game::UI::RestartButton>()->Owner();
+        } else {
+            Engine::World::Current().FindFirst<Game::UI::WinPanel>(Engine::Include::Inactive)->Open();
+            world.Step();
+            Engine::World::Current().VisitObjects(Engine::Include::ActiveOnly,
+                                                  [&](const Engine::SceneObject& object) {
+                                                      if (object.Name() == "NextButton")
+                                                          target = const_cast<Engine::SceneObject*>(&object);
+                                                      return target == nullptr;
+                                                  });
+        }
+        ASSERT_NE(target, nullptr) << c.label;
+        const glm::vec2 point = target->GetComponent<Engine::UiRect>()->ScreenRect().Center();
+        Engine::SimulatedTouch& fingers = Engine::Touch::Get().Simulated();
+        fingers.Down(0, point);
+        world.Step();
+        fingers.Up(0);
+        world.Step(4);
+        const Game::UI::MainCanvas* after = Game::UI::MainCanvas::Existing();
+        ASSERT_NE(after, nullptr) << c.label;
+        EXPECT_NE(after, before) << c.label << ": a new level's canvas";
+        EXPECT_EQ(Game::UI::MainCanvas::Existing()->LevelDisplayed(), c.then) << c.label << ": the level now";
+        EXPECT_FALSE(Shown<Game::UI::MainMenuPanel>()) << c.label << ": in play";
+        EXPECT_FALSE(world.Logs().Contains("nothing is loaded")) << c.label;
     }
 }
 

@@ -27,7 +27,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "levelgen"))
+sys.path.insert(0, os.path.join(HERE, "..", "droplevels"))
 
+import actors  # noqa: E402
 import levelgen  # noqa: E402
 
 # The cat's agent: its origin floats this high above the mesh, so that the ramp walk targets
@@ -262,9 +264,10 @@ def friend(ident, position, facing):
     return {
         "id": ident, "name": "Friend", "transform": {"position": r(position), "rotation": [0, facing, 0]},
         "components": [
+            # The drop levels' actor clips: the friend's children carry the same names.
+            {"type": "Engine.Animator", "fields": {"controller": actors.controller("Sad", facing=+1, ghost=False)}},
             {"type": "Game.Actors.GenericActor", "fields": {
-                "sadVFX": ident + "Sad", "happyVFX": ident + "Happy", "body": ident + "Body",
-                "smile": ident + "Smile", "frown": ident + "Frown"}},
+                "animator": ident, "sadVFX": ident + "Sad", "happyVFX": ident + "Happy"}},
             {"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}},
         ],
         "children": [

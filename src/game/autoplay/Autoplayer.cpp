@@ -47,6 +47,8 @@ using CoreTemplate::Scripts::GameStateEventType;
 using Game::Interaction::ConnectorTouchController;
 using Game::Structures::Connector;
 
+const std::vector<std::string> NoMoves;
+
 const char* StateName(GameStateEventType state) {
     switch (state) {
         case GameStateEventType::Menu:
@@ -188,6 +190,7 @@ void Autoplayer::TrackLevel() {
         _levelStartTime = now;
         _lastProgressTime = now;
         _lastDetached = 0;
+        _firstMove.clear();
         _orbitsInARow = 0;
         _bombTapped = false;
     }
@@ -195,6 +198,8 @@ void Autoplayer::TrackLevel() {
         return;
     if (const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
         structure && structure->ConnectorsDestroyedCount != _lastDetached) {
+        if (_lastDetached == 0)
+            _firstMove = DropStrategy::FirstDetached();
         _lastDetached = structure->ConnectorsDestroyedCount;
         _lastProgressTime = now;
         _orbitsInARow = 0;
@@ -208,8 +213,8 @@ void Autoplayer::TrackLevel() {
     if (state == GameStateEventType::WinGame || state == GameStateEventType::LoseGame) {
         _current.won = state == GameStateEventType::WinGame;
         // A replay of a lost level starts with another move.
-        if (!_current.won)
-            ++_lossesByLevel[_current.level];
+        if (!_current.won && !_firstMove.empty())
+            _lostFirstMoves[_current.level].push_back(_firstMove);
         _current.seconds = now - _levelStartTime;
         _results.push_back(_current);
         _inLevel = false;
@@ -414,9 +419,9 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
             continue;
         const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
-        const auto losses = _lossesByLevel.find(_current.level);
+        const auto lost = _lostFirstMoves.find(_current.level);
         const float rank =
-            DropStrategy::Rank(*connector, screen.z, losses == _lossesByLevel.end() ? 0 : losses->second);
+            DropStrategy::Rank(*connector, screen.z, lost == _lostFirstMoves.end() ? NoMoves : lost->second);
         if (screen.z <= 0.0f || rank >= nearest)
             continue;
         for (glm::vec2 offset : offsets) {

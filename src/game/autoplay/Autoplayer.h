@@ -66,7 +66,7 @@ struct LevelResult {
 ///                UI, and the pick ray through that pixel hits it before anything else on the
 ///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
 ///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
-///                first (in a drop level, DropStrategy's rank, which turns with each loss of the level).
+///                first (in a drop level, DropStrategy's rank, which puts first moves that lost last).
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
@@ -175,8 +175,10 @@ private:
     std::int32_t _endScreenFrames = 0;
     // A tap went to the structure while aiming; the bomb counts once aiming has ended.
     bool _bombTapped = false;
-    // Levels lost so far, by build index: a drop level's replay tries another first move.
-    std::map<std::int32_t, std::int32_t> _lossesByLevel;
+    // The connector freed first in this level (its object path), and by build index the first
+    // moves of the attempts that lost: a drop level's replay starts with another move.
+    std::string _firstMove;
+    std::map<std::int32_t, std::vector<std::string>> _lostFirstMoves;
     // Alternates the orbit direction every few orbits so the view sweeps both ways.
     std::int32_t _orbitCount = 0;
 };
