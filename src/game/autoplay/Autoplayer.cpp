@@ -26,6 +26,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRect.h"
 #include "game/autoplay/DropStrategy.h"
+#include "game/autoplay/EscapeStrategy.h"
 #include "game/boosters/BoosterController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
@@ -307,6 +308,14 @@ void Autoplayer::Play() {
         return;
     }
     const double now = Engine::Time::GameTime();
+    // In an escape level a walking cat means the way is open: hands off, and not stuck either.
+    if (_escape.ShouldWatch()) {
+        _activity = "Watch";
+        _lastProgressTime = now;
+        _orbitsInARow = 0;
+        _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
     const bool stuck = now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
     if (stuck && booster && boosters && Shown(boosters) && boosters->BombBooster()) {
         _activity = "Stuck";

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/autoplay/EscapeStrategy.h"
 
 namespace Engine {
 template <typename Owner>
@@ -60,7 +61,9 @@ struct LevelResult {
 ///   Aiming       a bomb is being aimed: tap on the structure.
 ///   Stuck        no connector has come apart for StuckSeconds, or OrbitsBeforeBomb orbits in a row
 ///                found none in reach: tap the bomb button.
-///   Watch        in a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
+///   Watch        in an escape level, the cat walks or is carried down a ramp, or did so less than
+///                EscapeStrategy::WatchSeconds ago: touch nothing (and the time does not count as
+///                stuck). In a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
 ///                and the subject is still falling: touch nothing.
 ///   Unscrew      a connected screw connector is in reach (it projects onto the screen away from the
 ///                UI, and the pick ray through that pixel hits it before anything else on the
@@ -181,6 +184,8 @@ private:
     std::map<std::int32_t, std::vector<std::string>> _lostFirstMoves;
     // Alternates the orbit direction every few orbits so the view sweeps both ways.
     std::int32_t _orbitCount = 0;
+    // Follows the cat of an escape level.
+    EscapeStrategy _escape;
 };
 
 }  // namespace Game::Autoplay
