@@ -54,15 +54,6 @@ bool WriteReportFile(const std::string& target, const nlohmann::json& report, st
     }
     return true;
 }
-// A "Key:   1234 kB" line of /proc/self/status, in kilobytes; -1 where there is none (not Linux).
-std::int64_t ResidentKilobytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0)
-            return std::strtoll(line.c_str() + key.size(), nullptr, 10);
-    }
-    return -1;
-}
 }  // namespace
 
 Application::Application(std::unique_ptr<Platform> platform)
@@ -182,9 +173,9 @@ nlohmann::json Application::Report() const {
                              {"sceneObjects", objects},
                              {"rigidBodies", physics ? physics->BodyCount() : 0},
                              {"joints", physics ? physics->JointCount() : 0}};
-    if (const std::int64_t resident = ResidentKilobytes("VmRSS:"); resident >= 0)
+    if (const std::int64_t resident = RunReport::ResidentKilobytes(); resident >= 0)
         report["residentKilobytes"] = resident;
-    if (const std::int64_t peak = ResidentKilobytes("VmHWM:"); peak >= 0)
+    if (const std::int64_t peak = RunReport::PeakResidentKilobytes(); peak >= 0)
         report["peakResidentKilobytes"] = peak;
     const nlohmann::json contributed = RunReport::Collect();
     for (const auto& [key, value] : contributed.items())
