@@ -88,7 +88,7 @@ void BM_WeldedStress_Engine(benchmark::State& state) {
     }
     auto& physics = world.GetWorld().GetSystem<Engine::PhysicsWorld>();
     state.counters["bodies"] = static_cast<double>(physics.BodyCount());
-    state.counters["manifolds"] = physics.Native().getDispatcher()->getNumManifolds();
+    state.counters["manifolds"] = static_cast<double>(physics.ManifoldCount());
     state.counters["joints"] = static_cast<double>(physics.JointCount());
 }
 BENCHMARK(BM_WeldedStress_Engine)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);

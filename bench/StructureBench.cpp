@@ -213,7 +213,7 @@ void BM_StressStructure_Engine(benchmark::State& state) {
         stress.Frame();
     state.counters["bodies"] = static_cast<double>(stress.Physics().BodyCount());
     state.counters["joints"] = static_cast<double>(stress.Physics().JointCount());
-    state.counters["manifolds"] = stress.Physics().Native().getDispatcher()->getNumManifolds();
+    state.counters["manifolds"] = static_cast<double>(stress.Physics().ManifoldCount());
 }
 BENCHMARK(BM_StressStructure_Engine)->Unit(benchmark::kMillisecond)->Iterations(MeasuredFrames);
 

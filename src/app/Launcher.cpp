@@ -24,6 +24,7 @@
 #include "engine/ui/Screen.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/flow/SceneController.h"
+#include "ui/MainCanvas.h"
 
 namespace Boltfall {
 namespace {
@@ -136,6 +137,9 @@ bool LoadFirstScene(Engine::World& world, const LaunchOptions& options) {
     Engine::SceneManager& scenes = world.GetSystem<Engine::SceneManager>();
     try {
         if (options.scene) {
+            // A level started alone opens in play: the developer came to see the level, and no
+            // level loader runs to come back to the menu anyway (the first scene keeps its menu).
+            Game::UI::MainCanvas::SetOpenInPlay(true);
             scenes.LoadSceneFile(SceneFile(*options.scene));
         } else {
             scenes.LoadScene(0);
@@ -208,8 +212,8 @@ int RunGame(const LaunchOptions& options) {
         Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
     }
     if (sdl) {
-        Engine::SdlInput::Get().Listen(*sdl);
-        Engine::Renderer::Get();
+        application.GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
+        application.GetWorld().GetSystem<Engine::Renderer>();
     }
     if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
@@ -217,7 +221,7 @@ int RunGame(const LaunchOptions& options) {
         StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
     if (options.script) {
         try {
-            Engine::TouchScriptPlayer::Get().PlayFile(*options.script);
+            application.GetWorld().GetSystem<Engine::TouchScriptPlayer>().PlayFile(*options.script);
         } catch (const Engine::TouchScriptError& scriptError) {
             std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
             return 1;

@@ -1,5 +1,7 @@
 #include "cameras/CameraBrain.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <glm/gtx/norm.hpp>
 
 namespace Game::Cameras {
@@ -14,7 +16,7 @@ void CameraBrain::Awake() {
 }
 
 void CameraBrain::InitializeCameras() {
-    _mainCamera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
+    _mainCamera = Engine::Ref<Engine::Camera>(Engine::Camera::Main(GetWorld()));
     _virtualCameras.clear();
     for (VirtualCamera* camera : Owner().GetComponentsInChildren<VirtualCamera>(Engine::Include::Inactive))
         _virtualCameras.emplace_back(camera);
@@ -76,7 +78,7 @@ void CameraBrain::UpdateMainCameraTransform() {
 Engine::Camera* CameraBrain::MainCamera() {
     // Looked up again when the camera found at creation is gone (or was not there yet).
     if (!_mainCamera)
-        _mainCamera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
+        _mainCamera = Engine::Ref<Engine::Camera>(Engine::Camera::Main(GetWorld()));
     return _mainCamera.Get();
 }
 

@@ -26,8 +26,12 @@
 #include "core/Singleton.h"
 #include "engine/animation/AnimationCurve.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Cameras {
 

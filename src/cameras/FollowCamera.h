@@ -5,7 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Cameras {
 

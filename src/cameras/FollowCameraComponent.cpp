@@ -1,5 +1,7 @@
 #include "cameras/FollowCameraComponent.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <algorithm>
 
 namespace Game::Cameras {

@@ -1,5 +1,7 @@
 #include "cameras/VirtualCamera.h"
 
+#include "engine/core/TypeRegistry.h"
+
 namespace Game::Cameras {
 
 void VirtualCamera::Describe(Engine::FieldList<VirtualCamera>&) {}

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Cameras {
 

@@ -1,5 +1,7 @@
 #include "ui/BlockClick.h"
 
+#include "engine/core/TypeRegistry.h"
+
 namespace Game::UI {
 
 BOLTFALL_REGISTER_COMPONENT(Game::UI::BlockClick)

@@ -18,8 +18,14 @@ void CoinsPanel::Describe(Engine::FieldList<CoinsPanel>& fields) {
 }
 
 void CoinsPanel::Start() {
+    _started = true;
     CurrencyEventBus::Subscribe(CurrencyEventType::MoneyOnChange, this, &CoinsPanel::RedrawCoins);
     RedrawCoins();
+}
+
+void CoinsPanel::OnEnable() {
+    if (_started)
+        RedrawCoins();
 }
 
 void CoinsPanel::OnDestroy() {

@@ -11,8 +11,9 @@ class FieldList;
 
 namespace Game::UI {
 
-/// A plain label of the coins held (not a panel): drawn when it starts and redrawn on every
-/// announced money change for as long as it exists.
+/// A plain label of the coins held (not a panel): drawn when it starts, redrawn on every
+/// announced money change for as long as it exists, and drawn again each time it is shown anew
+/// (a silent change made while it was hidden is then caught up).
 class CoinsPanel : public Engine::Component {
 public:
     /// Writes the coins held, in decimal.
@@ -23,12 +24,16 @@ public:
 protected:
     /// Listens to money changes and draws.
     void Start() override;
+    /// Once started, draws the coins as they stand.
+    void OnEnable() override;
     /// Stops listening.
     void OnDestroy() override;
 
 private:
     /// The label that shows the coins.
     Engine::Ref<Engine::RichTextLabel> coinsText;
+    // The wallet is fetched from the first start on: an enable before it may precede the services.
+    bool _started = false;
 };
 
 }  // namespace Game::UI

@@ -37,6 +37,7 @@ void CurrencyPanel::Describe(Engine::FieldList<CurrencyPanel>& fields) {
 }
 
 void CurrencyPanel::Start() {
+    _started = true;
     ReDrawMoney();
     ReDrawGems();
     ReDrawTickets();
@@ -50,6 +51,12 @@ void CurrencyPanel::OnEnable() {
         CurrencyEventBus::Subscribe(CurrencyEventType::GemsOnChange, this, &CurrencyPanel::ReDrawGems);
     if (ticketsText.Enabled())
         CurrencyEventBus::Subscribe(CurrencyEventType::TicketsOnChange, this, &CurrencyPanel::ReDrawTickets);
+    // Changes made while the panel was hidden were not heard.
+    if (_started) {
+        ReDrawMoney();
+        ReDrawGems();
+        ReDrawTickets();
+    }
 }
 
 void CurrencyPanel::OnDisable() {

@@ -8,8 +8,9 @@
 namespace Game::UI {
 
 /// A panel of up to three currency counts: coins, gems and tickets. Each label is optional; an
-/// enabled one is drawn when the panel starts and redrawn on its currency's change events while
-/// the panel is enabled, a disabled one is neither drawn nor listened for.
+/// enabled one is drawn when the panel starts, again each time the panel is shown anew (the counts
+/// may have changed while nobody listened), and on its currency's change events while the panel
+/// is enabled; a disabled one is neither drawn nor listened for.
 class CurrencyPanel : public Panel {
 public:
     /// Writes the coins held, if the money label is enabled.
@@ -24,7 +25,8 @@ public:
 protected:
     /// Draws every enabled count.
     void Start() override;
-    /// The close-outside wiring, then listening for the enabled counts' changes.
+    /// The close-outside wiring, then listening for the enabled counts' changes; once started,
+    /// draws the counts as they stand.
     void OnEnable() override;
     /// The close-outside unwiring, then no more listening.
     void OnDisable() override;
@@ -35,6 +37,8 @@ private:
     Label moneyText;
     Label gemsText;
     Label ticketsText;
+    // The wallet is fetched from the first start on: an enable before it may precede the services.
+    bool _started = false;
 };
 
 }  // namespace Game::UI

@@ -1,9 +1,13 @@
 #include "ui/MainCanvas.h"
 
+#include <utility>
+
 #include "core/MonoExtensions.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/flow/SceneController.h"
+#include "game/scenarios/ScenarioManager.h"
 #include "ui/DebugPanel.h"
 #include "ui/DemolitionGameplayPanel.h"
 #include "ui/DisplayedLevel.h"
@@ -29,9 +33,31 @@ PanelManager& Panels() {
 }
 }  // namespace
 
+void MainCanvas::SetOpenInPlay(bool openInPlay) {
+    _openInPlay = openInPlay;
+}
+
+bool MainCanvas::OpenInPlay() {
+    return _openInPlay;
+}
+
 void MainCanvas::Start() {
     LevelDisplayed();
     Panels().Open<MainMenuPanel>(false);
+    // Only a level started alone: with a level loader the flow is the game's own, menu first.
+    _playAtFirstUpdate = std::exchange(_openInPlay, false) && !Game::Flow::SceneController::Existing();
+}
+
+void MainCanvas::PlayFromTheMap() {
+    MapPanel* map = Panels().GetPanel<MapPanel>();
+    if (!map)
+        return;
+    // A level started alone has no game controller to announce its kind: the scenario tells it.
+    if (const auto* scenarios = Game::Scenarios::ScenarioManager::Existing();
+        scenarios && scenarios->CurrentScenario())
+        map->IsDefaultLevel =
+            scenarios->CurrentScenarioType() == CoreTemplate::Scripts::ScenarioType::Default;
+    map->OnPlayClicked();
 }
 
 std::int32_t MainCanvas::LevelDisplayed() {
@@ -61,6 +87,8 @@ void MainCanvas::OnDisable() {
 }
 
 void MainCanvas::Update() {
+    if (std::exchange(_playAtFirstUpdate, false))
+        PlayFromTheMap();
     // Nothing is published: the game state stays as it is and no loss is reported.
     if (Engine::Input::GetKeyDown(LoseKey))
         ShowLosePanel(GameStateEventType::LoseGame);

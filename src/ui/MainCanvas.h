@@ -39,6 +39,14 @@ public:
     /// The gameplay panel opened last (nullptr before any, or once it is gone).
     Panel* PrevPanel() const { return _prevPanel.Get(); }
 
+    /// Makes the next canvas to start begin its level in play, as if the map's play button had
+    /// been tapped on its first frame, instead of waiting on the main menu, when no level loader
+    /// runs: a level started alone by the developer (`--scene`) shows the level being worked on.
+    /// Only that one canvas is asked; with a loader (the first scene) the menu comes first.
+    static void SetOpenInPlay(bool openInPlay);
+    /// Whether the next canvas to start begins in play.
+    static bool OpenInPlay();
+
     /// The number of the level this canvas belongs to, as the player sees it: the loader's
     /// displayed number read once, when the canvas starts (or at the first ask, if earlier). The
     /// loader advances its number as soon as the level is in, so panels that start later (the
@@ -46,7 +54,7 @@ public:
     std::int32_t LevelDisplayed();
 
 protected:
-    /// Opens the main menu.
+    /// Opens the main menu (and, for a canvas that begins in play, plays at its first update).
     void Start() override;
     /// Listens to the game states and level loads.
     void OnEnable() override;
@@ -64,8 +72,14 @@ private:
     void ClosePrevPanel();
     void ToggleDebugPanel();
 
+    void PlayFromTheMap();
+
     Engine::Ref<Panel> _prevPanel;
     std::optional<std::int32_t> _levelDisplayed;
+    // Set at start when this canvas begins in play: the play happens in the first frame update,
+    // once every component of the level has started.
+    bool _playAtFirstUpdate = false;
+    static inline bool _openInPlay = false;
 };
 
 }  // namespace Game::UI

@@ -5,10 +5,15 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Game::UI {
 
 BOLTFALL_REGISTER_COMPONENT(Game::UI::NestedScrollRect)
+
+void NestedScrollRect::Describe(Engine::FieldList<NestedScrollRect>& fields) {
+    ScrollView::Describe(fields);
+}
 
 template <typename Handler, typename Action>
 void NestedScrollRect::DoForParents(Action&& action) {

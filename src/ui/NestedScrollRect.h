@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollView.h"
 
@@ -25,7 +24,7 @@ public:
     /// Whether the drag under way is being handed to the ancestors.
     bool RouteToParent() const { return _routeToParent; }
 
-    static void Describe(Engine::FieldList<NestedScrollRect>& fields) { ScrollView::Describe(fields); }
+    static void Describe(Engine::FieldList<NestedScrollRect>& fields);
 
 private:
     // Calls `action(handler)` on every active, enabled component implementing Handler on every

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
 
@@ -27,18 +28,23 @@ void ScenarioInstructionPanel::Close() {
 
 void ScenarioInstructionPanel::OnEnable() {
     Panel::OnEnable();
-    Engine::Touch::Get().OnFingerDown.Add(this, &ScenarioInstructionPanel::OnFingerDown);
+    GetWorld().GetSystem<Engine::Touch>().OnFingerDown.Add(this, &ScenarioInstructionPanel::OnFingerDown);
 }
 
 void ScenarioInstructionPanel::OnDisable() {
     Panel::OnDisable();
-    if (Engine::Touch* touch = Engine::World::Current().FindSystem<Engine::Touch>())
+    if (Engine::Touch* touch = GetWorld().FindSystem<Engine::Touch>())
         touch->OnFingerDown.Remove(this, &ScenarioInstructionPanel::OnFingerDown);
 }
 
 void ScenarioInstructionPanel::OnFingerDown(const Engine::Finger& /*finger*/) {
     // One touch anywhere dismisses the instruction.
     Close();
+}
+
+void ScenarioInstructionPanel::Describe(Engine::FieldList<ScenarioInstructionPanel>& fields) {
+    Panel::Describe(fields);
+    fields.Field("instructionText", &ScenarioInstructionPanel::instructionText);
 }
 
 }  // namespace Game::UI

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/Finger.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/interaction/ICameraStatMediator.h"
@@ -32,10 +31,7 @@ public:
     /// True while the instruction is open.
     bool ShouldBlockPhysicInteraction() override { return _isOpen; }
 
-    static void Describe(Engine::FieldList<ScenarioInstructionPanel>& fields) {
-        Panel::Describe(fields);
-        fields.Field("instructionText", &ScenarioInstructionPanel::instructionText);
-    }
+    static void Describe(Engine::FieldList<ScenarioInstructionPanel>& fields);
 
 protected:
     /// The close-outside wiring, then listening for any finger going down.

@@ -7,6 +7,8 @@ namespace Game::UI {
 
 /// The shop, where bombs are bought for coins. Inside the main menu its tabs are the way out and
 /// its own close button is hidden; opened from a stand-alone shop button it shows that button.
+/// The close button goes back to what lay under the shop: when the shop had replaced the level
+/// map (the shop tab was selected), it selects the map tab instead of leaving an empty menu.
 class ShopPanel : public Panel {
 public:
     /// Shows or hides the close button's object (nothing when none is set).
@@ -21,6 +23,8 @@ protected:
     void Start() override;
 
 private:
+    void OnCloseClicked();
+
     /// The object carrying the close button; may be empty.
     Engine::Ref<Engine::SceneObject> closeBtn;
 };

@@ -31,7 +31,7 @@ void TutorialHandPanel::Start() {
     Engine::Canvas* canvas = _rect ? _rect->RootCanvas() : nullptr;
     _canvasRect =
         Engine::Ref<Engine::UiRect>(canvas ? canvas->Owner().GetComponent<Engine::UiRect>() : nullptr);
-    const Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Camera* camera = Engine::Camera::Main(GetWorld());
     if (!_rect || !_canvasRect || !camera) {
         Engine::Log::Error("TutorialHandPanel '" + Owner().Path() +
                            "' needs a UI rectangle of its own under a canvas, and a main camera");
@@ -41,7 +41,7 @@ void TutorialHandPanel::Start() {
     // Screw connectors only: Connector and its variants, not the static kind.
     const glm::vec3 eye = camera->GetTransform().Position();
     const std::vector<Game::Structures::Connector*> connectors =
-        Engine::World::Current().FindAll<Game::Structures::Connector>();
+        GetWorld().FindAll<Game::Structures::Connector>();
     if (connectors.empty())
         return;
     auto planeDistance = [eye](const Game::Structures::Connector* connector) {

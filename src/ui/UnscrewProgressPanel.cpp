@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
@@ -32,7 +33,7 @@ void UnscrewProgressPanel::SetPosition(glm::vec3 worldPos) {
                            "' needs a UI rectangle of its own under a canvas with a UI rectangle");
         return;
     }
-    const Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Camera* camera = Engine::Camera::Main(GetWorld());
     if (!camera) {
         Engine::Log::Error("UnscrewProgressPanel '" + Owner().Path() +
                            "' found no main camera to place the ring");
@@ -41,6 +42,11 @@ void UnscrewProgressPanel::SetPosition(glm::vec3 worldPos) {
     const glm::vec3 viewport = camera->WorldToViewportPoint(worldPos);
     const glm::vec2 canvasSize = _canvasRect->SizeDelta();
     _rect->SetAnchoredPosition({viewport.x * canvasSize.x, viewport.y * canvasSize.y});
+}
+
+void UnscrewProgressPanel::Describe(Engine::FieldList<UnscrewProgressPanel>& fields) {
+    Panel::Describe(fields);
+    fields.Field("radialProgress", &UnscrewProgressPanel::radialProgress);
 }
 
 }  // namespace Game::UI

@@ -3,7 +3,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 #include "ui/Panel.h"
@@ -24,10 +23,7 @@ public:
     /// The ring's fill as last set (the image's fill amount; 0 without an image).
     float Progress() const;
 
-    static void Describe(Engine::FieldList<UnscrewProgressPanel>& fields) {
-        Panel::Describe(fields);
-        fields.Field("radialProgress", &UnscrewProgressPanel::radialProgress);
-    }
+    static void Describe(Engine::FieldList<UnscrewProgressPanel>& fields);
 
 private:
     /// The ring image with a radial fill.

@@ -17,6 +17,7 @@
 #include "engine/input/Touch.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/UiRect.h"
 #include "game/flow/FlowGame.h"
 
 namespace Game::Cameras::Testing {
@@ -189,8 +190,6 @@ TEST(CameraBrain, AMainCameraAtThePoseIsLeftAlone) {
 }
 
 TEST(CameraBrain, ThePlayersOrbitMovesTheMainCameraOnlyWhilePlaying) {
-    using CoreTemplate::Scripts::GameStateEventBus;
-    using CoreTemplate::Scripts::GameStateEventType;
     struct Case {
         const char* label;
         bool play;
@@ -199,15 +198,22 @@ TEST(CameraBrain, ThePlayersOrbitMovesTheMainCameraOnlyWhilePlaying) {
         Game::Flow::Testing::FlowGame game(Game::Flow::Testing::ShippedBuild());
         game.Start();
         ASSERT_TRUE(game.StepUntilLoaded()) << c.label;
-        if (c.play)
-            GameStateEventBus::Publish(GameStateEventType::GameplayDefault,
-                                       GameStateEventType::GameplayDefault);
+        Engine::SimulatedTouch& fingers = game.World().GetWorld().GetSystem<Engine::Touch>().Simulated();
+        if (c.play) {
+            // As a player starts: the map's play button closes the menu and starts play.
+            const Engine::UiRect* button = game.Find("PlayLevelButton").GetComponent<Engine::UiRect>();
+            ASSERT_NE(button, nullptr);
+            fingers.Down(0, button->ScreenRect().Center());
+            game.World().Step();
+            fingers.Up(0);
+            game.World().Step();
+            ASSERT_FALSE(game.Find("MainMenuPanel").ActiveSelf()) << c.label << ": the menu closed";
+        }
         Engine::Transform& main = Engine::Camera::Main()->GetTransform();
         Engine::Transform& playView = game.Find("PlayView").GetTransform();
         const glm::vec3 before = main.Position();
         EXPECT_LT(glm::distance(before, playView.Position()), 1e-4f) << c.label << ": at the play view";
 
-        Engine::SimulatedTouch& fingers = game.World().GetWorld().GetSystem<Engine::Touch>().Simulated();
         fingers.Down(0, {300.0f, 900.0f});
         game.World().Step();
         for (int frame = 1; frame <= 20; ++frame) {

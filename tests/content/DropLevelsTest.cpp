@@ -1,5 +1,5 @@
-// The shipped drop levels played through their real scenes: freeing the leg on the green pad's
-// side first rolls the ball onto the green pad and wins; freeing the other leg first loses.
+// The shipped drop levels played through their real scenes: bolts freed in one order roll or drop
+// the ball onto the green pad and win; the careless orders drop it on a red pad or the ground.
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,30 @@ std::string ReadContent(const std::string& relative) {
     return text.str();
 }
 
-TEST(DropLevels, TheGreenSideLegWinsAndTheOtherLoses) {
+TEST(DropLevels, TheRightBoltsInTheRightOrderWinAndCarelessOnesLose) {
     struct Case {
         const char* label;
         const char* scene;
-        const char* freed;  // the connector unscrewed first
+        std::vector<const char*> freed;  // connectors unscrewed in this order, each once the last settled
         ScenarioEventType result;
     } cases[] = {
-        {"level 4, right leg", "drop-levels/level-4.json", "TopRight", ScenarioEventType::Success},
-        {"level 4, left leg", "drop-levels/level-4.json", "TopLeft", ScenarioEventType::Failed},
-        {"level 5, left leg", "drop-levels/level-5.json", "TopLeft", ScenarioEventType::Success},
-        {"level 5, right leg", "drop-levels/level-5.json", "TopRight", ScenarioEventType::Failed},
-        {"level 6, right leg", "drop-levels/level-6.json", "TopRight", ScenarioEventType::Success},
-        {"level 6, left leg", "drop-levels/level-6.json", "TopLeft", ScenarioEventType::Failed},
+        {"level 4, gate", "scenes/level-4.json", {"GateBolt"}, ScenarioEventType::Success},
+        {"level 4, trapdoor", "scenes/level-4.json", {"TrapdoorBolt"}, ScenarioEventType::Failed},
+        {"level 5, trapdoor", "scenes/level-5.json", {"TrapdoorBolt"}, ScenarioEventType::Success},
+        {"level 5, gate", "scenes/level-5.json", {"GateBolt"}, ScenarioEventType::Failed},
+        {"level 6, upper gate then lower trapdoor",
+         "scenes/level-6.json",
+         {"UpperGateBolt", "LowerTrapdoorBolt"},
+         ScenarioEventType::Success},
+        {"level 6, upper trapdoor", "scenes/level-6.json", {"UpperTrapdoorBolt"}, ScenarioEventType::Failed},
+        {"level 6, upper gate then lower gate",
+         "scenes/level-6.json",
+         {"UpperGateBolt", "LowerGateBolt"},
+         ScenarioEventType::Failed},
+        {"level 6, lower gate then upper gate",
+         "scenes/level-6.json",
+         {"LowerGateBolt", "UpperGateBolt"},
+         ScenarioEventType::Failed},
     };
     // The bolt is freed at a few moments after the load: the ball has settled by then in any case.
     for (const float wait : {1.0f, 1.7f, 2.9f})
@@ -53,11 +64,13 @@ TEST(DropLevels, TheGreenSideLegWinsAndTheOtherLoses) {
                                                               ScenarioEventType::Failed};
             game.World().StepSeconds(wait);
             ASSERT_TRUE(results.events.empty()) << c.label << ": decided before any bolt was touched";
-            auto* connector = game.Find(c.freed).GetComponent<Game::Structures::Connector>();
-            ASSERT_NE(connector, nullptr) << c.label;
-            connector->Unscrew(1.0f, 1.0f);
-            for (int frame = 0; frame < 60 * 8 && results.events.empty(); ++frame)
-                game.World().Step();
+            for (const char* name : c.freed) {
+                auto* connector = game.Find(name).GetComponent<Game::Structures::Connector>();
+                ASSERT_NE(connector, nullptr) << c.label << ": " << name;
+                connector->Unscrew(1.0f, 1.0f);
+                for (int frame = 0; frame < 60 * 5 && results.events.empty(); ++frame)
+                    game.World().Step();
+            }
             EXPECT_EQ(results.events, std::vector<ScenarioEventType>{c.result})
                 << c.label << " after " << wait << " s";
         }

@@ -23,6 +23,7 @@
 #include "game/structures/Structure.h"
 #include "game/structures/StructurePart.h"
 #include "game/testing/GameTestWorld.h"
+#include "ui/MainCanvas.h"
 
 namespace Game::Levels::Testing {
 namespace {
@@ -74,6 +75,8 @@ class LoadedLevel {
 public:
     explicit LoadedLevel(const Level& level, Engine::WeldMode welds = Engine::WeldMode::Clusters) {
         world.GetWorld().GetSystem<Engine::PhysicsWorld>().SetWelds(welds);
+        // As `--scene` starts a level: in play, the menu closed, so fingers reach the level.
+        Game::UI::MainCanvas::SetOpenInPlay(true);
         world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(level.scene);
         loadFrame = Engine::Time::FrameCount();
         world.GetWorld().StartLevelClock();

@@ -9,6 +9,7 @@
 #include "core/ServiceLocator.h"
 #include "core/saves/CurrencySaveManager.h"
 #include "core/saves/PerksSaveManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "ui/CanvasFixture.h"
@@ -152,6 +153,61 @@ TEST_F(MenuTest, TabsSwapMapAndShopAndTheShopCloseButtonShowsOnlyFromTheShopButt
     Tap(*Object("MenuArea/MainMenuPanel/ShopPanel/CloseButton").GetComponent<Engine::Button>());
     EXPECT_FALSE(Shown(shop)) << "its close button closes it";
     EXPECT_EQ(ReportErrors(), 0u);
+}
+
+// The shop shown by the stand-alone shop button lies over the menu as a sheet: what lies under it
+// cannot be pressed, and its close button goes back to the map even when the shop tab had put the
+// map away, so the menu is never left empty.
+TEST_F(MenuTest, TheStandAloneShopCoversTheMapAndClosesBackToIt) {
+    enum class Step { ShopTab, ShopButton, Close, PlayBeneath };
+    struct Case {
+        const char* label;
+        std::vector<Step> steps;
+        bool shopShown;
+        bool mapShown;
+        bool mapTabSelected;
+    } cases[] = {
+        {"shop button over the map, close", {Step::ShopButton, Step::Close}, false, true, true},
+        {"shop tab, shop button, close", {Step::ShopTab, Step::ShopButton, Step::Close}, false, true, true},
+        {"shop button, a tap where the play button lies beneath",
+         {Step::ShopButton, Step::PlayBeneath},
+         true,
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        Load();
+        auto& shop = Get<ShopPanel>();
+        auto& map = Get<MapPanel>();
+        const glm::vec2 play =
+            map.PlayLevelButton()->Owner().GetComponent<Engine::UiRect>()->ScreenRect().Center();
+        recorder->states.clear();
+        for (const Step step : c.steps) {
+            switch (step) {
+                case Step::ShopTab:
+                    Tap(*Get<Game::UI::ShopMenuButton>().Button());
+                    break;
+                case Step::ShopButton:
+                    Tap(*Object("MenuArea/MainMenuPanel/CurrencyPanel/AddCoins")
+                             .GetComponent<Engine::Button>());
+                    break;
+                case Step::Close:
+                    Tap(*Object("MenuArea/MainMenuPanel/ShopPanel/CloseButton")
+                             .GetComponent<Engine::Button>());
+                    break;
+                case Step::PlayBeneath:
+                    Tap(play);
+                    break;
+            }
+        }
+        EXPECT_EQ(Shown(shop), c.shopShown) << c.label << ": shop";
+        EXPECT_EQ(Shown(map), c.mapShown) << c.label << ": map";
+        EXPECT_EQ(Get<Game::UI::MapMenuButton>().IsSelected(), c.mapTabSelected) << c.label << ": map tab";
+        EXPECT_NE(Get<Game::UI::ShopMenuButton>().IsSelected(), c.mapTabSelected) << c.label << ": shop tab";
+        EXPECT_TRUE(Shown(Get<Game::UI::MainMenuPanel>())) << c.label << ": still in the menu";
+        EXPECT_TRUE(recorder->states.empty()) << c.label << ": no play started";
+        EXPECT_EQ(ReportErrors(), 0u) << c.label;
+    }
 }
 
 // An offer takes its price only from a wallet that holds it, then adds its bombs; the coin

@@ -12,7 +12,10 @@
 #include "engine/ui/UiFixture.h"
 #include "ui/BlockClick.h"
 #include "ui/NestedScrollRect.h"
+#include "ui/RestartButton.h"
 #include "ui/SafeArea.h"
+#include "ui/SettingsButton.h"
+#include "ui/ShopButton.h"
 
 namespace Game::UI {
 namespace {
@@ -425,6 +428,35 @@ TEST_F(NestedScroll, EveryHandlerOnEveryAncestorReceivesARoutedDragNearestFirst)
     ExpectNear(InnerMoved(), {0, 100}, "inner content");
     ExpectNear(middleContent.AnchoredPosition(), {300, 300}, "middle content");
     ExpectNear(OuterMoved(), {0, 0}, "outer content");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stand-alone buttons
+
+// Each one finds the Button on its own object when it starts; without one it says which kind of
+// button it is and where, and a later click on a button elsewhere does nothing through it.
+TEST_F(ScreenHelpers, StandAloneButtonsWithoutAButtonNameTheirKindAndObject) {
+    struct Case {
+        const char* kind;
+        void (*add)(Engine::SceneObject&);
+    } cases[] = {
+        {"RestartButton", [](Engine::SceneObject& object) { object.AddComponent<RestartButton>(); }},
+        {"SettingsButton", [](Engine::SceneObject& object) { object.AddComponent<SettingsButton>(); }},
+        {"ShopButton", [](Engine::SceneObject& object) { object.AddComponent<ShopButton>(); }},
+    };
+    for (const Case& c : cases) {
+        Engine::SceneObject& object =
+            world.CreateObject(std::string("Lonely") + c.kind, &canvasObject->GetTransform());
+        object.AddComponent<Engine::UiRect>();
+        c.add(object);
+        world.Logs().Clear();
+        world.Step();
+        EXPECT_EQ(world.Logs().Count(Engine::LogLevel::Error, std::string(c.kind) + " '" + object.Path() +
+                                                                  "' has no Button on its object"),
+                  1u)
+            << c.kind;
+        world.GetWorld().DestroyImmediate(object);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "ui/DebugPanel.h"
 #include "ui/DebugPanelBase.h"
 #include "ui/MainCanvas.h"
+#include "ui/MainMenuPanel.h"
+#include "ui/MapMenuButton.h"
 #include "ui/PanelManager.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ShopMenuButton.h"
@@ -151,6 +153,38 @@ TEST_F(SettingsTest, CoinDisplaysRedrawOnEveryAnnouncedMoneyChange) {
     }
     Get<Game::UI::DebugPanelBase>().AddMoney(1000);
     EXPECT_EQ(Text(menuCoins), "1100") << "developer adjustment";
+}
+
+// A coin display shown again shows the balance as it stands, whatever changed while it was hidden:
+// the menu's count stops listening while hidden, and a silent change is heard by nobody.
+TEST_F(SettingsTest, CoinDisplaysShowTheBalanceWhenShownAgain) {
+    Load(LevelSetup().Coins(40));
+    auto& menu = Get<Game::UI::MainMenuPanel>();
+    Tap(*Get<Game::UI::ShopMenuButton>().Button());  // starts the shop's coins panel
+    Tap(*Get<Game::UI::MapMenuButton>().Button());
+    auto& wallet =
+        ServiceLocator::GetService<CoreTemplate::Scripts::CurrencySaveManager>().CurrencySaveData();
+    const Engine::SceneObject& menuCoins = Object("MenuArea/MainMenuPanel/CurrencyPanel/Coins");
+    const Engine::SceneObject& shopCoins = Object("MenuArea/MainMenuPanel/ShopPanel/Balance/Coins");
+    struct Case {
+        const char* label;
+        std::int32_t delta;
+        bool silent;
+        const char* shown;
+    } cases[] = {{"announced while hidden", 100, false, "140"}, {"silent while hidden", 25, true, "165"}};
+    for (const Case& c : cases) {
+        menu.Close();
+        World().Step();
+        ASSERT_FALSE(Shown(menu)) << c.label;
+        wallet.AdjustMoney(c.delta, c.silent);
+        World().Step();
+        menu.Open();
+        World().Step();
+        EXPECT_EQ(Text(menuCoins), c.shown) << c.label << ": the menu's count";
+        Tap(*Get<Game::UI::ShopMenuButton>().Button());
+        EXPECT_EQ(Text(shopCoins), c.shown) << c.label << ": the shop's count";
+        Tap(*Get<Game::UI::MapMenuButton>().Button());
+    }
 }
 
 // The frame-rate label reads real frame time, so a paused game still shows its true rate.

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/BulletMath.h"
@@ -23,6 +25,11 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const glm::vec3& scal
     // a margin rounds the box's corners off and misses what lies just inside them.
     shape->setMargin(0.0f);
     return shape;
+}
+
+void BoxCollider::Describe(FieldList<BoxCollider>& fields) {
+    Collider::Describe(fields);
+    fields.Field("center", &BoxCollider::_center).Field("size", &BoxCollider::_size);
 }
 
 }  // namespace Engine

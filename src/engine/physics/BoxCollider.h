@@ -14,10 +14,7 @@ public:
     glm::vec3 Size() const { return _size; }
     void SetSize(const glm::vec3& size);
 
-    static void Describe(FieldList<BoxCollider>& fields) {
-        Collider::Describe(fields);
-        fields.Field("center", &BoxCollider::_center).Field("size", &BoxCollider::_size);
-    }
+    static void Describe(FieldList<BoxCollider>& fields);
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;

@@ -1,5 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <algorithm>
 
 #include <btBulletCollisionCommon.h>
@@ -38,6 +40,14 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const glm::vec3& 
     if (axis == 2)
         return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
     return std::make_unique<btCapsuleShape>(radius, cylinder);
+}
+
+void CapsuleCollider::Describe(FieldList<CapsuleCollider>& fields) {
+    Collider::Describe(fields);
+    fields.Field("center", &CapsuleCollider::_center)
+        .Field("radius", &CapsuleCollider::_radius)
+        .Field("height", &CapsuleCollider::_height)
+        .Field("direction", &CapsuleCollider::_direction);
 }
 
 }  // namespace Engine

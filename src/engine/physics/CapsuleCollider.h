@@ -22,13 +22,7 @@ public:
     std::int32_t Direction() const { return _direction; }
     void SetDirection(std::int32_t direction);
 
-    static void Describe(FieldList<CapsuleCollider>& fields) {
-        Collider::Describe(fields);
-        fields.Field("center", &CapsuleCollider::_center)
-            .Field("radius", &CapsuleCollider::_radius)
-            .Field("height", &CapsuleCollider::_height)
-            .Field("direction", &CapsuleCollider::_direction);
-    }
+    static void Describe(FieldList<CapsuleCollider>& fields);
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;

@@ -27,11 +27,11 @@ RigidBody* Collider::AttachedRigidBody() const {
 }
 
 void Collider::OnEnable() {
-    World::Current().GetSystem<PhysicsWorld>().Register(*this);
+    GetWorld().GetSystem<PhysicsWorld>().Register(*this);
 }
 
 void Collider::OnDisable() {
-    if (_world)
+    if (_world && !_world->DeferredWhileStepping("Removing", *this))
         _world->Unregister(*this);
 }
 

@@ -7,12 +7,14 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 
 class btCollisionShape;
 class btCollisionObject;
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 class PhysicsWorld;
 class RigidBody;

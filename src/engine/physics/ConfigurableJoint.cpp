@@ -1,5 +1,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <btBulletDynamicsCommon.h>
 
 namespace Engine {
@@ -72,6 +74,22 @@ void ConfigurableJoint::SetAngularYLimit(float degrees) {
 void ConfigurableJoint::SetAngularZLimit(float degrees) {
     _angularZLimit = degrees;
     SettingsChanged(false);
+}
+
+void ConfigurableJoint::Describe(FieldList<ConfigurableJoint>& fields) {
+    Joint::Describe(fields);
+    fields.Field("xMotion", &ConfigurableJoint::_xMotion)
+        .Field("yMotion", &ConfigurableJoint::_yMotion)
+        .Field("zMotion", &ConfigurableJoint::_zMotion)
+        .Field("angularXMotion", &ConfigurableJoint::_angularXMotion)
+        .Field("angularYMotion", &ConfigurableJoint::_angularYMotion)
+        .Field("angularZMotion", &ConfigurableJoint::_angularZMotion)
+        .Field("anchor", &ConfigurableJoint::_anchor)
+        .Field("linearLimit", &ConfigurableJoint::_linearLimit)
+        .Field("lowAngularXLimit", &ConfigurableJoint::_lowAngularXLimit)
+        .Field("highAngularXLimit", &ConfigurableJoint::_highAngularXLimit)
+        .Field("angularYLimit", &ConfigurableJoint::_angularYLimit)
+        .Field("angularZLimit", &ConfigurableJoint::_angularZLimit);
 }
 
 }  // namespace Engine

@@ -62,21 +62,7 @@ public:
     /// Whether all six axes are locked.
     bool LocksEveryAxis() const;
 
-    static void Describe(FieldList<ConfigurableJoint>& fields) {
-        Joint::Describe(fields);
-        fields.Field("xMotion", &ConfigurableJoint::_xMotion)
-            .Field("yMotion", &ConfigurableJoint::_yMotion)
-            .Field("zMotion", &ConfigurableJoint::_zMotion)
-            .Field("angularXMotion", &ConfigurableJoint::_angularXMotion)
-            .Field("angularYMotion", &ConfigurableJoint::_angularYMotion)
-            .Field("angularZMotion", &ConfigurableJoint::_angularZMotion)
-            .Field("anchor", &ConfigurableJoint::_anchor)
-            .Field("linearLimit", &ConfigurableJoint::_linearLimit)
-            .Field("lowAngularXLimit", &ConfigurableJoint::_lowAngularXLimit)
-            .Field("highAngularXLimit", &ConfigurableJoint::_highAngularXLimit)
-            .Field("angularYLimit", &ConfigurableJoint::_angularYLimit)
-            .Field("angularZLimit", &ConfigurableJoint::_angularZLimit);
-    }
+    static void Describe(FieldList<ConfigurableJoint>& fields);
 
 private:
     friend class PhysicsWorld;

@@ -1,5 +1,7 @@
 #include "engine/physics/ConvexMeshCollider.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletCollisionCommon.h>
 
@@ -22,6 +24,11 @@ std::unique_ptr<btCollisionShape> ConvexMeshCollider::CreateShape(const glm::vec
     // A hull's margin lies outside its points; keep the surface where the points say.
     hull->setMargin(0.005f);
     return hull;
+}
+
+void ConvexMeshCollider::Describe(FieldList<ConvexMeshCollider>& fields) {
+    Collider::Describe(fields);
+    fields.Field("points", &ConvexMeshCollider::_points);
 }
 
 }  // namespace Engine

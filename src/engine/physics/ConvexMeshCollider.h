@@ -13,10 +13,7 @@ public:
     const std::vector<glm::vec3>& Points() const { return _points; }
     void SetPoints(std::vector<glm::vec3> points);
 
-    static void Describe(FieldList<ConvexMeshCollider>& fields) {
-        Collider::Describe(fields);
-        fields.Field("points", &ConvexMeshCollider::_points);
-    }
+    static void Describe(FieldList<ConvexMeshCollider>& fields);
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;

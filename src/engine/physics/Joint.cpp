@@ -20,11 +20,11 @@ void Joint::SetConnectedBody(RigidBody* body) {
 void Joint::OnEnable() {
     if (_connectedBody.Get())
         _connectedNamed = true;
-    World::Current().GetSystem<PhysicsWorld>().Register(*this);
+    GetWorld().GetSystem<PhysicsWorld>().Register(*this);
 }
 
 void Joint::OnDisable() {
-    if (_world)
+    if (_world && !_world->DeferredWhileStepping("Removing", *this))
         _world->Unregister(*this);
 }
 

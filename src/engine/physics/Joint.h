@@ -7,10 +7,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/physics/RigidBody.h"
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 class PhysicsWorld;
 class ConfigurableJoint;

@@ -11,18 +11,22 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
+#include "engine/physics/PhysicsInternals.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace Engine {
+
+using namespace PhysicsInternals;
+
 namespace {
 
-constexpr float MinimumMass = 1e-7f;
 // Smallest principal moment a cluster is given (kg·m²), so a degenerate shape cannot divide by 0.
 constexpr float MinimumInertia = 1e-6f;
 // The principal axes are found by Jacobi rotations until the off-diagonal terms are this small
@@ -36,15 +40,6 @@ float BodyMass(const RigidBody& body) {
 
 btMatrix3x3 Diagonal(const btVector3& v) {
     return btMatrix3x3(v.x(), 0, 0, 0, v.y(), 0, 0, 0, v.z());
-}
-
-// Bullet damps by (1 - d)^dt per substep; see PhysicsWorld.cpp.
-float DampingFor(float drag) {
-    if (!(drag > 0.0f))
-        return 0.0f;
-    const float dt = PhysicsWorld::SubstepSeconds;
-    const float factor = 1.0f / (1.0f + drag * dt);
-    return std::clamp(1.0f - std::pow(factor, 1.0f / dt), 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -102,6 +97,12 @@ std::size_t PhysicsWorld::AwakeNativeBodyCount() const {
 void PhysicsWorld::SetWelds(WeldMode mode) {
     if (_weldMode == mode)
         return;
+    if (_stepping) {
+        Log::Error(
+            "Switching the weld mode while the physics world is in its step is refused. Make such "
+            "changes after the step (in FixedUpdate or Update).");
+        return;
+    }
     _weldMode = mode;
     for (Joint* joint : _joints) {
         if (auto* configurable = joint->_configurable; configurable && configurable->_rigidWeld)

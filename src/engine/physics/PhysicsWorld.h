@@ -8,8 +8,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics.h"
 
 class btDefaultCollisionConfiguration;
@@ -53,7 +55,9 @@ struct PhysicsCluster;
 /// Components register themselves when enabled and leave when disabled; the Bullet objects are
 /// built lazily before the next step or query, so settings made right after AddComponent count.
 /// Removal order is always joints, then bodies, then shapes, and the removed body's neighbours
-/// are woken.
+/// are woken. While the world steps (in `OnSubstep`) nothing is added to it or taken out of it:
+/// a component enabled or disabled then is an error that is logged, and it joins or leaves the
+/// world right after the step; other pending work waits for the next step or query.
 class PhysicsWorld : public WorldSystem {
 public:
     /// Simulated time of one substep (s).
@@ -86,7 +90,7 @@ public:
     /// Joints currently tying bodies in the simulation.
     std::size_t JointCount() const;
     /// Collider pairs in contact after the last substep.
-    std::size_t ContactPairCount() const { return _touching.size(); }
+    std::size_t ContactPairCount() const { return _contacts.TouchingCount(); }
     /// Substeps simulated since the world was made.
     std::int64_t SubstepCount() const { return _substeps; }
     /// Welded clusters in the simulation.
@@ -117,8 +121,14 @@ public:
     /// Builds what is pending and picks up transforms moved by code.
     void SyncTransforms();
 
-    /// The Bullet world, for benchmarks and diagnostics.
-    btDiscreteDynamicsWorld& Native() { return *_dynamics; }
+    /// Invoked inside the step before every substep, with its length (s): forces that must act
+    /// through the whole step go here, since Bullet clears applied forces after each step.
+    /// Impulses and velocities may be set; bodies, colliders and joints may not come or go.
+    Event<float> OnSubstep;
+    /// Whether the world is inside its step (the substep callbacks run).
+    bool IsStepping() const { return _stepping; }
+    /// Contact manifolds the collision pipeline keeps (for benchmarks and diagnostics).
+    std::size_t ManifoldCount() const;
 
 private:
     friend class RigidBody;
@@ -137,6 +147,11 @@ private:
     void SetBodySleeping(RigidBody& body, bool sleeping);
 
     // Called by the components.
+    /// While the world steps: logs that `request` for `component` has to wait, keeps the
+    /// component to join or leave after the step, and returns true. False (nothing done) otherwise.
+    bool DeferredWhileStepping(const char* request, Component& component);
+    /// Registers or unregisters what was enabled or disabled during the step, as it is now.
+    void ApplyDeferredMembership();
     void Register(RigidBody& body);
     void Unregister(RigidBody& body);
     void MarkDirty(RigidBody& body);
@@ -212,17 +227,6 @@ private:
     std::vector<Collider*> Overlap(btCollisionObject& probe, LayerMask mask,
                                    QueryTriggerInteraction triggers);
 
-    struct ContactKey {
-        std::uint64_t first = 0;  // collider instance ids, smaller first
-        std::uint64_t second = 0;
-        auto operator<=>(const ContactKey&) const = default;
-    };
-    struct Touch {
-        ContactKey key;
-        std::int64_t lastSeen = 0;  // substep
-    };
-    /// Substeps a pair may spend apart and still count as the same contact (a settling bounce).
-    static constexpr std::int64_t ContactGraceSubsteps = 20;
     struct ContactEvent {
         Ref<Collider> a;
         Ref<Collider> b;
@@ -262,12 +266,13 @@ private:
     std::vector<RigidBody*> _clusterDirty;
     std::vector<RigidBody*> _pendingImpulses;
 
-    std::vector<Touch> _touching;  // sorted by key
-    std::vector<Touch> _touchingScratch;
-    std::vector<ContactKey> _seen;
-    std::vector<std::pair<ContactKey, ContactEvent>> _candidates;
-    std::vector<ContactEvent> _contactEvents;
+    ContactTracker _contacts;
+    std::vector<ContactEvent> _candidateEvents;  // of the substep, one per sighting that may enter
+    std::vector<ContactEvent> _contactEvents;    // entered during the step, delivered after it
+    std::vector<ContactEvent> _deliveredEvents;
     std::vector<Ref<Joint>> _brokenJoints;
+    std::vector<Ref<Joint>> _deliveredBreaks;
+    std::vector<Ref<Component>> _deferredMembership;  // enabled or disabled during the step
 };
 
 }  // namespace Engine

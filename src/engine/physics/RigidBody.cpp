@@ -1,5 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/SceneObject.h"
@@ -130,11 +132,11 @@ bool RigidBody::IsInCluster() const {
 }
 
 void RigidBody::OnEnable() {
-    World::Current().GetSystem<PhysicsWorld>().Register(*this);
+    GetWorld().GetSystem<PhysicsWorld>().Register(*this);
 }
 
 void RigidBody::OnDisable() {
-    if (_world)
+    if (_world && !_world->DeferredWhileStepping("Removing", *this))
         _world->Unregister(*this);
 }
 
@@ -145,6 +147,15 @@ PhysicsWorld* RigidBody::BuiltWorld() const {
 void RigidBody::PropertiesChanged() {
     if (_world)
         _world->MarkDirty(*this);
+}
+
+void RigidBody::Describe(FieldList<RigidBody>& fields) {
+    fields.Field("mass", &RigidBody::_mass)
+        .Field("inertiaTensor", &RigidBody::_inertiaTensor)
+        .Field("drag", &RigidBody::_drag)
+        .Field("angularDrag", &RigidBody::_angularDrag)
+        .Field("useGravity", &RigidBody::_useGravity)
+        .Field("isKinematic", &RigidBody::_isKinematic);
 }
 
 }  // namespace Engine

@@ -7,7 +7,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 
 class btRigidBody;
@@ -15,6 +14,9 @@ class btCompoundShape;
 class btCollisionShape;
 
 namespace Engine {
+
+template <typename Owner>
+class FieldList;
 
 class PhysicsWorld;
 
@@ -76,14 +78,7 @@ public:
     /// ConfigurableJoint::SetRigidWeld); its velocity, impulses and sleep are then the cluster's.
     bool IsInCluster() const;
 
-    static void Describe(FieldList<RigidBody>& fields) {
-        fields.Field("mass", &RigidBody::_mass)
-            .Field("inertiaTensor", &RigidBody::_inertiaTensor)
-            .Field("drag", &RigidBody::_drag)
-            .Field("angularDrag", &RigidBody::_angularDrag)
-            .Field("useGravity", &RigidBody::_useGravity)
-            .Field("isKinematic", &RigidBody::_isKinematic);
-    }
+    static void Describe(FieldList<RigidBody>& fields);
 
 protected:
     void OnEnable() override;

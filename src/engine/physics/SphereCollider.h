@@ -14,10 +14,7 @@ public:
     float Radius() const { return _radius; }
     void SetRadius(float radius);
 
-    static void Describe(FieldList<SphereCollider>& fields) {
-        Collider::Describe(fields);
-        fields.Field("center", &SphereCollider::_center).Field("radius", &SphereCollider::_radius);
-    }
+    static void Describe(FieldList<SphereCollider>& fields);
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;

@@ -27,15 +27,7 @@ public:
     float MaxDistance() const { return _maxDistance; }
     void SetMaxDistance(float distance) { _maxDistance = distance; }
 
-    static void Describe(FieldList<SpringJoint>& fields) {
-        Joint::Describe(fields);
-        fields.Field("spring", &SpringJoint::_spring)
-            .Field("damper", &SpringJoint::_damper)
-            .Field("anchor", &SpringJoint::_anchor)
-            .Field("connectedAnchor", &SpringJoint::_connectedAnchor)
-            .Field("minDistance", &SpringJoint::_minDistance)
-            .Field("maxDistance", &SpringJoint::_maxDistance);
-    }
+    static void Describe(FieldList<SpringJoint>& fields);
 
 private:
     friend class PhysicsWorld;

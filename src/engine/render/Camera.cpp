@@ -13,10 +13,12 @@
 namespace Engine {
 
 Camera* Camera::Main() {
-    if (!World::HasCurrent())
-        return nullptr;
+    return World::HasCurrent() ? Main(World::Current()) : nullptr;
+}
+
+Camera* Camera::Main(World& world) {
     Camera* found = nullptr;
-    World::Current().VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
+    world.VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
         if (!object.CompareTag(MainCameraTag))
             return true;
         for (Camera* camera : object.GetComponents<Camera>()) {

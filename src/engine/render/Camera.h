@@ -19,7 +19,10 @@ public:
     /// The tag that marks the camera Main() returns.
     static constexpr const char* MainCameraTag = "MainCamera";
 
-    /// The first enabled camera, in query order, on an active object tagged "MainCamera"; nullptr if none.
+    /// The first enabled camera, in query order, on an active object tagged "MainCamera" in `world`;
+    /// nullptr if none.
+    static Camera* Main(World& world);
+    /// Main(World&) of the current world; nullptr without one. For callers that belong to no world.
     static Camera* Main();
     /// A ray from `camera` (nullptr: the main camera) through `screenPoint` (pixels); without any
     /// camera, a ray from the origin along +z. Fits the touch system's screen-ray hook.

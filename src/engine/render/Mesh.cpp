@@ -1,8 +1,11 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
+
+#include "engine/core/Errors.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -152,6 +155,10 @@ bool ParseMeshKind(std::string_view name, MeshKind& kind) {
 
 Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
     : _vertices(std::move(vertices)), _indices(std::move(indices)) {
+    UpdateBounds();
+}
+
+void Mesh::UpdateBounds() {
     if (_vertices.empty())
         return;
     _boundsMin = _boundsMax = _vertices.front().position;
@@ -159,6 +166,49 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
         _boundsMin = glm::min(_boundsMin, vertex.position);
         _boundsMax = glm::max(_boundsMax, vertex.position);
     }
+}
+
+void Mesh::SetPositions(std::span<const glm::vec3> positions) {
+    ENGINE_ASSERT(positions.size() == _vertices.size(),
+                  "Mesh::SetPositions needs one position per vertex (the vertex count never changes)");
+    const std::size_t count = std::min(positions.size(), _vertices.size());
+    for (std::size_t i = 0; i < count; ++i)
+        _vertices[i].position = positions[i];
+    UpdateBounds();
+    ++_revision;
+}
+
+void Mesh::RecalculateNormals() {
+    // The sums are gathered apart from the vertices (in storage kept from the first call on, so
+    // later calls allocate nothing): writing them into the vertices while reading positions from
+    // the same cache lines stalls the loads behind the stores. Each sum starts from a trace of the
+    // old normal, far too small to tilt a real face's contribution (a face a micrometre across
+    // weighs 1e-12) but enough to keep the old direction where no face adds one.
+    constexpr float OldNormalTrace = 1e-18f;
+    const std::size_t vertexCount = _vertices.size();
+    _normalSums.resize(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i)
+        _normalSums[i] = glm::vec4(_vertices[i].normal * OldNormalTrace, 0.0f);
+    for (std::size_t t = 0; t + 2 < _indices.size(); t += 3) {
+        const std::uint32_t a = _indices[t], b = _indices[t + 1], c = _indices[t + 2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+            continue;
+        // Front faces wind counter-clockwise seen from outside in a left-handed frame, so the
+        // outward normal is the reversed cross product; its length is twice the face's area.
+        const glm::vec3 pa = _vertices[a].position;
+        const glm::vec4 face(glm::cross(_vertices[c].position - pa, _vertices[b].position - pa), 0.0f);
+        _normalSums[a] += face;
+        _normalSums[b] += face;
+        _normalSums[c] += face;
+    }
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        // Divided by its largest component before measuring, so neither a bare trace underflows
+        // nor a huge face overflows the squared length.
+        const glm::vec3 sum(_normalSums[i]);
+        const float largest = std::max({std::abs(sum.x), std::abs(sum.y), std::abs(sum.z)});
+        _vertices[i].normal = largest > 0.0f ? glm::normalize(sum / largest) : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+    ++_revision;
 }
 
 Mesh Mesh::Generate(MeshKind kind) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,11 @@ struct MeshVertex {
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
 };
 
-/// An immutable triangle mesh (counter-clockwise front faces seen from outside in a left-handed,
-/// y-up frame). Meshes are shared between renderers through std::shared_ptr.
+/// A triangle mesh (counter-clockwise front faces seen from outside in a left-handed, y-up frame).
+/// Meshes are shared between renderers through std::shared_ptr<const Mesh> and are then immutable;
+/// a renderer that wants to move vertices takes its own copy (MeshRenderer::OwnMesh) and rewrites
+/// the positions in place with SetPositions, which keeps the vertex count, allocates nothing and
+/// bumps Revision() so the renderer re-sends the vertices to the GPU into the same buffer.
 class Mesh {
 public:
     Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
@@ -42,11 +46,26 @@ public:
     glm::vec3 BoundsMin() const { return _boundsMin; }
     glm::vec3 BoundsMax() const { return _boundsMax; }
 
+    /// Overwrites every vertex position (mesh space) and refreshes the bounds. `positions` must
+    /// hold exactly one entry per vertex. Normals are left as they were: see RecalculateNormals.
+    void SetPositions(std::span<const glm::vec3> positions);
+    /// Recomputes every vertex normal as the area-weighted mean of the faces that use the vertex
+    /// (the first call sets aside working space for the sums; later ones allocate nothing).
+    /// Vertices split along hard edges keep their faces apart, so the edges stay sharp. A vertex
+    /// used by no face, or only by degenerate ones, keeps its normal.
+    void RecalculateNormals();
+    /// Counts the edits made through SetPositions and RecalculateNormals (0 for a mesh as built).
+    std::uint64_t Revision() const { return _revision; }
+
 private:
+    void UpdateBounds();
+
     std::vector<MeshVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     glm::vec3 _boundsMin{0.0f};
     glm::vec3 _boundsMax{0.0f};
+    std::uint64_t _revision = 0;
+    std::vector<glm::vec4> _normalSums;  // RecalculateNormals' working space, kept between calls
 };
 
 }  // namespace Engine

@@ -29,6 +29,20 @@ Json FieldCodec<MeshKind>::Write(MeshKind value, FieldContext&) {
 void MeshRenderer::SetKind(MeshKind kind) {
     _mesh = kind;
     _meshData.reset();
+    _ownMesh.reset();
+}
+
+void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
+    _ownMesh.reset();
+    _meshData = std::move(mesh);
+}
+
+Mesh& MeshRenderer::OwnMesh() {
+    if (!_ownMesh) {
+        _ownMesh = std::make_shared<Mesh>(*GetMesh());
+        _meshData = _ownMesh;
+    }
+    return *_ownMesh;
 }
 
 const std::shared_ptr<const Mesh>& MeshRenderer::GetMesh() const {

@@ -29,8 +29,17 @@ public:
     /// Which primitive is drawn.
     MeshKind Kind() const { return _mesh; }
     void SetKind(MeshKind kind);
-    /// The shared mesh of the current kind.
+    /// The mesh drawn: the shared primitive of the current kind, or this renderer's own copy once
+    /// OwnMesh made one.
     const std::shared_ptr<const Mesh>& GetMesh() const;
+    /// Draws `mesh` instead of the kind's primitive (shared: the renderer never edits it) until
+    /// SetKind is called; an empty pointer goes back to the primitive.
+    void SetMesh(std::shared_ptr<const Mesh> mesh);
+    /// This renderer's own copy of its mesh, made on first use, for vertices rewritten at run time
+    /// (other renderers of the same kind keep the shared one). SetKind drops the copy.
+    Mesh& OwnMesh();
+    /// Whether the renderer draws a copy of its own rather than the shared primitive.
+    bool HasOwnMesh() const { return _ownMesh != nullptr; }
 
     /// The material this renderer draws with; it may be shared with other renderers.
     const std::shared_ptr<Material>& SharedMaterial() const;
@@ -69,6 +78,7 @@ private:
     bool _castShadows = true;
     float _emission = 0.0f;
     mutable std::shared_ptr<const Mesh> _meshData;
+    std::shared_ptr<Mesh> _ownMesh;  // the same object as _meshData when set
     mutable std::shared_ptr<Material> _material;
     std::size_t _registryIndex = static_cast<std::size_t>(-1);
 };

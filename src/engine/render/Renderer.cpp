@@ -91,6 +91,8 @@ struct Renderer::Gl {
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
         std::shared_ptr<const Mesh> hold;  // keeps the address from being reused while cached
+        std::uint64_t revision = 0;        // the mesh's Revision() the vertex buffer holds
+        GLsizeiptr vertexBytes = 0;
     };
 
     bool gles = false;
@@ -239,20 +241,31 @@ struct Renderer::Gl {
         shadowSize = size;
     }
 
-    // Uploads a mesh the first time it is seen.
+    // Uploads a mesh the first time it is seen; a mesh whose vertices were rewritten since is sent
+    // again into the same buffer (its vertex count never changes).
     void Ensure(const std::shared_ptr<const Mesh>& shared) {
         const Mesh* mesh = shared.get();
-        if (meshes.count(mesh))
+        if (auto found = meshes.find(mesh); found != meshes.end()) {
+            GpuMesh& gpu = found->second;
+            if (gpu.revision != mesh->Revision()) {
+                glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+                glBufferSubData(GL_ARRAY_BUFFER, 0, gpu.vertexBytes, mesh->Vertices().data());
+                gpu.revision = mesh->Revision();
+            }
             return;
+        }
         GpuMesh gpu;
         gpu.hold = shared;
+        gpu.revision = mesh->Revision();
+        gpu.vertexBytes = static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex));
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vertices);
         glGenBuffers(1, &gpu.indices);
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
-                     mesh->Vertices().data(), GL_STATIC_DRAW);
+        // A mesh edited before its first draw is one that changes every frame.
+        glBufferData(GL_ARRAY_BUFFER, gpu.vertexBytes, mesh->Vertices().data(),
+                     mesh->Revision() > 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
         glEnableVertexAttribArray(1);
@@ -269,6 +282,22 @@ struct Renderer::Gl {
         glBindVertexArray(0);
         gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
         meshes.emplace(mesh, std::move(gpu));
+    }
+
+    // Frees the buffers of meshes that nobody but this cache holds any more (a renderer's own
+    // copy whose object is gone, a primitive no renderer draws), so levels that come and go do
+    // not pile up GPU memory.
+    void ReleaseUnused() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.hold.use_count() > 1) {
+                ++it;
+                continue;
+            }
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vertices);
+            glDeleteBuffers(1, &it->second.indices);
+            it = meshes.erase(it);
+        }
     }
 
     // Points the instance attributes of the bound VAO at instance `first` of the uploaded buffer.
@@ -587,6 +616,7 @@ void Renderer::ClearPass(int width, int height) {
 void Renderer::UploadPass() {
     Gl& gl = *_gl;
     const Frame& frame = *_frame;
+    gl.ReleaseUnused();
     for (const auto& mesh : frame.meshes)
         gl.Ensure(mesh);
     glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);

@@ -220,6 +220,9 @@ void Autoplayer::TrackLevel() {
     }
     if (state == GameStateEventType::WinGame || state == GameStateEventType::LoseGame) {
         _current.won = state == GameStateEventType::WinGame;
+        // A replay of a lost level starts with another move.
+        if (!_current.won)
+            ++_lossesByLevel[_current.level];
         _current.seconds = now - _levelStartTime;
         _current.residentKilobytes = Engine::RunReport::ResidentKilobytes();
         _results.push_back(_current);
@@ -425,7 +428,9 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
             continue;
         const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
-        const float rank = DropStrategy::Rank(*connector, screen.z);
+        const auto losses = _lossesByLevel.find(_current.level);
+        const float rank =
+            DropStrategy::Rank(*connector, screen.z, losses == _lossesByLevel.end() ? 0 : losses->second);
         if (screen.z <= 0.0f || rank >= nearest)
             continue;
         for (glm::vec2 offset : offsets) {

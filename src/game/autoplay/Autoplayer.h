@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ struct LevelResult {
 ///                UI, and the pick ray through that pixel hits it before anything else on the
 ///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
 ///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
-///                first (in a drop level, DropStrategy's rank: the nearest to the right target).
+///                first (in a drop level, DropStrategy's rank, which turns with each loss of the level).
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
@@ -178,6 +179,8 @@ private:
     std::int32_t _endScreenFrames = 0;
     // A tap went to the structure while aiming; the bomb counts once aiming has ended.
     bool _bombTapped = false;
+    // Levels lost so far, by build index: a drop level's replay tries another first move.
+    std::map<std::int32_t, std::int32_t> _lossesByLevel;
     // Alternates the orbit direction every few orbits so the view sweeps both ways.
     std::int32_t _orbitCount = 0;
 };

@@ -2,25 +2,37 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "game/scenarios/DroppedSubject.h"
 #include "game/structures/Connector.h"
+#include "game/structures/ConnectorBase.h"
 #include "game/structures/Structure.h"
 
 namespace Game::Autoplay {
 
 namespace {
 
+using Game::Scenarios::DroppedSubject;
+using Game::Structures::Connector;
+
+constexpr float Infinite = std::numeric_limits<float>::infinity();
+constexpr std::int32_t KindCount = 4;
+
 // Horizontal distance from `at` to the nearest right target (m); infinite without one.
 float DistanceToRightTarget(const glm::vec3& at) {
-    float nearest = std::numeric_limits<float>::infinity();
+    float nearest = Infinite;
     Engine::World::Current().VisitObjects(
         Engine::Include::ActiveOnly, [&](const Engine::SceneObject& object) {
-            if (object.CompareTag(Game::Scenarios::DroppedSubject::RightTargetTag)) {
+            if (object.CompareTag(DroppedSubject::RightTargetTag)) {
                 const glm::vec3 target = object.GetTransform().Position();
                 nearest = std::min(nearest, glm::length(glm::vec2(target.x - at.x, target.z - at.z)));
             }
@@ -29,20 +41,92 @@ float DistanceToRightTarget(const glm::vec3& at) {
     return nearest;
 }
 
+const DroppedSubject* Subject() {
+    const auto* subject = Engine::World::Current().FindFirst<DroppedSubject>();
+    return subject && subject->IsChecking() ? subject : nullptr;
+}
+
+// Half the subject's largest extent (m): its radius for a ball.
+float SubjectRadius(const DroppedSubject& subject) {
+    const glm::vec3 scale = glm::abs(subject.Owner().GetTransform().LossyScale());
+    return 0.5f * std::max({scale.x, scale.y, scale.z});
+}
+
+Engine::LayerMask PartMask() {
+    return Engine::LayerMask::FromNames({Game::Structures::ConnectorBase::PartLayer()});
+}
+
+// Whether the first thing straight below the subject, past the pieces of the structure, is a
+// right target.
+bool RightTargetBelow(const DroppedSubject& subject) {
+    const glm::vec3 centre = subject.Owner().GetTransform().Position();
+    const Engine::LayerMask mask{Engine::LayerMask::DefaultRaycast().bits & ~PartMask().bits};
+    Engine::RaycastHit hit;
+    // The ray starts inside the subject, which it therefore does not report.
+    if (!Engine::Physics::Raycast(centre, {0.0f, -1.0f, 0.0f}, hit, Engine::Physics::Infinity, mask,
+                                  Engine::QueryTriggerInteraction::Ignore) ||
+        !hit.object)
+        return false;
+    return hit.object->CompareTag(DroppedSubject::RightTargetTag);
+}
+
+// The pieces (bodies that are not stone) the connector holds.
+std::vector<const Engine::SceneObject*> Pieces(const Connector& connector) {
+    std::vector<const Engine::SceneObject*> pieces;
+    for (const Engine::Ref<Engine::RigidBody>& ref : connector.AttachedBodies()) {
+        if (const Engine::RigidBody* body = ref.Get(); body && !body->IsKinematic())
+            pieces.push_back(&body->Owner());
+    }
+    return pieces;
+}
+
+float RankOf(const Connector& connector, std::int32_t losses) {
+    const float distance = DistanceToRightTarget(connector.GetTransform().Position());
+    const auto kind = static_cast<std::int32_t>(DropStrategy::KindOf(connector));
+    const std::int32_t turned = (kind + std::max<std::int32_t>(losses, 0)) % KindCount;
+    return static_cast<float>(turned) * DropStrategy::KindStep +
+           std::min(distance, DropStrategy::KindStep - 1.0f);
+}
+
 }  // namespace
 
-float DropStrategy::Rank(const Game::Structures::Connector& connector, float cameraDepth) {
-    const float own = DistanceToRightTarget(connector.GetTransform().Position());
-    if (own == std::numeric_limits<float>::infinity())
+DropStrategy::Kind DropStrategy::KindOf(const Connector& connector) {
+    const DroppedSubject* subject = Subject();
+    if (!subject)
+        return Kind::Other;
+    const glm::vec3 centre = subject->Owner().GetTransform().Position();
+    const float radius = SubjectRadius(*subject);
+    const std::vector<Engine::Collider*> touching = Engine::Physics::OverlapSphere(
+        centre, radius + TouchMargin, PartMask(), Engine::QueryTriggerInteraction::Ignore);
+    Engine::RaycastHit below;
+    const bool onPiece = Engine::Physics::Raycast(centre, {0.0f, -1.0f, 0.0f}, below, radius + TouchMargin,
+                                                  PartMask(), Engine::QueryTriggerInteraction::Ignore);
+    Kind kind = Kind::Other;
+    for (const Engine::SceneObject* piece : Pieces(connector)) {
+        const bool touches =
+            std::any_of(touching.begin(), touching.end(),
+                        [&](const Engine::Collider* collider) { return &collider->Owner() == piece; });
+        if (!touches)
+            continue;
+        if (onPiece && below.object == piece)
+            return RightTargetBelow(*subject) ? Kind::Drop : Kind::Risky;
+        kind = Kind::Release;
+    }
+    return kind;
+}
+
+float DropStrategy::Rank(const Connector& connector, float cameraDepth, std::int32_t losses) {
+    if (DistanceToRightTarget(connector.GetTransform().Position()) == Infinite)
         return cameraDepth;
-    // Only the connected connector nearest to the target is taken; the others wait their turn,
-    // even when they are the only ones in reach (the camera turns until that one is).
+    const float own = RankOf(connector, losses);
+    // Only the connected connector that ranks best is taken; the others wait their turn, even when
+    // they are the only ones in reach (the camera turns until that one is).
     if (const Game::Structures::Structure* structure = Game::Structures::Structure::Existing()) {
-        for (const Engine::Ref<Game::Structures::Connector>& ref : structure->Connectors()) {
-            const Game::Structures::Connector* other = ref.Get();
+        for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+            const Connector* other = ref.Get();
             if (other && other != &connector && other->IsConnected() && other->Owner().ActiveInHierarchy() &&
-                DistanceToRightTarget(other->GetTransform().Position()) < own)
-                return std::numeric_limits<float>::infinity();
+                RankOf(*other, losses) < own)
+                return Infinite;
         }
     }
     return own;
@@ -52,8 +136,7 @@ bool DropStrategy::ShouldWatch(float sinceProgress) {
     const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
     if (!structure || structure->ConnectorsDestroyedCount == 0 || sinceProgress >= WatchSeconds)
         return false;
-    const auto* subject = Engine::World::Current().FindFirst<Game::Scenarios::DroppedSubject>();
-    return subject && subject->IsChecking();
+    return Subject() != nullptr;
 }
 
 }  // namespace Game::Autoplay

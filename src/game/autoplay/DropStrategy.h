@@ -1,25 +1,49 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Game::Structures {
 class Connector;
 }
 
 namespace Game::Autoplay {
 
-/// How the autoplayer plays a drop level, reading the scene as a player reads the screen: the
-/// green pad is where the subject should go, so of the connectors in reach it frees first the one
-/// nearest to that pad (a freed support lets the load fall or roll towards its own side), and once
-/// a connector has come apart it watches the subject fall before touching anything else. It knows
-/// nothing of a level's answer; in a level without a right target it changes nothing.
+/// How the autoplayer plays a drop level, reading the scene as a player reads the screen. It looks
+/// at the pieces the subject rests or leans on and at what lies straight below the subject, and
+/// frees, in this order of preference:
+///
+///   Drop      a piece under the subject when the first thing straight below it is a right target
+///             (the subject drops onto it);
+///   Release   a piece beside the subject, the one holding it back (it rolls on);
+///   Other     a piece the subject does not touch;
+///   Risky     a piece under the subject above anything else (a wrong target, the ground, stone).
+///
+/// Within a kind, the piece nearest to a right target goes first. Only the best connector of all is
+/// taken, even when others are in reach (the camera turns until that one is), and once one has come
+/// apart it watches the subject before touching anything else. After a loss the preference turns by
+/// one kind for every loss on that level, so a replay tries another first move. It knows nothing
+/// of a level's answer; in a level without a right target it changes nothing.
 class DropStrategy {
 public:
     /// Game seconds the autoplayer watches a falling subject after a connector comes apart.
     static constexpr float WatchSeconds = 5.0f;
+    /// How far beyond the subject's surface a piece still counts as touching it (m).
+    static constexpr float TouchMargin = 0.05f;
+    /// Rank distance between two kinds of piece: more than any distance to a target in a level (m).
+    static constexpr float KindStep = 1000.0f;
 
-    /// The order in which connectors in reach are tried, lower first: in a drop level the horizontal
-    /// distance from the connector to the nearest right target (m), or infinity (not now) when
-    /// another connected connector lies nearer to it; elsewhere `cameraDepth`.
-    static float Rank(const Game::Structures::Connector& connector, float cameraDepth);
+    /// The kinds of piece above, in their normal order of preference.
+    enum class Kind : std::int32_t { Drop = 0, Release = 1, Other = 2, Risky = 3 };
+
+    /// The kind of the piece `connector` holds, as the subject now lies.
+    static Kind KindOf(const Game::Structures::Connector& connector);
+
+    /// The order in which connectors in reach are tried, lower first: in a drop level the kind of
+    /// the piece (turned by `losses`, the losses so far on this level) times KindStep plus the
+    /// horizontal distance from the connector to the nearest right target (m), or infinity (not
+    /// now) when another connected connector ranks better; elsewhere `cameraDepth`.
+    static float Rank(const Game::Structures::Connector& connector, float cameraDepth,
+                      std::int32_t losses = 0);
 
     /// True in a drop level whose subject is undecided while some connector has come apart less
     /// than WatchSeconds ago (`sinceProgress`, game seconds).

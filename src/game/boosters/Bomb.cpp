@@ -18,7 +18,7 @@ void Bomb::Describe(Engine::FieldList<Bomb>& fields) {
 
 void Bomb::InitBomb(glm::vec3 targetPos) {
     glm::vec3 start(0.0f);
-    if (const Engine::Camera* camera = Engine::Camera::Main())
+    if (const Engine::Camera* camera = Engine::Camera::Main(GetWorld()))
         start = camera->GetTransform().Position();
     GetTransform().SetPosition(start - glm::vec3(0.0f, StartDropBelowCamera, 0.0f));
     ThrowBomb(targetPos);

@@ -23,12 +23,12 @@ void BoosterController::Describe(Engine::FieldList<BoosterController>& fields) {
 }
 
 void BoosterController::OnEnable() {
-    Engine::Touch::Get().OnFingerTap.Add(this, &BoosterController::OnFingerTap);
+    GetWorld().GetSystem<Engine::Touch>().OnFingerTap.Add(this, &BoosterController::OnFingerTap);
 }
 
 void BoosterController::OnDisable() {
     // While the world shuts down the touch system may be gone already.
-    if (Engine::Touch* touch = Engine::World::Current().FindSystem<Engine::Touch>())
+    if (Engine::Touch* touch = GetWorld().FindSystem<Engine::Touch>())
         touch->OnFingerTap.Remove(this, &BoosterController::OnFingerTap);
 }
 
@@ -58,11 +58,11 @@ void BoosterController::OnFingerTap(const Engine::Finger& finger) {
         return;
     // The touch system speaks before the UI: a tap on the booster button (which cancels) or on a
     // pop-up must not also throw a bomb through it.
-    if (const Engine::EventSystem* ui = Engine::World::Current().FindSystem<Engine::EventSystem>();
+    if (const Engine::EventSystem* ui = GetWorld().FindSystem<Engine::EventSystem>();
         ui && ui->IsOverElement(finger.ScreenPosition())) {
         return;
     }
-    if (!Engine::Camera::Main())
+    if (!Engine::Camera::Main(GetWorld()))
         return;
     const Engine::WorldRay ray = finger.GetRay(nullptr);
     Engine::RaycastHit hit;

@@ -5,6 +5,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/saves/CurrencySaveManager.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Analytics.h"
 #include "game/flow/GameSceneController.h"
@@ -56,8 +57,7 @@ std::string GameController::ProgressionName() {
 
 void GameController::OnSceneLoad() {
     // A scene search rather than the singleton lookup, which would make a manager when none is loaded.
-    auto* manager =
-        Engine::World::Current().FindFirst<Game::Scenarios::ScenarioManager>(Engine::Include::ActiveOnly);
+    auto* manager = GetWorld().FindFirst<Game::Scenarios::ScenarioManager>(Engine::Include::ActiveOnly);
     if (!manager) {
         throw Engine::InvalidOperationError(
             "GameController: the loaded level has no active ScenarioManager; every level scene needs one");

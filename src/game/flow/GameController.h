@@ -5,10 +5,14 @@
 
 #include "core/Singleton.h"
 #include "core/events/GameEvents.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/flow/ISceneLoadEvent.h"
 #include "game/interaction/ICameraStatMediator.h"
 #include "game/interaction/IPhysicInteractionMediator.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Flow {
 

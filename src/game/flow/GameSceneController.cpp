@@ -1,6 +1,7 @@
 #include "game/flow/GameSceneController.h"
 
 #include "core/ServiceLocator.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/storage/Preferences.h"
 #include "services/AdsService.h"
@@ -13,8 +14,7 @@ void GameSceneController::Describe(Engine::FieldList<GameSceneController>& field
 
 void GameSceneController::Start() {
     _sceneLoadEventsListeners.clear();
-    for (ISceneLoadEvent* listener :
-         Engine::World::Current().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
+    for (ISceneLoadEvent* listener : GetWorld().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
         _sceneLoadEventsListeners.emplace_back(listener);
     _nextLevelDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
     _levelToLoadDisplayed = _nextLevelDisplayed;

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/flow/ISceneLoadEvent.h"
 #include "game/flow/SceneController.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Flow {
 

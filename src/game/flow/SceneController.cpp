@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneOperation.h"
 #include "engine/storage/Preferences.h"

@@ -8,8 +8,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Slider.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Engine {
 class SceneOperation;

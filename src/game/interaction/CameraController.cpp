@@ -1,10 +1,12 @@
 #include "game/interaction/CameraController.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
 
@@ -12,25 +14,24 @@ namespace Game::Interaction {
 
 void CameraController::Start() {
     _cameraStatMediatorsList.clear();
-    for (ICameraStatMediator* mediator :
-         Engine::World::Current().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
+    for (ICameraStatMediator* mediator : GetWorld().FindAll<ICameraStatMediator>(Engine::Include::Inactive)) {
         _cameraStatMediatorsList.emplace_back(mediator);
     }
-    _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main());
+    _camera = Engine::Ref<Engine::Camera>(Engine::Camera::Main(GetWorld()));
     // The level's own setting is the starting zoom; it is clamped only by the first gesture.
     if (Engine::Camera* camera = _camera.Get())
         _zoom = camera->FieldOfView();
 }
 
 void CameraController::OnEnable() {
-    Engine::Touch& touch = Engine::Touch::Get();
+    Engine::Touch& touch = GetWorld().GetSystem<Engine::Touch>();
     touch.OnFingerUp.Add(this, &CameraController::OnFingerUp);
     touch.OnFingerUpdate.Add(this, &CameraController::OnFingerSet);
     touch.OnGesture.Add(this, &CameraController::OnGesture);
 }
 
 void CameraController::OnDisable() {
-    Engine::Touch* touch = Engine::World::Current().FindSystem<Engine::Touch>();
+    Engine::Touch* touch = GetWorld().FindSystem<Engine::Touch>();
     if (!touch)
         return;
     touch->OnFingerUp.Remove(this, &CameraController::OnFingerUp);
@@ -39,19 +40,30 @@ void CameraController::OnDisable() {
 }
 
 void CameraController::OnFingerSet(const Engine::Finger& finger) {
-    // Every held finger writes its movement; one that holds still asks for no turn.
+    // Every held finger writes its movement; one that holds still asks for no turn. A finger
+    // pressed on the UI belongs to the UI and turns nothing.
+    if (finger.OverUi())
+        return;
     glm::vec2 delta = finger.ScaledDelta();
     if (glm::dot(delta, delta) > DragDeltaLimit * DragDeltaLimit)
         delta = glm::normalize(delta) * DragDeltaLimit;
     _anglesDelta = delta;
 }
 
-void CameraController::OnFingerUp(const Engine::Finger& /*finger*/) {
+void CameraController::OnFingerUp(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _anglesDelta = glm::vec2(0.0f);
 }
 
 void CameraController::OnGesture(const std::vector<Engine::Finger>& fingers) {
-    _zoom = std::clamp(Engine::Touch::PinchRatio(fingers) * _zoom, ZoomMin, ZoomMax);
+    // Only the fingers on the view pinch it; the list is kept to spare an allocation per frame.
+    _viewFingers.clear();
+    std::copy_if(fingers.begin(), fingers.end(), std::back_inserter(_viewFingers),
+                 [](const Engine::Finger& finger) { return !finger.OverUi(); });
+    if (_viewFingers.empty())
+        return;
+    _zoom = std::clamp(Engine::Touch::PinchRatio(_viewFingers) * _zoom, ZoomMin, ZoomMax);
     if (Engine::Camera* camera = _camera.Get())
         camera->SetFieldOfView(_zoom);
 }
@@ -61,7 +73,10 @@ bool CameraController::IsBlocked() {
         if (ICameraStatMediator* live = mediator.Get(); live && live->ShouldBlockCameraControls())
             return true;
     }
-    return Engine::Touch::Get().Fingers().size() > 1;
+    // Fingers resting on the UI do not count: a swipe beside a held button still turns the view.
+    const std::vector<Engine::Finger>& fingers = GetWorld().GetSystem<Engine::Touch>().Fingers();
+    return std::count_if(fingers.begin(), fingers.end(),
+                         [](const Engine::Finger& finger) { return !finger.OverUi(); }) > 1;
 }
 
 void CameraController::Update() {
@@ -93,6 +108,10 @@ float CameraController::ClampAngle(float angle, float min, float max) {
     if (angle < min)
         return min;
     return angle;
+}
+
+void CameraController::Describe(Engine::FieldList<CameraController>& fields) {
+    fields.Field("yaw", &CameraController::yaw).Field("pitch", &CameraController::pitch);
 }
 
 }  // namespace Game::Interaction

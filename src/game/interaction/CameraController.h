@@ -7,10 +7,14 @@
 #include "core/Singleton.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/Finger.h"
 #include "engine/render/Camera.h"
 #include "game/interaction/ICameraStatMediator.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Interaction {
 
@@ -19,7 +23,8 @@ namespace Game::Interaction {
 /// a pinch zooms by changing the main camera's field of view within [ZoomMin, ZoomMax].
 ///
 /// The view does not turn in a frame in which a camera mediator objects or more than one finger is
-/// on the screen; the glide is then frozen, not decayed. The zoom is never vetoed.
+/// on the view; the glide is then frozen, not decayed. The zoom is never vetoed. Fingers that went
+/// down over the UI (Finger::OverUi) belong to the UI: they neither turn, pinch nor count.
 ///
 /// The rig is scene content: the yaw pivot, the pitch pivot below it and the viewpoint below that,
 /// all under this object, so that shaking this object shakes the whole view.
@@ -50,9 +55,7 @@ public:
     /// The field of view the pinch has reached, degrees.
     float Zoom() const { return _zoom; }
 
-    static void Describe(Engine::FieldList<CameraController>& fields) {
-        fields.Field("yaw", &CameraController::yaw).Field("pitch", &CameraController::pitch);
-    }
+    static void Describe(Engine::FieldList<CameraController>& fields);
 
 protected:
     /// Collects the camera mediators and reads the main camera's field of view as the zoom.
@@ -77,6 +80,8 @@ private:
     std::vector<Engine::Ref<ICameraStatMediator>> _cameraStatMediatorsList;
     Engine::Ref<Engine::Camera> _camera;
     float _zoom = 50.0f;
+    // The gesture's fingers that are on the view, refilled at every gesture.
+    std::vector<Engine::Finger> _viewFingers;
 };
 
 }  // namespace Game::Interaction

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/Finger.h"
 #include "game/interaction/ICameraStatMediator.h"
 #include "game/interaction/TouchController.h"

@@ -19,6 +19,9 @@ bool DraggerTouchController::ShouldBlockCameraControls() {
 }
 
 void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
+    // A finger pressed on the UI belongs to the UI for its whole life.
+    if (finger.OverUi())
+        return;
     _isTouchDown = true;
     beginTouchPosition = finger.StartScreenPosition();
     const Engine::Camera* camera = Engine::Camera::Main();
@@ -38,6 +41,8 @@ void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
 }
 
 void DraggerTouchController::OnFingerSet(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     if (_isTouchDown)
         touchPosition = finger.ScreenPosition();
     Dragger* handle = dragger.Get();
@@ -52,7 +57,9 @@ void DraggerTouchController::OnFingerSet(const Engine::Finger& finger) {
     handle->SetPosition(camera->Owner().GetTransform().Position() + direction * _dragDistance);
 }
 
-void DraggerTouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
+void DraggerTouchController::OnFingerUp(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _isTouchDown = false;
     if (Dragger* handle = dragger.Get())
         handle->Disable();

@@ -15,13 +15,13 @@ void TouchController::CollectMediators() {
     _mediatorsCollected = true;
     _physicInteractionMediators.clear();
     for (IPhysicInteractionMediator* mediator :
-         Engine::World::Current().FindAll<IPhysicInteractionMediator>(Engine::Include::Inactive)) {
+         GetWorld().FindAll<IPhysicInteractionMediator>(Engine::Include::Inactive)) {
         _physicInteractionMediators.emplace_back(mediator);
     }
 }
 
 void TouchController::OnEnable() {
-    Engine::Touch& touch = Engine::Touch::Get();
+    Engine::Touch& touch = GetWorld().GetSystem<Engine::Touch>();
     touch.OnFingerDown.Add(this, &TouchController::OnFingerDown);
     touch.OnFingerUp.Add(this, &TouchController::OnFingerUp);
     touch.OnFingerUpdate.Add(this, &TouchController::OnFingerSet);
@@ -29,7 +29,7 @@ void TouchController::OnEnable() {
 
 void TouchController::OnDisable() {
     // While the world shuts down the touch system may be gone already; nothing is left to leave then.
-    Engine::Touch* touch = Engine::World::Current().FindSystem<Engine::Touch>();
+    Engine::Touch* touch = GetWorld().FindSystem<Engine::Touch>();
     if (!touch)
         return;
     touch->OnFingerDown.Remove(this, &TouchController::OnFingerDown);
@@ -38,16 +38,20 @@ void TouchController::OnDisable() {
 }
 
 void TouchController::OnFingerDown(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _isTouchDown = true;
     beginTouchPosition = finger.StartScreenPosition();
 }
 
-void TouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
+void TouchController::OnFingerUp(const Engine::Finger& finger) {
+    if (finger.OverUi())
+        return;
     _isTouchDown = false;
 }
 
 void TouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (_isTouchDown)
+    if (_isTouchDown && !finger.OverUi())
         touchPosition = finger.ScreenPosition();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/RichTextLabel.h"

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "engine/core/TypeRegistry.h"
 #include "game/quality/GraphicsQualityManager.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Quality {
 

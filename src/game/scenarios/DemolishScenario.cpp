@@ -1,6 +1,7 @@
 #include "game/scenarios/DemolishScenario.h"
 
 #include "cameras/FollowCameraComponent.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Game::Scenarios {
 

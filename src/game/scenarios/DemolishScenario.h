@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/events/GameEvents.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/scenarios/ScenarioBase.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Scenarios {
 

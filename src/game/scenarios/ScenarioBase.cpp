@@ -4,6 +4,7 @@
 #include "cameras/FollowCameraComponent.h"
 #include "core/MonoExtensions.h"
 #include "core/ServiceLocator.h"
+#include "engine/core/TypeRegistry.h"
 #include "services/Haptics.h"
 #include "ui/PanelManager.h"
 #include "ui/ScenarioInstructionPanel.h"

@@ -7,7 +7,11 @@
 #include "core/events/ScenarioType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::UI {
 class ScenarioInstructionPanel;

@@ -2,6 +2,7 @@
 
 #include "core/events/GameEvents.h"
 #include "engine/core/Errors.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Game::Scenarios {
 

@@ -2,8 +2,12 @@
 
 #include "core/Singleton.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "game/scenarios/ScenarioBase.h"
+
+namespace Engine {
+template <typename Owner>
+class FieldList;
+}
 
 namespace Game::Scenarios {
 

@@ -2,6 +2,7 @@
 
 #include "core/events/GameEvents.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/structures/Connector.h"

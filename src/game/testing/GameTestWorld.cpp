@@ -4,6 +4,7 @@
 #include "core/events/GameEvents.h"
 #include "game/flow/SceneController.h"
 #include "services/Haptics.h"
+#include "ui/MainCanvas.h"
 
 namespace Game::Testing {
 
@@ -22,6 +23,7 @@ void ResetGameStatics() {
     StructureEventBus::Clear();
     Services::Haptics::SetCoolDownEnabled(true);
     Flow::SceneController::SetDebugStartLevel(-1);
+    UI::MainCanvas::SetOpenInPlay(false);
 }
 
 void GameTestWorld::DisableHapticsCoolDown() {

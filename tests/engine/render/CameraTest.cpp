@@ -154,5 +154,24 @@ TEST(CameraMain, FindsTheFirstEnabledCameraOnAnActiveTaggedObject) {
     EXPECT_EQ(Camera::Main(), &inactive) << "query order decides between tagged cameras";
 }
 
+// Two worlds alive at once (the newer one is current): each answers with its own main camera, and
+// the no-argument form answers for the current one.
+TEST(CameraMain, EachWorldAnswersWithItsOwnMainCamera) {
+    struct Case {
+        const char* name;
+        bool innerHasCamera;
+    } cases[] = {{"both worlds have a main camera", true}, {"only the older world has one", false}};
+    for (const Case& c : cases) {
+        TestWorld outer;
+        Camera& outerCamera = MakeCamera(outer, {1, 0, 0}, {0, 0, 0});
+        TestWorld inner;
+        Camera* innerCamera = c.innerHasCamera ? &MakeCamera(inner, {2, 0, 0}, {0, 0, 0}) : nullptr;
+
+        EXPECT_EQ(Camera::Main(outer.GetWorld()), &outerCamera) << c.name << ": older world";
+        EXPECT_EQ(Camera::Main(inner.GetWorld()), innerCamera) << c.name << ": newer world";
+        EXPECT_EQ(Camera::Main(), innerCamera) << c.name << ": the current world is the newer one";
+    }
+}
+
 }  // namespace
 }  // namespace Engine::RenderTests

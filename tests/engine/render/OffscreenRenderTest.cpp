@@ -20,6 +20,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -241,6 +242,56 @@ TEST_F(OffscreenRender, MissingFontIsReportedOnceAndTheFrameStillDraws) {
     }
     EXPECT_EQ(found, 1) << "one clear error naming the file";
     EXPECT_EQ(Renderer::Get().LastStats().uiQuads, 3) << "shapes still draw without a font";
+}
+
+// A renderer's own mesh rewritten after it was first drawn shows its new shape in the next frame:
+// the box moved two units to the right by its vertices alone is red there and gone from its old
+// place, while a second box of the shared mesh stays where it was.
+TEST_F(OffscreenRender, RewrittenVerticesShowInTheNextFrame) {
+    World& world = _app->GetWorld();
+    MeshRenderer& moving =
+        Add("Moving", MeshKind::Box, {-1.0f, 1.2f, 0.0f}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+    Add("Still", MeshKind::Box, {-1.0f, -1.2f, 0.0f}, {1, 1, 1}, {0.1f, 0.2f, 0.9f, 1});
+    SceneObject& cameraObject = world.CreateObject("Camera");
+    cameraObject.SetTag(Camera::MainCameraTag);
+    cameraObject.GetTransform().SetPosition({0.0f, 0.0f, -9.0f});
+    cameraObject.GetTransform().LookAt({0.0f, 0.0f, 0.0f});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.SetFieldOfView(50);
+
+    const auto image = [&] {
+        int width = 0, height = 0;
+        std::string error;
+        std::vector<std::uint8_t> pixels = ReadFramebuffer(width, height, error);
+        EXPECT_FALSE(pixels.empty()) << error;
+        return pixels;
+    };
+    const auto red = [&](const std::vector<std::uint8_t>& pixels, glm::vec3 world) {
+        const Pixel p = At(pixels, Width, Height, camera.WorldToScreenPoint(world));
+        return p.r > p.g + 60 && p.r > p.b + 60;
+    };
+    const auto blue = [&](const std::vector<std::uint8_t>& pixels, glm::vec3 world) {
+        const Pixel p = At(pixels, Width, Height, camera.WorldToScreenPoint(world));
+        return p.b > p.r + 60;
+    };
+    const glm::vec3 before(-1.0f, 1.2f, -0.5f), after(1.0f, 1.2f, -0.5f), still(-1.0f, -1.2f, -0.5f);
+    _app->Step(1.0f / 60.0f);
+    const std::vector<std::uint8_t> first = image();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(red(first, before)) << "drawn at its rest place first";
+    EXPECT_FALSE(red(first, after));
+
+    Mesh& mesh = moving.OwnMesh();
+    std::vector<glm::vec3> positions;
+    for (const MeshVertex& vertex : mesh.Vertices())
+        positions.push_back(vertex.position + glm::vec3(2.0f, 0.0f, 0.0f));
+    mesh.SetPositions(positions);
+    _app->Step(1.0f / 60.0f);
+    const std::vector<std::uint8_t> second = image();
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(red(second, after)) << "the moved vertices are drawn";
+    EXPECT_FALSE(red(second, before)) << "nothing left at the old place";
+    EXPECT_TRUE(blue(second, still)) << "the box on the shared mesh stays";
 }
 
 }  // namespace

@@ -1,0 +1,340 @@
+// Joints: locked, limited and free axes on a 6-dof constraint, rigid welds handed to the cluster
+// pass, springs applied by hand each substep, and breaking under measured load.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsCluster.h"
+#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SpringJoint.h"
+
+namespace Engine {
+
+using namespace PhysicsInternals;
+
+// --- Joints ---------------------------------------------------------------------------------
+
+namespace {
+
+// The middle Euler angle of a 6-dof joint is singular at ±90°; an all-free joint is held inside.
+constexpr float MiddleAxisGuard = 1.5f;
+
+RotateOrder ChooseRotateOrder(const ConfigurableJoint& joint) {
+    // The middle Euler axis of the decomposition is singular at ±90°, so a free axis must not
+    // sit there: a free Y in X-Y-Z order spins up without bound.
+    if (joint.AngularYMotion() != JointMotion::Free)
+        return RO_XYZ;
+    if (joint.AngularZMotion() != JointMotion::Free)
+        return RO_XZY;
+    if (joint.AngularXMotion() != JointMotion::Free)
+        return RO_YXZ;
+    return RO_XYZ;
+}
+
+int MiddleAxis(RotateOrder order) {
+    switch (order) {
+        case RO_XZY:
+        case RO_YZX:
+            return 2;
+        case RO_YXZ:
+        case RO_ZXY:
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+void SetAxis(btGeneric6DofSpring2Constraint& constraint, int axis, JointMotion motion, float low,
+             float high) {
+    switch (motion) {
+        case JointMotion::Locked:
+            constraint.setLimit(axis, 0.0f, 0.0f);
+            break;
+        case JointMotion::Limited:
+            constraint.setLimit(axis, std::min(low, high), std::max(low, high));
+            break;
+        default:
+            // Bullet reads a lower limit above the upper one as free.
+            constraint.setLimit(axis, 1.0f, -1.0f);
+            break;
+    }
+}
+
+void ApplyMotions(ConfigurableJoint& joint, btGeneric6DofSpring2Constraint& constraint) {
+    const RotateOrder order = ChooseRotateOrder(joint);
+    constraint.setRotationOrder(order);
+    const float linear = std::abs(joint.LinearLimit());
+    SetAxis(constraint, 0, joint.XMotion(), -linear, linear);
+    SetAxis(constraint, 1, joint.YMotion(), -linear, linear);
+    SetAxis(constraint, 2, joint.ZMotion(), -linear, linear);
+    const JointMotion angular[3] = {joint.AngularXMotion(), joint.AngularYMotion(), joint.AngularZMotion()};
+    float low[3] = {glm::radians(joint.LowAngularXLimit()), -glm::radians(std::abs(joint.AngularYLimit())),
+                    -glm::radians(std::abs(joint.AngularZLimit()))};
+    float high[3] = {glm::radians(joint.HighAngularXLimit()), glm::radians(std::abs(joint.AngularYLimit())),
+                     glm::radians(std::abs(joint.AngularZLimit()))};
+    const int middle = MiddleAxis(order);
+    low[middle] = std::max(low[middle], -MiddleAxisGuard);
+    high[middle] = std::min(high[middle], MiddleAxisGuard);
+    for (int i = 0; i < 3; ++i) {
+        JointMotion motion = angular[i];
+        if (i == middle && motion == JointMotion::Free) {
+            motion = JointMotion::Limited;
+            low[i] = -MiddleAxisGuard;
+            high[i] = MiddleAxisGuard;
+        }
+        SetAxis(constraint, 3 + i, motion, low[i], high[i]);
+    }
+    for (int axis = 0; axis < 6; ++axis)
+        constraint.setParam(BT_CONSTRAINT_STOP_ERP, PhysicsWorld::JointStopErp, axis);
+}
+
+}  // namespace
+
+void PhysicsWorld::BuildJoint(Joint& joint) {
+    if (joint._broken)
+        return;
+    RigidBody* own = SimulatedBodyOn(joint.Owner());
+    if (!own || !own->_native) {
+        TearDownJoint(joint);
+        if (!joint._warnedNoBody) {
+            joint._warnedNoBody = true;
+            Log::Warning(joint.TypeName() + " on '" + joint.Owner().Path() +
+                         "' has no simulated RigidBody on its object; it holds nothing until one is there.");
+        }
+        return;
+    }
+    RigidBody* connected = joint.ConnectedBody();
+    if (joint.HasConnectedBody() && (!connected || connected->_world != this || !connected->_native)) {
+        // Destroyed or out of the simulation: wait for it rather than hold against the world.
+        TearDownJoint(joint);
+        return;
+    }
+    if (connected == own) {
+        TearDownJoint(joint);
+        Log::Warning(joint.TypeName() + " on '" + joint.Owner().Path() + "' is connected to its own body.");
+        return;
+    }
+    if (auto* configurable = joint._configurable) {
+        const bool weld = QualifiesAsWeld(*configurable, *own, connected);
+        if (weld && configurable->_welded && configurable->_weldOwn == own &&
+            configurable->_weldConnected == connected && !joint._reanchor) {
+            return;
+        }
+        if (!weld && joint._built && !joint._reanchor && configurable->_constraint) {
+            ApplyMotions(*configurable, *configurable->_constraint);
+            SimBody(*own)->activate(true);
+            if (connected)
+                SimBody(*connected)->activate(true);
+            return;
+        }
+        TearDownJoint(joint);
+        if (weld) {
+            // One rigid body with what it holds: no constraint, the cluster pass joins them.
+            configurable->_welded = true;
+            configurable->_weldOwn = own;
+            configurable->_weldConnected = connected;
+            ++own->_welds;
+            MarkClusterDirty(*own);
+            if (connected) {
+                ++connected->_welds;
+                MarkClusterDirty(*connected);
+            }
+            _welds.push_back(configurable);
+            joint._built = true;
+        } else {
+            BuildConfigurable(*configurable, *own, connected);
+        }
+    } else {
+        joint._built = true;
+        SimBody(*own)->activate(true);
+    }
+    joint._reanchor = false;
+    joint._overloadedSubsteps = 0;
+}
+
+void PhysicsWorld::BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, RigidBody* connected) {
+    btRigidBody& a = *SimBody(own);
+    btRigidBody& b = connected ? *SimBody(*connected) : btTypedConstraint::getFixedBody();
+    joint._builtAnchor = joint._anchor * own.GetTransform().LossyScale();
+    const btTransform inOwn(btQuaternion::getIdentity(), ToBullet(joint._builtAnchor));
+    if (!joint._keepFrames || !joint._hasFrameB) {
+        // Frame B is wherever frame A is now, so the joint starts without error.
+        const btTransform worldA = PoseOf(own) * inOwn;
+        const btTransform inConnected = connected ? PoseOf(*connected).inverse() * worldA : worldA;
+        joint._frameBPosition = ToGlm(inConnected.getOrigin());
+        joint._frameBRotation = ToGlm(inConnected.getRotation());
+        joint._hasFrameB = true;
+    }
+    joint._keepFrames = false;
+    joint._built = true;
+    if (&a == &b) {
+        // Both ends move as one cluster already: there is nothing to hold.
+        return;
+    }
+    const btTransform frameA = FrameInSimBody(own) * inOwn;
+    const btTransform storedB = ToBullet(joint._frameBPosition, joint._frameBRotation);
+    const btTransform frameB = connected ? FrameInSimBody(*connected) * storedB : storedB;
+    joint._constraint =
+        std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, ChooseRotateOrder(joint));
+    *joint._feedback = btJointFeedback();
+    joint._constraint->setJointFeedback(joint._feedback.get());
+    ApplyMotions(joint, *joint._constraint);
+    _dynamics->addConstraint(joint._constraint.get(), /*disableCollisionsBetweenLinkedBodies*/ true);
+    a.activate(true);
+    b.activate(true);
+    joint._built = true;
+}
+
+void PhysicsWorld::TearDownJoint(Joint& joint) {
+    if (auto* configurable = joint._configurable; configurable && configurable->_welded) {
+        // The welded bodies are grouped again without this weld; the pieces wake.
+        configurable->_welded = false;
+        for (RigidBody* end : {configurable->_weldOwn, configurable->_weldConnected}) {
+            if (!end)
+                continue;
+            --end->_welds;
+            MarkClusterDirty(*end);
+        }
+        configurable->_weldOwn = nullptr;
+        configurable->_weldConnected = nullptr;
+        EraseValue(_welds, configurable);
+    }
+    if (auto* configurable = joint._configurable; configurable && configurable->_constraint) {
+        btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
+        if (joint._built)
+            _dynamics->removeConstraint(&constraint);
+        constraint.getRigidBodyA().activate(true);
+        constraint.getRigidBodyB().activate(true);
+        configurable->_constraint.reset();
+    }
+    joint._built = false;
+}
+
+void PhysicsWorld::TearDownJointsOf(RigidBody& body) {
+    // A joint re-pointed at another body keeps its old constraint until the next build, so match
+    // the Bullet bodies the constraint holds as well as the handles.
+    const btRigidBody* native = body._native.get();
+    auto holds = [&](Joint& joint) {
+        if (&joint.Owner() == &body.Owner() || joint.ConnectedBody() == &body)
+            return true;
+        auto* configurable = joint._configurable;
+        if (configurable && (configurable->_weldOwn == &body || configurable->_weldConnected == &body))
+            return true;
+        if (!native || !configurable || !configurable->_constraint)
+            return false;
+        return &configurable->_constraint->getRigidBodyA() == native ||
+               &configurable->_constraint->getRigidBodyB() == native;
+    };
+    for (Joint* joint : _joints) {
+        if (holds(*joint)) {
+            TearDownJoint(*joint);
+            MarkDirty(*joint);
+        }
+    }
+}
+
+void PhysicsWorld::ApplySpring(SpringJoint& joint, float timeStep) {
+    RigidBody* own = SimulatedBodyOn(joint.Owner());
+    RigidBody* connected = joint.ConnectedBody();
+    if (!own || !own->_native)
+        return;
+    if (joint.HasConnectedBody() && (!connected || !connected->_native))
+        return;
+    btRigidBody& a = *SimBody(*own);
+    btRigidBody* b = connected ? SimBody(*connected) : nullptr;
+    if (&a == b)
+        return;
+    const btVector3 pointA = PoseOf(*own) * ToBullet(joint._anchor * own->GetTransform().LossyScale());
+    const btVector3 pointB =
+        b ? PoseOf(*connected) * ToBullet(joint._connectedAnchor * connected->GetTransform().LossyScale())
+          : ToBullet(joint._connectedAnchor);
+    const btVector3 offset = pointB - pointA;
+    const float distance = offset.length();
+    const btVector3 direction = distance > 1e-6f ? offset / distance : btVector3(0, 0, 0);
+    float stretch = 0.0f;
+    if (distance > joint._maxDistance)
+        stretch = distance - joint._maxDistance;
+    if (distance < joint._minDistance)
+        stretch = distance - joint._minDistance;
+    if (stretch == 0.0f) {
+        joint._currentForce = 0.0f;
+        return;
+    }
+    const btVector3 velocityA = a.getVelocityInLocalPoint(pointA - a.getCenterOfMassPosition());
+    const btVector3 velocityB =
+        b ? b->getVelocityInLocalPoint(pointB - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    const float separating = (velocityB - velocityA).dot(direction);
+    // Positive pulls A towards B.
+    const float force = joint._spring * stretch + joint._damper * separating;
+    joint._currentForce = std::abs(force);
+    const btVector3 impulse = direction * (force * timeStep);
+    if (!a.isStaticOrKinematicObject()) {
+        a.applyImpulse(impulse, pointA - a.getCenterOfMassPosition());
+        a.activate(true);
+    }
+    if (b && !b->isStaticOrKinematicObject()) {
+        b->applyImpulse(-impulse, pointB - b->getCenterOfMassPosition());
+        b->activate(true);
+    }
+}
+
+void PhysicsWorld::CheckJointLoads() {
+    for (Joint* joint : _joints) {
+        if (!joint->_built || joint->_broken)
+            continue;
+        if (auto* configurable = joint->_configurable) {
+            if (!configurable->_constraint) {
+                // A weld, or both ends in one cluster: nothing is solved, nothing is carried.
+                joint->_currentForce = 0.0f;
+                joint->_currentTorque = 0.0f;
+                continue;
+            }
+            btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
+            const btRigidBody& a = constraint.getRigidBodyA();
+            const btRigidBody& b = constraint.getRigidBodyB();
+            // Feedback is not refreshed for a sleeping island.
+            if (!a.isActive() && (b.isStaticOrKinematicObject() || !b.isActive())) {
+                joint->_overloadedSubsteps = 0;
+                continue;
+            }
+            const btJointFeedback& feedback = *configurable->_feedback;
+            const btVector3 anchor = a.getWorldTransform() * constraint.getFrameOffsetA().getOrigin();
+            // Feedback torque is about A's centre of mass; move it to the anchor.
+            const btVector3 torque =
+                feedback.m_appliedTorqueBodyA +
+                (a.getCenterOfMassPosition() - anchor).cross(feedback.m_appliedForceBodyA);
+            joint->_currentForce = feedback.m_appliedForceBodyA.length();
+            joint->_currentTorque = torque.length();
+        }
+        const bool overloaded =
+            joint->_currentForce > joint->_breakForce || joint->_currentTorque > joint->_breakTorque;
+        if (!overloaded) {
+            joint->_overloadedSubsteps = 0;
+            continue;
+        }
+        // One substep over the limit is often a transient of the solver; two in a row is a load.
+        if (++joint->_overloadedSubsteps < 2)
+            continue;
+        joint->_broken = true;
+        if (auto* configurable = joint->_configurable)
+            configurable->_constraint->setEnabled(false);
+        _brokenJoints.emplace_back(joint);
+    }
+}
+
+}  // namespace Engine

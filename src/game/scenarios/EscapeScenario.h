@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/navigation/NavMeshPath.h"
+#include "game/scenarios/ScenarioBase.h"
+
+namespace Engine {
+class NavMeshAgent;
+}
+namespace Game::Actors {
+class GenericActor;
+}
+
+namespace Game::Scenarios {
+
+/// The goal of an escape level: a character (`subject`, walking by its NavMeshAgent) is cut off
+/// from a goal actor (`target`) until the player clears the way. Once a second, and whenever
+/// CheckPathAvailable is called, the navigation mesh is asked for a path from the character to the
+/// goal; only a complete one is handed to the agent, which then walks it. The level is won when
+/// the character stands within its agent's stopping distance of the goal (measured in 3D, with the
+/// stopping distance the agent has at that moment): the goal actor turns happy, the agent stops
+/// where it stands and Success is published once. There is no way to lose.
+class EscapeScenario : public ScenarioBase {
+public:
+    /// Game seconds between two periodic path checks.
+    static constexpr float PathCheckPeriod = 1.0f;
+
+    EscapeScenario();
+
+    /// Looks for a complete path from the character to the goal and sends the agent along it when
+    /// there is one. Does nothing while the agent is off the mesh (disabled, or carried over a
+    /// slope); a partial or invalid path is never given, so the agent keeps its destination.
+    void CheckPathAvailable();
+
+    /// The escaping character (nullptr when unset).
+    Engine::Transform* Subject() const { return subject.Get(); }
+    /// The goal actor (nullptr when unset).
+    Game::Actors::GenericActor* Target() const { return target.Get(); }
+    /// The character's agent, found at start.
+    Engine::NavMeshAgent* SubjectAgent() const { return _subjectAgent.Get(); }
+    /// The path of the last check.
+    const Engine::NavMeshPath& LastPath() const { return path; }
+    /// Path checks made so far (periodic and requested), counting those skipped off the mesh.
+    int PathChecks() const { return _pathChecks; }
+    /// Whether a complete path has been handed to the agent.
+    bool AgentSent() const { return _agentSent; }
+
+    static void Describe(Engine::FieldList<EscapeScenario>& fields);
+
+protected:
+    /// Finds the agent, makes the goal actor sad and, with enableAgentmoveAtStart, checks at once.
+    void Start() override;
+    /// The periodic check and the arrival test.
+    void Update() override;
+
+private:
+    Engine::Ref<Engine::Transform> subject;
+    Engine::Ref<Game::Actors::GenericActor> target;
+    /// Whether the first check runs at start (else one period later).
+    bool enableAgentmoveAtStart = true;
+
+    Engine::NavMeshPath path;
+    Engine::Ref<Engine::NavMeshAgent> _subjectAgent;
+    const float pathCheckTimer = PathCheckPeriod;
+    float _pathCheckTimerCounter = 0.0f;
+    int _pathChecks = 0;
+    bool _agentSent = false;
+};
+
+}  // namespace Game::Scenarios
