@@ -1,23 +1,44 @@
 // Stepping cost of a stress world of welded towers through the physics layer, next to raw Bullet
 // stepping the same bodies and constraints with the same solver settings. One iteration is one
 // 0.02 s physics step; every body is kept awake so the figures are the worst case.
+//
+// BM_AutoplayPhysics_<welds>/<scene>: every level of the build played by the autoplayer from the
+// tap on play to the win or loss, on the headless platform, with the welds made as clusters or as
+// joints. The counters are the median and the maximum milliseconds the physics world's steps took
+// per 1/60 s frame of play (wall clock inside FixedStep, callbacks to the game left out).
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "RawBulletWeld.h"
+#include "core/ServiceLocator.h"
+#include "core/events/GameEvents.h"
+#include "engine/core/Application.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TimeHistogram.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/BuildList.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/flow/GameController.h"
+#include "game/flow/SceneController.h"
 
 namespace {
 
@@ -174,5 +195,108 @@ void BM_WeldedStress_RawBullet(benchmark::State& state) {
     state.counters["joints"] = static_cast<double>(raw.constraints.size());
 }
 BENCHMARK(BM_WeldedStress_RawBullet)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+
+constexpr float FrameSeconds = 1.0f / 60.0f;
+/// Frames an autoplayed level may take before the benchmark gives up on it.
+constexpr int AutoplayFrameLimit = 60 * 120;
+
+/// The game started at build index `level` as the app starts it, with the autoplayer beside the
+/// loader and the welds made as `welds`, in a fresh data directory that goes away with it.
+class AutoplaySession {
+public:
+    AutoplaySession(std::int32_t level, Engine::WeldMode welds)
+        : _previousDataDirectory(Engine::Application::DataDirectory()) {
+        static std::atomic<int> sessions{0};
+        _dataDirectory =
+            std::filesystem::temp_directory_path() / ("boltfall-physics-bench-" + std::to_string(::getpid()) +
+                                                      "-" + std::to_string(sessions.fetch_add(1)));
+        std::filesystem::create_directories(_dataDirectory);
+        Engine::Application::SetDataDirectory(_dataDirectory);
+        Game::Flow::SceneController::SetDebugStartLevel(level);
+        _app = std::make_unique<Engine::Application>(std::make_unique<Engine::HeadlessPlatform>(540, 960));
+        Engine::World& world = _app->GetWorld();
+        world.GetSystem<Engine::PhysicsWorld>().SetWelds(welds);
+        world.GetSystem<Engine::SceneManager>().LoadScene(0);
+        autoplayer = &world.CreateObject("Autoplayer", nullptr, &world.PersistentScene())
+                          .AddComponent<Game::Autoplay::Autoplayer>();
+    }
+    ~AutoplaySession() {
+        _app.reset();
+        CoreTemplate::Scripts::ServiceLocator::Reset();
+        Game::Flow::SceneController::SetDebugStartLevel(-1);
+        Engine::Application::SetDataDirectory(_previousDataDirectory);
+        std::error_code ignored;
+        std::filesystem::remove_all(_dataDirectory, ignored);
+    }
+    AutoplaySession(const AutoplaySession&) = delete;
+    AutoplaySession& operator=(const AutoplaySession&) = delete;
+
+    /// One frame; returns the milliseconds the physics world spent stepping in it.
+    double Step() {
+        const Engine::PhysicsWorld& physics = _app->GetWorld().GetSystem<Engine::PhysicsWorld>();
+        const double before = physics.StepSecondsTotal();
+        _app->Step(FrameSeconds);
+        return (physics.StepSecondsTotal() - before) * 1000.0;
+    }
+
+    Game::Autoplay::Autoplayer* autoplayer = nullptr;
+
+private:
+    std::filesystem::path _previousDataDirectory;
+    std::filesystem::path _dataDirectory;
+    std::unique_ptr<Engine::Application> _app;
+};
+
+bool Playing() {
+    const Game::Flow::GameController* controller = Game::Flow::GameController::Existing();
+    const auto state = controller ? controller->GameState() : CoreTemplate::Scripts::GameStateEventType::Menu;
+    return state == CoreTemplate::Scripts::GameStateEventType::GameplayDefault ||
+           state == CoreTemplate::Scripts::GameStateEventType::GameplaySpecial;
+}
+
+void AutoplayPhysics(benchmark::State& state, std::int32_t level, Engine::WeldMode welds) {
+    for (auto _ : state) {
+        AutoplaySession session(level, welds);
+        Engine::TimeHistogram frames;
+        double total = 0.0;
+        for (int frame = 0; frame < AutoplayFrameLimit && session.autoplayer->Results().empty(); ++frame) {
+            const bool playing = Playing();
+            const double milliseconds = session.Step();
+            if (playing) {
+                frames.Add(milliseconds);
+                total += milliseconds;
+            }
+        }
+        if (session.autoplayer->Results().empty()) {
+            state.SkipWithError("the autoplayer did not finish the level");
+            return;
+        }
+        state.SetIterationTime(total / 1000.0);
+        state.counters["physicsMsMedian"] = frames.Median();
+        state.counters["physicsMsMax"] = frames.Maximum();
+        state.counters["frames"] = static_cast<double>(frames.Count());
+        state.counters["won"] = session.autoplayer->Results().front().won ? 1 : 0;
+    }
+}
+
+// One benchmark per level of the build and weld mode, named after the level's scene file.
+const bool g_autoplayLevelsRegistered = [] {
+    const Engine::BuildList build =
+        Engine::BuildList::Load(std::filesystem::path(BOLTFALL_CONTENT_DIR) / "build.json");
+    for (std::int32_t level = 1; level < build.Count(); ++level) {
+        const std::string scene = std::filesystem::path(build.ScenePath(level)).stem().string();
+        for (Engine::WeldMode welds : {Engine::WeldMode::Clusters, Engine::WeldMode::Joints}) {
+            const std::string name =
+                std::string(welds == Engine::WeldMode::Clusters ? "BM_AutoplayPhysics_Clusters/"
+                                                                : "BM_AutoplayPhysics_Joints/") +
+                scene;
+            benchmark::RegisterBenchmark(name.c_str(), AutoplayPhysics, level, welds)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 }  // namespace

@@ -46,8 +46,8 @@ public:
         auto entry = std::make_unique<Pool<T>>(
             [templateObject, typeName]() -> T* { return CreateItem<T>(templateObject, typeName); },
             [](T& item) { item.Owner().SetActive(true); }, [](T& item) { ResetReturnedItem(item.Owner()); },
-            [](T& item) { Engine::Destroy(item.Owner()); }, /*collectionCheck*/ false, config.initialCapacity,
-            MaxIdleItems);
+            [](T& item) { item.Owner().GetWorld().Destroy(item.Owner()); }, /*collectionCheck*/ false,
+            config.initialCapacity, MaxIdleItems);
         _pools.insert_or_assign(config.typeFullName, std::move(entry));
     }
 
@@ -108,7 +108,7 @@ private:
             return item;
         Engine::Log::Error("The template of the pool for " + typeName + " has no " +
                            Engine::ShortTypeName<T>() + " component; nothing was taken.");
-        Engine::Destroy(*copy);
+        copy->GetWorld().Destroy(*copy);
         return nullptr;
     }
     // The copy, or nullptr with the reason logged (an empty template, a prefab that cannot be built).

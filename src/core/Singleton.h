@@ -54,7 +54,7 @@ protected:
         } else if (instance.Get() != self) {
             Engine::Log::Warning("An instance of " + Engine::ShortTypeName<T>() +
                                  " already exists. Destroying object!");
-            Engine::Destroy(Owner());
+            GetWorld().Destroy(Owner());
         }
         // Otherwise a lookup found this component before its creation step ran; it is already the
         // instance and, as such, is not marked to survive scene replacement.

@@ -7,7 +7,8 @@ namespace CoreTemplate::Scripts {
 
 void TransformExtensions::DestroyAllChildren(Engine::Transform& transform) {
     for (std::size_t index = transform.ChildCount(); index-- > 0;) {
-        Engine::Destroy(transform.GetChild(index).Owner());
+        Engine::SceneObject& child = transform.GetChild(index).Owner();
+        child.GetWorld().Destroy(child);
     }
 }
 

@@ -52,8 +52,8 @@ void AudioManager::Start() {
         },
         [](AudioSource& source) { source.Owner().SetActive(true); },
         [](AudioSource& source) { source.Owner().SetActive(false); },
-        [](AudioSource& source) { Engine::Destroy(source.Owner()); }, collectionChecks, defaultPoolCapacity,
-        MaxIdleSources);
+        [](AudioSource& source) { source.Owner().GetWorld().Destroy(source.Owner()); }, collectionChecks,
+        defaultPoolCapacity, MaxIdleSources);
     _soundVolume = CoreTemplate::Scripts::Prefs::GetSoundVolume();
     _musicVolume = CoreTemplate::Scripts::Prefs::GetMusicVolume();
     PlayBackgroundMusic();

@@ -63,7 +63,7 @@ void DemolitionGameplayPanel::OnDisable() {
 
 void DemolitionGameplayPanel::SetProgress(DemolishData data) {
     if (ProgressBarUI* bar = progressBar.Get())
-        bar->SetProgress(data.Progress);
+        bar->AnimateProgress(data.Progress);
     SetScrewsLeftText(data.ConnectorsTotalCount - data.ConnectorsDestroyedCout);
 }
 

@@ -19,8 +19,7 @@ void LosePanel::Start() {
 
 void LosePanel::OnReplay() {
     Close();
-    if (Game::Flow::SceneController* loader = RunningLoader("LosePanel"))
-        loader->ReloadScene();
+    ReloadLevel(*this, "LosePanel");
 }
 
 }  // namespace Game::UI

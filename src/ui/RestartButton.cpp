@@ -7,8 +7,7 @@
 namespace Game::UI {
 
 void RestartButton::OnClick() {
-    if (Game::Flow::SceneController* loader = RunningLoader("RestartButton"))
-        loader->ReloadScene();
+    ReloadLevel(*this, "RestartButton");
 }
 
 }  // namespace Game::UI

@@ -21,14 +21,12 @@ void WinPanel::Start() {
 
 void WinPanel::OnReplay() {
     Close();
-    if (Game::Flow::SceneController* loader = RunningLoader("WinPanel"))
-        loader->ReloadScene();
+    ReloadLevel(*this, "WinPanel");
 }
 
 void WinPanel::OnNext() {
     Close();
-    if (Game::Flow::SceneController* loader = RunningLoader("WinPanel"))
-        loader->LoadNextLevel();
+    LoadNextLevel(*this, "WinPanel");
 }
 
 }  // namespace Game::UI

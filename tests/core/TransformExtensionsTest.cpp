@@ -84,4 +84,21 @@ TEST_F(TransformExtensionsTest, DestroyAllChildrenTakesEveryChildAtTheEndOfTheFr
     EXPECT_NO_THROW(TransformExtensions::DestroyAllChildren(parent));
 }
 
+// With a second world alive and current, the children still leave with their own world's frame,
+// and the other world's objects stay.
+TEST_F(TransformExtensionsTest, DestroyAllChildrenUsesTheWorldTheChildrenBelongTo) {
+    world.CreateObject("Second", &parent);
+    TestWorld other;
+    Engine::Transform& otherParent = other.CreateObject("OtherParent").GetTransform();
+    other.CreateObject("OtherChild", &otherParent);
+
+    TransformExtensions::DestroyAllChildren(parent);
+    other.Step();
+    EXPECT_EQ(parent.ChildCount(), 2u) << "the other world's frame leaves these children alone";
+    EXPECT_EQ(otherParent.ChildCount(), 1u) << "the other world's own child after its frame";
+    world.Step();
+    EXPECT_EQ(parent.ChildCount(), 0u) << "gone at the end of their own world's frame";
+    EXPECT_EQ(otherParent.ChildCount(), 1u) << "the other world's own child after this world's frame";
+}
+
 }  // namespace CoreTests

@@ -225,7 +225,9 @@ TEST_F(LevelScreenshots, GroundFillsThePlayViewAndTheCollapseClearsItsUpperPart)
 
         const std::vector<std::string> left = player.UnscrewAll();
         ASSERT_TRUE(left.empty()) << left.size() << " connectors out of reach";
-        player.Wait(2.5f);  // the last pieces land; the win screen opens 3.8 s after the last bolt
+        player.Wait(0.9f);  // the last bolt's parts on their way down, the dust of the first landings
+        Capture(level + "-falling");
+        player.Wait(1.6f);  // the last pieces land; the win screen opens 3.8 s after the last bolt
         // Back to the play view, wherever the orbits left it, to see what still stands there.
         rig.yaw->SetLocalRotation(playYaw);
         rig.pitch->SetLocalRotation(playPitch);

@@ -66,10 +66,22 @@ TEST_F(HudTest, ShowsTheLevelNumberAndFollowsTheDemolitionProgress) {
         {{0.8f, 5, 4}, "<color=#44DB45>1</color> screw left"},
         {{1.0f, 5, 5}, "<color=#44DB45>0</color> screw left"},
     };
+    // The bar glides to each new value (the HUD's bar has a fill rate) and lands exactly on it.
+    float shown = 0.0f;
     for (const Case& c : cases) {
         DemolishEventBus::Publish(DemolishEventType::DemolishProgressChanged, c.data);
         EXPECT_EQ(Text(ScrewsLabel()), c.text) << c.data.ConnectorsDestroyedCout << " of 5 destroyed";
+        EXPECT_NEAR(BarMask().Size().x, fullWidth * shown, 1e-3f) << "no jump to " << c.data.Progress;
+        float previous = BarMask().Size().x;
+        for (int frame = 0; frame < 90; ++frame) {
+            World().Step(1, 1.0f / 60.0f);
+            const float width = BarMask().Size().x;
+            ASSERT_GE(width, previous - 1e-3f) << "the bar only grows on its way to " << c.data.Progress;
+            ASSERT_LE(width, fullWidth * c.data.Progress + 1e-3f) << "never past " << c.data.Progress;
+            previous = width;
+        }
         EXPECT_NEAR(BarMask().Size().x, fullWidth * c.data.Progress, 1e-3f) << "bar at " << c.data.Progress;
+        shown = c.data.Progress;
     }
     EXPECT_EQ(ReportErrors(), 0u);
 }

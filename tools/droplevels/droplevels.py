@@ -13,7 +13,7 @@ on down the run-out and off its end. Every piece is bolted to stone only, so the
 perfectly still until a bolt comes out, and no bolt reaches a piece it is not meant to hold.
 
 The structures are written with the demolition levels' generator (tools/levelgen), the scenes
-here, into content/prefabs/drop and content/scenes.
+here, into content/prefabs/drop and content/scenes; the actors (actors.py) into content/prefabs/drop.
 
 Run from the repository root: python3 tools/droplevels/droplevels.py
 """
@@ -24,6 +24,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levelgen"))
 
+import actors  # noqa: E402
 import designs  # noqa: E402
 import levelgen  # noqa: E402
 
@@ -111,52 +112,48 @@ def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False,
 
 
 def pad(kind, x, width, z=0.0, depth=2.0):
-    return {"prefab": "prefabs/drop/%s-pad.json" % kind,
-            "overrides": {"transform": {"position": [round(x, 4), 0.1, z], "scale": [round(width, 4), 0.2, depth]}}}
+    """A target pad and what marks it at a glance, drawn on top of it (no colliders): a white ring
+    and a green flag on the right one, a dark cross on a wrong one."""
+    x = round(x, 4)
+    objects = [{"prefab": "prefabs/drop/%s-pad.json" % kind,
+                "overrides": {"transform": {"position": [x, 0.1, z], "scale": [round(width, 4), 0.2, depth]}}}]
+    top = 0.205
+    if kind == "right":
+        ring = min(width, depth) * 0.7
+        flag_x = round(x + width / 2 - 0.2, 4)
+        objects.append({"name": "RightPadMark", "transform": {"position": [x, top, z]}, "children": [
+            {"name": "Ring", "transform": {"scale": [ring, 0.01, ring]},
+             "components": [mesh("Cylinder", "#F4FFF4", shadows=False)]},
+            {"name": "Bull", "transform": {"position": [0, 0.002, 0], "scale": [ring * 0.72, 0.01, ring * 0.72]},
+             "components": [mesh("Cylinder", "#3FC74A", shadows=False)]},
+            {"name": "Centre", "transform": {"position": [0, 0.004, 0], "scale": [ring * 0.3, 0.01, ring * 0.3]},
+             "components": [mesh("Cylinder", "#F4FFF4", shadows=False)]},
+        ]})
+        objects.append({"name": "RightPadFlag", "transform": {"position": [flag_x, top, z + depth / 2 - 0.2]},
+                        "children": [
+            {"name": "Pole", "transform": {"position": [0, 0.6, 0], "scale": [0.06, 0.6, 0.06]},
+             "components": [mesh("Cylinder", "#EDEDED")]},
+            {"name": "Cloth", "transform": {"position": [-0.25, 1.0, 0], "scale": [0.5, 0.32, 0.03]},
+             "components": [mesh("Box", "#2FB84A")]},
+        ]})
+    else:
+        arm = min(width, depth) * 0.75
+        objects.append({"name": "WrongPadMark", "transform": {"position": [x, top, z]}, "children": [
+            {"name": "Bar" + str(i), "transform": {"rotation": [0, angle, 0], "scale": [arm, 0.02, 0.2]},
+             "components": [mesh("Box", "#7A1E1E", shadows=False)]} for i, angle in enumerate((45, -45))]})
+    return objects
 
 
-def actor(name, ident, position, body_color, good):
-    """A round character of primitives: body, head with eyes, a smile and a frown (only one shows),
-    and a small effect above it for each mood."""
-    mouth = "#2A1E1A"
-    eye = {"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#1B1B22"}}
-    children = [
-        {"id": ident + "Body", "name": "Body", "transform": {"position": [0, 0.0, 0]}, "children": [
-            {"name": "Torso", "transform": {"position": [0, 0.45, 0], "scale": [0.6, 0.45, 0.6]},
-             "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": body_color}}]},
-            {"name": "Head", "transform": {"position": [0, 1.05, 0], "scale": [0.55, 0.55, 0.55]},
-             "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": body_color}}],
-             "children": [
-                {"name": "EyeL", "transform": {"position": [-0.18, 0.1, -0.44], "scale": [0.14, 0.18, 0.1]},
-                 "components": [eye]},
-                {"name": "EyeR", "transform": {"position": [0.18, 0.1, -0.44], "scale": [0.14, 0.18, 0.1]},
-                 "components": [eye]},
-                {"id": ident + "Smile", "name": "Smile", "transform": {"position": [0, -0.16, -0.45],
-                                                                       "scale": [0.34, 0.08, 0.08]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": mouth}}]},
-                {"id": ident + "Frown", "name": "Frown", "transform": {"position": [0, -0.22, -0.44],
-                                                                       "rotation": [0, 0, 90],
-                                                                       "scale": [0.08, 0.2, 0.08]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": mouth}}]},
-             ] + ([{"name": "Horn" + s, "transform": {"position": [x, 0.48, 0], "rotation": [0, 0, -x * 60],
-                                                       "scale": [0.1, 0.25, 0.1]},
-                    "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#3A2020"}}]}
-                   for s, x in (("L", -0.25), ("R", 0.25))] if not good else [])},
-        ]},
-        {"id": ident + "Happy", "name": "HappyVFX", "active": False, "transform": {"position": [0, 1.75, 0]},
-         "children": [{"name": "Star" + str(i), "transform": {"position": [dx, 0, 0], "rotation": [0, 0, 45],
-                                                             "scale": [0.16, 0.16, 0.16]},
-                       "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Box", "color": "#FFD84A"}}]}
-                      for i, dx in enumerate((-0.3, 0.0, 0.3))]},
-        {"id": ident + "Sad", "name": "SadVFX", "active": False, "transform": {"position": [0.32, 1.2, -0.3]},
-         "children": [{"name": "Tear", "transform": {"scale": [0.08, 0.13, 0.08]},
-                       "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#5AB4FF"}}]}]},
-    ]
-    return {"id": ident, "name": name, "transform": {"position": [round(v, 4) for v in position]},
-            "components": [{"type": "Game.Actors.GenericActor", "fields": {
-                "sadVFX": ident + "Sad", "happyVFX": ident + "Happy", "body": ident + "Body",
-                "smile": ident + "Smile", "frown": ident + "Frown"}}],
-            "children": children}
+def mesh(kind, color, shadows=True):
+    fields = {"mesh": kind, "color": color}
+    if not shadows:
+        fields["castShadows"] = False
+    return {"type": "Engine.MeshRenderer", "fields": fields}
+
+
+def actor(kind, ident, position):
+    return {"id": ident, "prefab": "prefabs/drop/%s-actor.json" % kind,
+            "overrides": {"transform": {"position": [round(v, 4) for v in position]}}}
 
 
 def finish_prefab(prefab, design):
@@ -186,7 +183,7 @@ def scene(level):
             "Cameras/CameraRig/Yaw/Pitch": {"transform": {"rotation": [camera["pitch"], 0, 0]}},
             "Cameras/CameraRig/Yaw/Pitch/PlayView": {"transform": {"position": [0, 0, -camera["distance"]]}},
             "Cameras/CloseUp": {"components": {"Game.Cameras.FollowCameraComponent": {"fields": {
-                "actorA": "bad", "actorB": "good", "camHeight": 5, "camDist": 14}}}},
+                "actorA": "bad", "actorB": "good", "camHeight": 5, "camDist": 17}}}},
             "ScenarioManager/Scenario": {"components": {"Game.Scenarios.DropScenario": {"fields": {
                 "_type": 1,
                 "instructionText": {"enabled": True, "value": level["instruction"]},
@@ -197,7 +194,8 @@ def scene(level):
             {"type": "Game.Structures.FallOffRemover", "fields": {"minHeight": -20}}]},
         {"prefab": structure},
     ]
-    objects += [pad(kind, x, w) for kind, x, w in level["pads"]]
+    for kind, x, w in level["pads"]:
+        objects += pad(kind, x, w)
     objects += [
         {"id": "ball", "prefab": "prefabs/drop/ball.json", "overrides": {
             "transform": {"position": [round(ball[0], 4), round(ball[1], 4), 0], "scale": [2 * BALL_RADIUS] * 3}}},
@@ -206,8 +204,8 @@ def scene(level):
              {"name": "Ring", "transform": {"scale": [0.75, 0.01, 0.75]},
               "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#FFFFFF",
                                                                          "castShadows": False}}]}]},
-        actor("GoodGuy", "good", level["good"], "#5AA9F0", True),
-        actor("BadGuy", "bad", level["bad"], "#9A5AD0", False),
+        actor("good", "good", level["good"]),
+        actor("bad", "bad", level["bad"]),
     ]
     return {"name": level["name"], "objects": objects}
 
@@ -300,6 +298,8 @@ def main():
     if problems:
         print("\n".join(problems), file=sys.stderr)
         return 1
+    for path, prefab in actors.PREFABS:
+        levelgen.write_json(path, prefab)
     for level in LEVELS:
         levelgen.write_json(level["structure"], finish_prefab(levelgen.structure_prefab(design_of(level)), design_of(level)))
         levelgen.write_json(level["scene"], scene(level))

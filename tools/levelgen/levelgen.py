@@ -176,6 +176,20 @@ def connector_object(connector):
         "components": [{"type": "Engine.MeshRenderer",
                         "fields": {"mesh": "Cylinder" if bolts == 1 else "Box", "color": connector.get("color", "#4F6D8F")}}],
     }]
+    # The glowing ring a finger looks for: a little wider than the plate and just behind it; it
+    # hides, giving way to sparks, once the connector comes apart.
+    children.append({
+        "name": "Highlight",
+        "transform": {"position": r([-0.06 * n for n in normal]), "rotation": plate_rotation,
+                      "scale": [0.46, 0.02, 0.46] if bolts == 1 else [0.62, 0.02, 0.4]},
+        "components": [
+            {"type": "Engine.MeshRenderer",
+             "fields": {"mesh": "Cylinder" if bolts == 1 else "Box", "color": "#7FE0FF", "emission": 0.85,
+                        "castShadows": False}},
+            {"type": "Game.Effects.GrabHighlight",
+             "fields": {"detachEffect": {"prefab": "prefabs/effects/bolt-sparks.json"}}},
+        ],
+    })
     if bolts == 2:
         size = [0.56 if a else s for a, s in zip(across, size)]
     for index in range(bolts):

@@ -16,8 +16,16 @@ public:
     /// Uniform float in [min, max], both ends included.
     static float Range(float min, float max);
 
+    /// A second stream for what only shows (particles, camera shakes), seeded by InitState too.
+    /// Drawing from it never changes what the game's own stream gives next, so an effect cannot
+    /// change how a level plays out. Same ranges as Value and Range.
+    static float EffectValue();
+    static std::int32_t EffectRange(std::int32_t minInclusive, std::int32_t maxExclusive);
+    static float EffectRange(float min, float max);
+
 private:
     static std::mt19937& Generator();
+    static std::mt19937& EffectGenerator();
 };
 
 }  // namespace Engine

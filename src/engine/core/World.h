@@ -231,12 +231,12 @@ private:
     World* _previous = nullptr;
 };
 
-/// Shorthands for the current world.
+/// Shorthands for World::Destroy on the world the object or component belongs to.
 inline void Destroy(SceneObject& object) {
-    World::Current().Destroy(object);
+    object.GetWorld().Destroy(object);
 }
 inline void Destroy(Component& component) {
-    World::Current().Destroy(component);
+    component.GetWorld().Destroy(component);
 }
 
 }  // namespace Engine

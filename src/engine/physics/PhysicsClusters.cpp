@@ -163,11 +163,6 @@ void PhysicsWorld::DissolveCluster(PhysicsCluster& cluster) {
         // A piece starts with the velocity its point had in the cluster: v + ω × r.
         own.setLinearVelocity(velocity + spin.cross(pose.getOrigin() - centre));
         own.setAngularVelocity(spin);
-        if (member->_hasPendingImpulse) {
-            own.applyCentralImpulse(ToBullet(member->_pendingImpulse));
-            own.applyTorqueImpulse(ToBullet(member->_pendingAngularImpulse));
-            member->_hasPendingImpulse = false;
-        }
         member->_cluster = nullptr;
         member->_writtenPosition = ToGlm(pose.getOrigin());
         member->_writtenRotation = ToGlm(pose.getRotation());
@@ -476,10 +471,11 @@ glm::vec3 PhysicsWorld::BodyVelocity(RigidBody& body) {
     const btRigidBody* native = SimBody(body);
     if (!native)
         return glm::vec3(0.0f);
-    if (!body._cluster)
-        return ToGlm(native->getLinearVelocity());
-    const btVector3 arm = PoseOf(body).getOrigin() - native->getCenterOfMassPosition();
-    btVector3 velocity = native->getLinearVelocity() + native->getAngularVelocity().cross(arm);
+    btVector3 velocity = native->getLinearVelocity();
+    if (body._cluster) {
+        const btVector3 arm = PoseOf(body).getOrigin() - native->getCenterOfMassPosition();
+        velocity += native->getAngularVelocity().cross(arm);
+    }
     // A push still waiting for the step shows on the body itself, as it would on a jointed body.
     if (body._hasPendingImpulse)
         velocity += ToBullet(body._pendingImpulse) * body._native->getInvMass();
@@ -492,23 +488,35 @@ glm::vec3 PhysicsWorld::BodyAngularVelocity(RigidBody& body) {
     if (!native)
         return glm::vec3(0.0f);
     btVector3 spin = native->getAngularVelocity();
-    if (body._cluster && body._hasPendingImpulse)
+    if (body._hasPendingImpulse)
         spin += MemberInverseInertia(*body._native, PoseOf(body)) * ToBullet(body._pendingAngularImpulse);
     return ToGlm(spin);
 }
 
 void PhysicsWorld::ApplyPendingImpulses() {
+    // Pushes wait here through every split and re-forming of the frame (a blast breaks its
+    // connectors one after another), and go to whatever carries the body now: its piece at the
+    // body's point, or the body alone. A cluster still welded to the ground holds.
     for (RigidBody* body : _pendingImpulses) {
         if (!body->_hasPendingImpulse)
             continue;
         body->_hasPendingImpulse = false;
-        const PhysicsCluster* cluster = body->_cluster;
-        // Dissolving a cluster hands the impulses to the pieces; a grounded cluster holds.
-        if (!cluster || cluster->grounded)
+        if (!body->_native || body->_isKinematic)
             continue;
-        btRigidBody& native = *cluster->body;
-        native.applyImpulse(ToBullet(body->_pendingImpulse),
-                            PoseOf(*body).getOrigin() - native.getCenterOfMassPosition());
+        if (const PhysicsCluster* cluster = body->_cluster) {
+            if (cluster->grounded)
+                continue;
+            btRigidBody& native = *cluster->body;
+            native.applyImpulse(ToBullet(body->_pendingImpulse),
+                                PoseOf(*body).getOrigin() - native.getCenterOfMassPosition());
+            native.applyTorqueImpulse(ToBullet(body->_pendingAngularImpulse));
+            native.activate(true);
+            continue;
+        }
+        btRigidBody& native = *body->_native;
+        if (!native.isInWorld() || native.isStaticOrKinematicObject())
+            continue;
+        native.applyCentralImpulse(ToBullet(body->_pendingImpulse));
         native.applyTorqueImpulse(ToBullet(body->_pendingAngularImpulse));
         native.activate(true);
     }
@@ -546,8 +554,8 @@ void PhysicsWorld::AddBodyImpulse(RigidBody& body, const glm::vec3& impulse,
     if (!native || body._isKinematic)
         return;
     if (body._cluster) {
-        // Applied at the body's own point of the cluster before the next step, unless a weld
-        // breaks first and the body flies with a piece of its own.
+        // Applied before the next step to whatever carries the body then: the cluster at the
+        // body's own point, or a piece of its own if welds break first (ApplyPendingImpulses).
         if (!body._hasPendingImpulse) {
             body._hasPendingImpulse = true;
             body._pendingImpulse = glm::vec3(0.0f);

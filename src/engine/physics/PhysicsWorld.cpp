@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -288,6 +289,7 @@ void PhysicsWorld::AfterLateUpdate() {
 }
 
 void PhysicsWorld::FixedStep(float dt) {
+    const auto begin = std::chrono::steady_clock::now();
     BuildPending();
     SweepTransforms();
     BuildPending();
@@ -303,6 +305,8 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     WriteBackTransforms();
     _sweepNeeded = true;
+    // Callbacks are the game's time, not the simulation's.
+    _stepSecondsTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     DeliverCallbacks();
 }
 

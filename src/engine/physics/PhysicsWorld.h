@@ -129,6 +129,8 @@ public:
     bool IsStepping() const { return _stepping; }
     /// Contact manifolds the collision pipeline keeps (for benchmarks and diagnostics).
     std::size_t ManifoldCount() const;
+    /// Wall-clock seconds spent in FixedStep since the world was made (for benchmarks).
+    double StepSecondsTotal() const { return _stepSecondsTotal; }
 
 private:
     friend class RigidBody;
@@ -248,6 +250,7 @@ private:
     bool _sweepNeeded = true;
     bool _stepping = false;
     std::int64_t _substeps = 0;
+    double _stepSecondsTotal = 0.0;
 
     // Registered components, in registration order.
     std::vector<RigidBody*> _bodies;

@@ -87,9 +87,9 @@ constexpr float AgeTolerance = 1e-5f;  // seconds
 
 // A uniformly random orientation (Shoemake's method).
 glm::quat RandomRotation() {
-    const float u1 = Random::Value();
-    const float u2 = Random::Range(0.0f, glm::two_pi<float>());
-    const float u3 = Random::Range(0.0f, glm::two_pi<float>());
+    const float u1 = Random::EffectValue();
+    const float u2 = Random::EffectRange(0.0f, glm::two_pi<float>());
+    const float u3 = Random::EffectRange(0.0f, glm::two_pi<float>());
     const float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
     return glm::normalize(glm::quat(b * std::cos(u3), a * std::sin(u2), a * std::cos(u2), b * std::sin(u3)));
 }
@@ -97,9 +97,9 @@ glm::quat RandomRotation() {
 // A unit vector at most `degrees` from `axis`, uniform over that cap of the sphere.
 glm::vec3 RandomInCone(const glm::vec3& axis, float degrees) {
     const float cosMax = std::cos(glm::radians(std::clamp(degrees, 0.0f, 180.0f)));
-    const float cosTheta = 1.0f - Random::Value() * (1.0f - cosMax);
+    const float cosTheta = 1.0f - Random::EffectValue() * (1.0f - cosMax);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-    const float around = Random::Range(0.0f, glm::two_pi<float>());
+    const float around = Random::EffectRange(0.0f, glm::two_pi<float>());
     const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 side = glm::normalize(glm::cross(axis, helper));
     const glm::vec3 other = glm::cross(axis, side);
@@ -109,7 +109,7 @@ glm::vec3 RandomInCone(const glm::vec3& axis, float degrees) {
 }  // namespace
 
 float ParticleRange::Pick() const {
-    return min == max ? min : Random::Range(min, max);
+    return min == max ? min : Random::EffectRange(min, max);
 }
 
 void ParticleEmitter::Describe(FieldList<ParticleEmitter>& fields) {
@@ -209,21 +209,21 @@ void ParticleEmitter::Emit(int count) {
         particle.lifetime = std::max(lifetime.Pick(), 1e-3f);
         particle.position = origin;
         if (radius > 0.0f)
-            particle.position += RandomInCone({0, 1, 0}, 180.0f) * radius * std::cbrt(Random::Value());
+            particle.position += RandomInCone({0, 1, 0}, 180.0f) * radius * std::cbrt(Random::EffectValue());
         particle.velocity = RandomInCone(axis, spread) * speed.Pick();
         if (palette.empty()) {
             particle.startColor = color;
             particle.endColor = endColor;
         } else {
             const auto pick =
-                static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(palette.size())));
+                static_cast<std::size_t>(Random::EffectRange(0, static_cast<std::int32_t>(palette.size())));
             particle.startColor = palette[pick];
             particle.endColor = glm::vec4(glm::vec3(palette[pick]), endColor.w);
         }
         particle.startSize = size.Pick();
         particle.rotation = RandomRotation();
         particle.spinAxis = RandomInCone({0, 1, 0}, 180.0f);
-        particle.spinRate = glm::radians(spin.Pick()) * (Random::Value() < 0.5f ? -1.0f : 1.0f);
+        particle.spinRate = glm::radians(spin.Pick()) * (Random::EffectValue() < 0.5f ? -1.0f : 1.0f);
     }
     WriteInstances();
 }

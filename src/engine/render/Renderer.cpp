@@ -503,6 +503,9 @@ void Renderer::BuildFrame(const Camera& camera) {
                 anyCaster = true;
             }
         }
+        // Every frame lists its meshes anew, batch kept from an earlier frame or not: a mesh
+        // rewritten since must be sent again, and a new mesh may sit where a freed one was.
+        frame.UseMesh(shared);
         Batch* target = nullptr;
         for (Batch& batch : frame.batches) {
             if (batch.mesh == mesh && batch.castShadows == casts) {
@@ -511,7 +514,6 @@ void Renderer::BuildFrame(const Camera& camera) {
             }
         }
         if (!target) {
-            frame.UseMesh(shared);
             frame.batches.push_back(Batch{mesh, casts, {}, 0});
             target = &frame.batches.back();
         }

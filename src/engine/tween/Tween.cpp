@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -73,15 +74,15 @@ glm::vec3 TurnAway(const glm::vec3& axis, float degrees) {
     const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 side = glm::normalize(glm::cross(axis, helper));
     const glm::vec3 other = glm::cross(axis, side);
-    const float around = Random::Range(0.0f, glm::two_pi<float>());
+    const float around = Random::EffectRange(0.0f, glm::two_pi<float>());
     const float tilt = glm::radians(degrees);
     return std::cos(tilt) * axis + std::sin(tilt) * (std::cos(around) * side + std::sin(around) * other);
 }
 
 glm::vec3 RandomDirection() {
     // Uniform on the sphere: height uniform in [-1, 1], angle uniform around.
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float around = Random::Range(0.0f, glm::two_pi<float>());
+    const float z = Random::EffectRange(-1.0f, 1.0f);
+    const float around = Random::EffectRange(0.0f, glm::two_pi<float>());
     const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return {ring * std::cos(around), ring * std::sin(around), z};
 }
@@ -106,9 +107,53 @@ glm::vec3 OnLiveAxes(glm::vec3 direction, const glm::vec3& strength) {
     return glm::vec3(0.0f);
 }
 
+// Where the shakes running on a transform return to. A shake started while another one is moving
+// the same transform takes the first one's home rather than the displaced position it finds, so
+// overlapping shakes (a blast during a collapse) still leave the transform exactly where it rested.
+struct ShakeHome {
+    Ref<Transform> target;
+    glm::vec3 home{0.0f};
+    int running = 0;
+};
+std::vector<ShakeHome>& ShakeHomes() {
+    static std::vector<ShakeHome> homes;
+    return homes;
+}
+
+// Held by a running shake: joins or opens its transform's entry and leaves it when the shake ends
+// or is stopped (the routine's frame is destroyed either way).
+class ShakeHomeLease {
+public:
+    explicit ShakeHomeLease(Transform& target) : _target(&target) {
+        for (ShakeHome& entry : ShakeHomes()) {
+            if (entry.target.Get() == &target) {
+                ++entry.running;
+                _home = entry.home;
+                return;
+            }
+        }
+        // Entries whose transform is gone are dropped on the way.
+        std::erase_if(ShakeHomes(), [](const ShakeHome& entry) { return !entry.target; });
+        _home = target.LocalPosition();
+        ShakeHomes().push_back({_target, _home, 1});
+    }
+    ~ShakeHomeLease() {
+        std::erase_if(ShakeHomes(),
+                      [this](ShakeHome& entry) { return entry.target == _target && --entry.running == 0; });
+    }
+    ShakeHomeLease(const ShakeHomeLease&) = delete;
+    ShakeHomeLease& operator=(const ShakeHomeLease&) = delete;
+    glm::vec3 Home() const { return _home; }
+
+private:
+    Ref<Transform> _target;
+    glm::vec3 _home{0.0f};
+};
+
 Routine ShakeRoutine(Transform& target, float duration, glm::vec3 strength, int shakes, float randomness,
                      bool fadeOut) {
-    const glm::vec3 home = target.LocalPosition();
+    const ShakeHomeLease lease(target);
+    const glm::vec3 home = lease.Home();
     // The shake walks in straight lines through `shakes` − 1 random offsets and back home; each
     // offset lies in the box ±strength, so every point between two of them does too.
     const float segment = duration / static_cast<float>(shakes);
@@ -132,7 +177,7 @@ Routine ShakeRoutine(Transform& target, float duration, glm::vec3 strength, int 
                 to = glm::vec3(0.0f);
             } else {
                 // Back the other way, turned aside by up to `randomness` degrees.
-                direction = OnLiveAxes(TurnAway(-direction, Random::Range(0.0f, randomness)), strength);
+                direction = OnLiveAxes(TurnAway(-direction, Random::EffectRange(0.0f, randomness)), strength);
                 const float amplitude = fadeOut ? 1.0f - static_cast<float>(index) / shakes : 1.0f;
                 to = direction * strength * amplitude;
             }

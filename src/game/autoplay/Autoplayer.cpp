@@ -26,6 +26,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRect.h"
 #include "game/autoplay/DropStrategy.h"
+#include "game/autoplay/EscapeStrategy.h"
 #include "game/boosters/BoosterController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
@@ -46,6 +47,8 @@ namespace {
 using CoreTemplate::Scripts::GameStateEventType;
 using Game::Interaction::ConnectorTouchController;
 using Game::Structures::Connector;
+
+const std::vector<std::string> NoMoves;
 
 const char* StateName(GameStateEventType state) {
     switch (state) {
@@ -201,6 +204,7 @@ void Autoplayer::TrackLevel() {
         _levelStartTime = now;
         _lastProgressTime = now;
         _lastDetached = 0;
+        _firstMove.clear();
         _orbitsInARow = 0;
         _bombTapped = false;
     }
@@ -208,6 +212,8 @@ void Autoplayer::TrackLevel() {
         return;
     if (const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
         structure && structure->ConnectorsDestroyedCount != _lastDetached) {
+        if (_lastDetached == 0)
+            _firstMove = DropStrategy::FirstDetached();
         _lastDetached = structure->ConnectorsDestroyedCount;
         _lastProgressTime = now;
         _orbitsInARow = 0;
@@ -221,8 +227,8 @@ void Autoplayer::TrackLevel() {
     if (state == GameStateEventType::WinGame || state == GameStateEventType::LoseGame) {
         _current.won = state == GameStateEventType::WinGame;
         // A replay of a lost level starts with another move.
-        if (!_current.won)
-            ++_lossesByLevel[_current.level];
+        if (!_current.won && !_firstMove.empty())
+            _lostFirstMoves[_current.level].push_back(_firstMove);
         _current.seconds = now - _levelStartTime;
         _current.residentKilobytes = Engine::RunReport::ResidentKilobytes();
         _results.push_back(_current);
@@ -316,6 +322,14 @@ void Autoplayer::Play() {
         return;
     }
     const double now = Engine::Time::GameTime();
+    // In an escape level a walking cat means the way is open: hands off, and not stuck either.
+    if (_escape.ShouldWatch()) {
+        _activity = "Watch";
+        _lastProgressTime = now;
+        _orbitsInARow = 0;
+        _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
     const bool stuck = now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
     if (stuck && booster && boosters && Shown(boosters) && boosters->BombBooster()) {
         _activity = "Stuck";
@@ -428,9 +442,9 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
             continue;
         const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
-        const auto losses = _lossesByLevel.find(_current.level);
+        const auto lost = _lostFirstMoves.find(_current.level);
         const float rank =
-            DropStrategy::Rank(*connector, screen.z, losses == _lossesByLevel.end() ? 0 : losses->second);
+            DropStrategy::Rank(*connector, screen.z, lost == _lostFirstMoves.end() ? NoMoves : lost->second);
         if (screen.z <= 0.0f || rank >= nearest)
             continue;
         for (glm::vec2 offset : offsets) {

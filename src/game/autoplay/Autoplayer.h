@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/autoplay/EscapeStrategy.h"
 
 namespace Engine {
 template <typename Owner>
@@ -63,13 +64,15 @@ struct LevelResult {
 ///   Aiming       a bomb is being aimed: tap on the structure.
 ///   Stuck        no connector has come apart for StuckSeconds, or OrbitsBeforeBomb orbits in a row
 ///                found none in reach: tap the bomb button.
-///   Watch        in a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
+///   Watch        in an escape level, the cat walks or is carried down a ramp, or did so less than
+///                EscapeStrategy::WatchSeconds ago: touch nothing (and the time does not count as
+///                stuck). In a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
 ///                and the subject is still falling: touch nothing.
 ///   Unscrew      a connected screw connector is in reach (it projects onto the screen away from the
 ///                UI, and the pick ray through that pixel hits it before anything else on the
 ///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
 ///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
-///                first (in a drop level, DropStrategy's rank, which turns with each loss of the level).
+///                first (in a drop level, DropStrategy's rank, which puts first moves that lost last).
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
@@ -179,10 +182,14 @@ private:
     std::int32_t _endScreenFrames = 0;
     // A tap went to the structure while aiming; the bomb counts once aiming has ended.
     bool _bombTapped = false;
-    // Levels lost so far, by build index: a drop level's replay tries another first move.
-    std::map<std::int32_t, std::int32_t> _lossesByLevel;
+    // The connector freed first in this level (its object path), and by build index the first
+    // moves of the attempts that lost: a drop level's replay starts with another move.
+    std::string _firstMove;
+    std::map<std::int32_t, std::vector<std::string>> _lostFirstMoves;
     // Alternates the orbit direction every few orbits so the view sweeps both ways.
     std::int32_t _orbitCount = 0;
+    // Follows the cat of an escape level.
+    EscapeStrategy _escape;
 };
 
 }  // namespace Game::Autoplay

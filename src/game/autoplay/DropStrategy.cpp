@@ -25,7 +25,6 @@ using Game::Scenarios::DroppedSubject;
 using Game::Structures::Connector;
 
 constexpr float Infinite = std::numeric_limits<float>::infinity();
-constexpr std::int32_t KindCount = 4;
 
 // Horizontal distance from `at` to the nearest right target (m); infinite without one.
 float DistanceToRightTarget(const glm::vec3& at) {
@@ -80,12 +79,16 @@ std::vector<const Engine::SceneObject*> Pieces(const Connector& connector) {
     return pieces;
 }
 
-float RankOf(const Connector& connector, std::int32_t losses) {
+float RankOf(const Connector& connector, const std::vector<std::string>& lostFirstMoves) {
     const float distance = DistanceToRightTarget(connector.GetTransform().Position());
-    const auto kind = static_cast<std::int32_t>(DropStrategy::KindOf(connector));
-    const std::int32_t turned = (kind + std::max<std::int32_t>(losses, 0)) % KindCount;
-    return static_cast<float>(turned) * DropStrategy::KindStep +
-           std::min(distance, DropStrategy::KindStep - 1.0f);
+    float rank = static_cast<float>(DropStrategy::KindOf(connector)) * DropStrategy::KindStep +
+                 std::min(distance, DropStrategy::KindStep - 1.0f);
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (structure && structure->ConnectorsDestroyedCount == 0 &&
+        std::find(lostFirstMoves.begin(), lostFirstMoves.end(), connector.Owner().Path()) !=
+            lostFirstMoves.end())
+        rank += DropStrategy::LostStep;
+    return rank;
 }
 
 }  // namespace
@@ -115,21 +118,32 @@ DropStrategy::Kind DropStrategy::KindOf(const Connector& connector) {
     return kind;
 }
 
-float DropStrategy::Rank(const Connector& connector, float cameraDepth, std::int32_t losses) {
+float DropStrategy::Rank(const Connector& connector, float cameraDepth,
+                         const std::vector<std::string>& lostFirstMoves) {
     if (DistanceToRightTarget(connector.GetTransform().Position()) == Infinite)
         return cameraDepth;
-    const float own = RankOf(connector, losses);
+    const float own = RankOf(connector, lostFirstMoves);
     // Only the connected connector that ranks best is taken; the others wait their turn, even when
     // they are the only ones in reach (the camera turns until that one is).
     if (const Game::Structures::Structure* structure = Game::Structures::Structure::Existing()) {
         for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
             const Connector* other = ref.Get();
             if (other && other != &connector && other->IsConnected() && other->Owner().ActiveInHierarchy() &&
-                RankOf(*other, losses) < own)
+                RankOf(*other, lostFirstMoves) < own)
                 return Infinite;
         }
     }
     return own;
+}
+
+std::string DropStrategy::FirstDetached() {
+    if (const Game::Structures::Structure* structure = Game::Structures::Structure::Existing()) {
+        for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+            if (const Connector* connector = ref.Get(); connector && !connector->IsConnected())
+                return connector->Owner().Path();
+        }
+    }
+    return {};
 }
 
 bool DropStrategy::ShouldWatch(float sinceProgress) {

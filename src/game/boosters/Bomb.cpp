@@ -49,7 +49,7 @@ void Bomb::Explode(glm::vec3 targetPos) {
     }
     Game::Services::GameSounds::BombExploded();
     OnBombExploded.Invoke(targetPos, _damageRadius);
-    Engine::Destroy(Owner());
+    GetWorld().Destroy(Owner());
 }
 
 }  // namespace Game::Boosters

@@ -84,7 +84,7 @@ void BoosterController::ThrowBomb(glm::vec3 targetPos) {
     if (!bomb) {
         Engine::Log::Error("BoosterController '" + Owner().Path() + "': bombTemplate '" + copy.Name() +
                            "' carries no Game.Boosters.Bomb");
-        Engine::Destroy(copy);
+        copy.GetWorld().Destroy(copy);
         return;
     }
     bomb->InitBomb(targetPos);

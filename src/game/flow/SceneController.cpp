@@ -60,7 +60,7 @@ void SceneController::Awake() {
     // A stored level the build no longer has (a shorter build after an update), or a start level
     // outside the build, would stop the loading routine with the panel up for good: the level set
     // in the scene is loaded instead.
-    const std::int32_t sceneCount = Engine::SceneManager::Current().SceneCountInBuild();
+    const std::int32_t sceneCount = GetWorld().GetSystem<Engine::SceneManager>().SceneCountInBuild();
     if ((levelToLoad < 1 || levelToLoad >= sceneCount) && levelToLoad != configuredLevel) {
         Engine::Log::Warning("SceneController: level " + std::to_string(levelToLoad) +
                              " is not a level of the build (1 to " + std::to_string(sceneCount - 1) +
@@ -77,7 +77,7 @@ void SceneController::ReloadScene() {
 void SceneController::LoadNextLevel() {
     const std::int32_t unload = levelToLoad;
     levelToLoad = levelToLoad + 1;
-    const std::int32_t sceneCount = Engine::SceneManager::Current().SceneCountInBuild();
+    const std::int32_t sceneCount = GetWorld().GetSystem<Engine::SceneManager>().SceneCountInBuild();
     std::int32_t load = levelToLoad;
     if (levelToLoad >= sceneCount) {
         load = DrawRandomLevel(sceneCount);
@@ -114,7 +114,7 @@ void SceneController::DeletaLevelToLoadSave() {
 }
 
 Engine::Routine SceneController::GetLoadingProgressAsync(std::int32_t loadScene, std::int32_t unloadScene) {
-    Engine::SceneManager& scenes = Engine::SceneManager::Current();
+    Engine::SceneManager& scenes = GetWorld().GetSystem<Engine::SceneManager>();
     ToggleLoadingPanel(true);
     SetSliderValue(0.0f);
     _sliderTargetValue = FakeFillSliderValue;

@@ -24,6 +24,10 @@ void DropScenario::Describe(Engine::FieldList<DropScenario>& fields) {
         .Field("dropTarget", &DropScenario::dropTarget);
 }
 
+Game::Cameras::FollowCameraComponent* DropScenario::FollowCamera() const {
+    return followCam.Enabled() ? followCam.Value().Get() : nullptr;
+}
+
 void DropScenario::Start() {
     DroppedSubject* subject = droppedSubject.Get();
     if (!subject)

@@ -34,6 +34,8 @@ public:
 
     Game::Actors::GenericActor* GoodGuy() const { return goodGuy.Get(); }
     Game::Actors::GenericActor* BadGuy() const { return badGuy.Get(); }
+    /// The close-up follow camera `followCam` holds (null when it holds none).
+    Game::Cameras::FollowCameraComponent* FollowCamera() const;
 
     static void Describe(Engine::FieldList<DropScenario>& fields);
 

@@ -71,7 +71,7 @@ void ConnectorBase::BreakJoints() {
             // Out of the simulation at once, so no physics step of this frame still holds the
             // parts; the component itself goes at the end of the frame.
             live->SetEnabled(false);
-            Engine::Destroy(*live);
+            live->GetWorld().Destroy(*live);
         }
     }
     if (!OnExplodeEvent.Empty())

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collision.h"
+#include "game/effects/ImpactEffects.h"
 #include "game/structures/ApplyExplosionForce.h"
 #include "services/GameSounds.h"
 
@@ -29,8 +30,9 @@ void StructurePart::OnCollisionEnter(const Engine::Collision& collision) {
         return;
     if (collision.object->CompareTag(_structurePartTag) || collision.object->CompareTag(_groundTag)) {
         StructureEventBus::Publish(StructureEventType::StructurePartCollided);
-        Game::Services::GameSounds::PartImpact(
-            std::abs(glm::dot(collision.relativeVelocity, collision.normal)));
+        const float normalSpeed = std::abs(glm::dot(collision.relativeVelocity, collision.normal));
+        Game::Services::GameSounds::PartImpact(normalSpeed);
+        Game::Effects::ImpactEffects::PartImpact(collision.point, normalSpeed);
     }
 }
 

@@ -293,6 +293,35 @@ TEST(Lifecycle, DestroyingAComponentKeepsTheObject) {
                                               "LateUpdate", "OnDisable", "OnDestroy"));
 }
 
+// The shorthands queue on the world the object belongs to, not on whichever world is current.
+TEST(Lifecycle, DestroyShorthandsUseTheOwnWorldWhileAnotherIsCurrent) {
+    struct Case {
+        const char* name;
+        bool wholeObject;
+    } cases[] = {{"object", true}, {"component", false}};
+    for (const Case& c : cases) {
+        Journal journal;
+        TestWorld world;
+        SceneObject& object = world.CreateObject("Older");
+        Probe& probe = object.AddComponent<Probe>(journal, "p");
+        probe.SkipFixedUpdate();
+        TestWorld newer;
+        SceneObject& bystander = newer.CreateObject("Newer");
+        if (c.wholeObject)
+            Destroy(object);
+        else
+            Destroy(probe);
+        newer.Step();
+        EXPECT_NE(world.GetWorld().FindFirst<Probe>(Include::Inactive), nullptr)
+            << c.name << ": the current world's frame leaves it alone";
+        world.Step();
+        EXPECT_EQ(world.GetWorld().FindFirst<Probe>(Include::Inactive), nullptr)
+            << c.name << ": gone at the end of its own world's frame";
+        EXPECT_THAT(Of(journal, "p"), ::testing::Contains("OnDestroy")) << c.name;
+        EXPECT_FALSE(bystander.PendingDestroy()) << c.name;
+    }
+}
+
 TEST(Lifecycle, ComponentsThatNeverWokeGetNoOnDestroy) {
     Journal journal;  // outlives the world, whose teardown still writes to it
     TestWorld world;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -292,6 +294,67 @@ TEST_F(OffscreenRender, RewrittenVerticesShowInTheNextFrame) {
     EXPECT_TRUE(red(second, after)) << "the moved vertices are drawn";
     EXPECT_FALSE(red(second, before)) << "nothing left at the old place";
     EXPECT_TRUE(blue(second, still)) << "the box on the shared mesh stays";
+}
+
+// Each frame draws what the renderers hold at that frame, however long their meshes have been
+// drawn: a mesh rewritten again after several frames is sent again, and a box made right after
+// another was destroyed (its mesh may take the freed one's address) is drawn, not skipped.
+TEST_F(OffscreenRender, EveryFrameDrawsTheMeshesItsRenderersHoldNow) {
+    LogCapture logs;
+    World& world = _app->GetWorld();
+    SceneObject& cameraObject = world.CreateObject("Camera");
+    cameraObject.SetTag(Camera::MainCameraTag);
+    cameraObject.GetTransform().SetPosition({0.0f, 0.0f, -9.0f});
+    cameraObject.GetTransform().LookAt({0.0f, 0.0f, 0.0f});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.SetFieldOfView(50);
+    const auto redAt = [&](glm::vec3 point) {
+        int width = 0, height = 0;
+        std::string error;
+        const std::vector<std::uint8_t> pixels = ReadFramebuffer(width, height, error);
+        EXPECT_FALSE(pixels.empty()) << error;
+        if (pixels.empty())
+            return false;
+        const Pixel p = At(pixels, Width, Height, camera.WorldToScreenPoint(point));
+        return p.r > p.g + 60 && p.r > p.b + 60;
+    };
+    const glm::vec3 left(-1.0f, 0.0f, -0.5f), right(1.0f, 0.0f, -0.5f);
+    const auto shift = [](MeshRenderer& renderer, float dx) {
+        Mesh& mesh = renderer.OwnMesh();
+        std::vector<glm::vec3> positions;
+        for (const MeshVertex& vertex : mesh.Vertices())
+            positions.push_back(vertex.position + glm::vec3(dx, 0.0f, 0.0f));
+        mesh.SetPositions(positions);
+    };
+
+    MeshRenderer* box = &Add("Box", MeshKind::Box, {-1.0f, 0.0f, 0.0f}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+    box->OwnMesh();
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        bool redLeft, redRight;
+    } cases[] = {
+        {"first drawn", [] {}, true, false},
+        {"still drawn", [] {}, true, false},
+        {"rewritten after frames of drawing", [&] { shift(*box, 2.0f); }, false, true},
+        {"rewritten back", [&] { shift(*box, -2.0f); }, true, false},
+        {"destroyed", [&] { world.Destroy(box->Owner()); }, false, false},
+        {"a new box after the destroyed one",
+         [&] {
+             box = &Add("Again", MeshKind::Box, {1.0f, 0.0f, 0.0f}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+             box->OwnMesh();
+         },
+         false, true},
+        {"the new box moved", [&] { shift(*box, -2.0f); }, true, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        _app->Step(1.0f / 60.0f);
+        _app->Step(1.0f / 60.0f);
+        EXPECT_EQ(redAt(left), c.redLeft) << c.label << ": left";
+        EXPECT_EQ(redAt(right), c.redRight) << c.label << ": right";
+    }
+    EXPECT_FALSE(logs.Contains("failed in Render")) << "every frame drew";
 }
 
 }  // namespace

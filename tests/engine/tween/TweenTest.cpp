@@ -276,5 +276,48 @@ TEST(TweenShake, TheSameSeedShakesTheSameWay) {
         ASSERT_EQ(first.offsets[i], second.offsets[i]) << "frame " << i;
 }
 
+// A shake started while another one moves the same transform shares its home: whichever ends
+// last, the transform rests exactly where it was before the first began, and stays within the
+// larger strength around it meanwhile. A shake stopped early does not move the home of the rest.
+TEST(TweenShake, OverlappingShakesEndAtTheFirstOnesHome) {
+    const struct {
+        const char* what;
+        float firstDuration;
+        int secondAfterFrames;
+        float secondDuration;
+        bool killFirst;
+    } cases[] = {
+        {"the second starts half way and ends later", 0.4f, 40, 0.4f, false},
+        {"the second starts and ends inside the first", 0.8f, 20, 0.2f, false},
+        {"the first is stopped while the second runs", 0.6f, 30, 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        TestWorld world;
+        Random::InitState(11);
+        Transform& target = world.CreateObject("Rig").GetTransform();
+        const glm::vec3 home{0.0f, 2.6f, 0.0f};
+        target.SetLocalPosition(home);
+        TweenHandle first = Tween::ShakePosition(target, c.firstDuration, glm::vec3(0.3f), 20, 60.0f, true);
+        world.Step(c.secondAfterFrames, 0.005f);
+        ASSERT_NE(target.LocalPosition(), home) << c.what << ": the first shake moved it";
+        TweenHandle second = Tween::ShakePosition(target, c.secondDuration, glm::vec3(0.3f), 20, 60.0f, true);
+        if (c.killFirst)
+            first.Kill();
+        for (int frame = 0; frame < 400 && (first.IsActive() || second.IsActive()); ++frame) {
+            world.Step(1, 0.005f);
+            const glm::vec3 offset = target.LocalPosition() - home;
+            for (int axis = 0; axis < 3; ++axis)
+                ASSERT_LE(std::abs(offset[axis]), 0.3f + 1e-5f) << c.what << ": frame " << frame;
+        }
+        EXPECT_FALSE(first.IsActive() || second.IsActive()) << c.what << ": both ended";
+        EXPECT_EQ(target.LocalPosition(), home) << c.what << ": back exactly at rest";
+
+        // A later shake starts from the rest again.
+        Tween::ShakePosition(target, 0.1f, glm::vec3(0.3f), 20, 60.0f, true);
+        world.Step(40, 0.005f);
+        EXPECT_EQ(target.LocalPosition(), home) << c.what << ": a later shake too";
+    }
+}
+
 }  // namespace
 }  // namespace Engine::TweenTests

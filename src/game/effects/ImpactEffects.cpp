@@ -1,0 +1,72 @@
+#include "game/effects/ImpactEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/tween/Tween.h"
+#include "game/interaction/CameraController.h"
+
+namespace Game::Effects {
+namespace {
+ImpactEffects* g_current = nullptr;
+}  // namespace
+
+void ImpactEffects::Describe(Engine::FieldList<ImpactEffects>& fields) {
+    fields.Field("dustPuff", &ImpactEffects::dustPuff);
+}
+
+void ImpactEffects::OnEnable() {
+    g_current = this;
+}
+
+void ImpactEffects::OnDisable() {
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void ImpactEffects::PartImpact(glm::vec3 point, float normalSpeed) {
+    if (g_current && std::isfinite(normalSpeed) && normalSpeed >= HeavyImpactFrom)
+        g_current->OnImpact(point, normalSpeed);
+}
+
+void ImpactEffects::OnImpact(glm::vec3 point, float) {
+    const double now = Engine::Time::GameTime();
+    if (!dustPuff.Empty() && (_lastDust < 0.0 || now - _lastDust >= DustInterval)) {
+        _lastDust = now;
+        try {
+            Engine::SceneObject& puff = Engine::Instantiate(dustPuff);
+            puff.GetTransform().SetPosition(point);
+        } catch (const std::exception& error) {
+            // A broken effect costs the puff, never the impact that raised it.
+            Engine::Log::Error("ImpactEffects '" + Owner().Path() +
+                               "' could not make its dust puff: " + error.what());
+            dustPuff = {};
+        }
+    }
+
+    // A collapse: CollapseImpacts heavy impacts, the oldest of them no more than CollapseWindow ago.
+    _heavyImpacts[static_cast<std::size_t>(_heavyCount % CollapseImpacts)] = now;
+    ++_heavyCount;
+    if (_heavyCount < CollapseImpacts)
+        return;
+    const double oldest = _heavyImpacts[static_cast<std::size_t>(_heavyCount % CollapseImpacts)];
+    if (now - oldest > CollapseWindow || (_lastShake >= 0.0 && now - _lastShake < ShakeCooldown))
+        return;
+    Game::Interaction::CameraController* rig = Game::Interaction::CameraController::Existing();
+    if (!rig)
+        return;  // no orbit camera, nothing to shake
+    _lastShake = now;
+    ++_collapseShakes;
+    Engine::Tween::ShakePosition(rig->GetTransform(), ShakeDuration, glm::vec3(ShakeStrength), ShakeVibrato,
+                                 ShakeRandomness, /*fadeOut*/ true);
+}
+
+}  // namespace Game::Effects
+
+BOLTFALL_REGISTER_COMPONENT(Game::Effects::ImpactEffects)
