@@ -303,6 +303,9 @@ struct Renderer::Gl {
             GpuMesh& gpu = found->second;
             if (gpu.revision != mesh->Revision()) {
                 glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+                // Orphans the storage the last frame may still be drawing from, so the driver hands
+                // out fresh storage of the same size instead of waiting for that frame to finish.
+                glBufferData(GL_ARRAY_BUFFER, gpu.vertexBytes, nullptr, GL_DYNAMIC_DRAW);
                 glBufferSubData(GL_ARRAY_BUFFER, 0, gpu.vertexBytes, mesh->Vertices().data());
                 gpu.revision = mesh->Revision();
             }
