@@ -6,6 +6,11 @@
 //   BM_NavPathQueries100    100 path queries between points spread over the level
 //   BM_NavStepWalking       one physics step of navigation while an agent walks (obstacles checked,
 //                           crowd advanced, the object moved): the per-frame cost of an escape level
+//   BM_NavEscapeLevel/<n>   the same on the shipped escape level n: the scene loaded with its real
+//                           cat, its bolts taken out and the game stepped until the cat walks to its
+//                           friend on the mesh; then one physics step of navigation per iteration,
+//                           the cat sent back and forth over 2.5 m of the last island. A physics step comes
+//                           every 0.02 s, so at 60 frames a second this is at most the cost per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +24,11 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
+#include "game/actors/GenericActor.h"
+#include "game/scenarios/EscapeScenario.h"
+#include "game/structures/Connector.h"
 
 namespace {
 
@@ -124,5 +133,51 @@ void BM_NavStepWalking(benchmark::State& state) {
         benchmark::Counter(1000.0 * legs / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_NavStepWalking)->Unit(benchmark::kMicrosecond);
+
+void BM_NavEscapeLevel(benchmark::State& state) {
+    Engine::Testing::TestWorld world;
+    const std::string scene = "scenes/level-" + std::to_string(state.range(0)) + ".json";
+    world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(scene);
+    world.Step();
+    // Every bolt out at once, as a player freeing the whole way would.
+    for (Game::Structures::Connector* connector : world.GetWorld().FindAll<Game::Structures::Connector>())
+        connector->Unscrew(1.0f, 1.0f);
+    auto* escape = world.GetWorld().FindFirst<Game::Scenarios::EscapeScenario>();
+    Engine::NavMeshAgent* agent = escape ? escape->SubjectAgent() : nullptr;
+    for (int frame = 0; frame < 60 * 60 && agent && !escape->AgentSent(); ++frame)
+        world.Step();
+    if (!agent || !escape->AgentSent()) {
+        state.SkipWithError((scene + ": the cat never set off for its friend").c_str());
+        return;
+    }
+    // The friend stands near the foot of the last ramp: the cat walks between it and a point of the
+    // same island 2.5 m back towards the ramp.
+    const glm::vec3 friendAt = escape->Target()->GetTransform().Position();
+    Engine::NavMeshHit back;
+    if (!Engine::NavMesh::SamplePosition(friendAt - glm::vec3(2.5f, 0.0f, 0.0f), 1.0f, back)) {
+        state.SkipWithError((scene + ": no mesh behind the friend").c_str());
+        return;
+    }
+    const glm::vec3 ends[2] = {friendAt, back.position};
+    Engine::NavigationWorld& navigation = world.GetWorld().GetSystem<Engine::NavigationWorld>();
+    int leg = 0;
+    int legs = 0;
+    agent->stoppingDistance = 0.2f;
+    agent->SetDestination(ends[leg]);
+    for (auto _ : state) {
+        navigation.FixedStep(0.02f);
+        // Turned round at each end (stopping 0.2 m short of it, not the level's 1.3 m).
+        if (agent->HasArrived()) {
+            agent->SetDestination(ends[leg ^= 1]);
+            ++legs;
+        }
+    }
+    state.counters["walks/1000 steps"] =
+        benchmark::Counter(1000.0 * legs / static_cast<double>(state.iterations()));
+    state.counters["span m"] = glm::distance(ends[0], ends[1]);
+    state.counters["tiles"] = navigation.TileCount();
+    state.counters["polygons"] = navigation.PolygonCount();
+}
+BENCHMARK(BM_NavEscapeLevel)->DenseRange(7, 9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/core/TypeRegistry.h"
@@ -37,7 +38,20 @@ TEST(ShippedContent, EveryBuildSceneLoadsIntoTheRunningGame) {
         EXPECT_EQ(operation->Error(), "") << "build index " << index;
     }
     world.Step(10);
-    EXPECT_EQ(world.GetWorld().Scenes().size(), static_cast<std::size_t>(scenes.SceneCountInBuild()));
+    // Each build scene is in once; the only other one may be the level the first scene's own loader
+    // adds by itself once its loading panel is up long enough (the saved level, build index 1 in a
+    // fresh data directory), which a long build gives it the frames for.
+    std::map<std::int32_t, int> loaded;
+    for (const Engine::Scene* scene : world.GetWorld().Scenes())
+        ++loaded[scene->BuildIndex()];
+    for (std::int32_t index = 0; index < scenes.SceneCountInBuild(); ++index) {
+        const int expected = index == 1 ? loaded[1] : 1;
+        EXPECT_EQ(loaded[index], expected) << "build index " << index;
+    }
+    EXPECT_GE(loaded[1], 1) << "build index 1";
+    EXPECT_LE(loaded[1], 2) << "build index 1";
+    EXPECT_EQ(loaded.size(), static_cast<std::size_t>(scenes.SceneCountInBuild()))
+        << "scenes outside the build";
 }
 
 TEST(ShippedContent, FirstSceneHoldsTheRoutineRunner) {

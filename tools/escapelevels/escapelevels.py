@@ -61,7 +61,8 @@ def rotate_z(v, degrees):
 
 
 def ramp(name, hinge, length, lower_y, lean=8.0):
-    """A ramp hinged at `hinge` (x, y of its walking face's upper edge), `length` long, standing
+    """A ramp hinged at `hinge` (x, y of its walking face's upper edge; put it 0.25 m out from the
+    stone's edge, so that the lower face clears the edge at rest), `length` long, standing
     `lean` degrees off the vertical towards +x; freed, it swings down towards +x until the far
     corner of its lower face rests at height `lower_y`.
 
@@ -107,7 +108,7 @@ def ramp_proxy(ramp_part):
                 scale=[ramp_part["length"], RAMP_THICKNESS, RAMP_WIDTH], rotation=[0, 0, ramp_part["rotation"]])
 
 
-def ramp_objects(ramp_part, ident, trigger_size=(1.4, 0.6, 2.0), next_slope=None):
+def ramp_objects(ramp_part, ident, trigger_size=(1.4, 0.26, 2.0), next_slope=None):
     """The ramp body (with its hinge, end markers and look) and its landing trigger."""
     length = ramp_part["length"]
     body = {
@@ -116,7 +117,7 @@ def ramp_objects(ramp_part, ident, trigger_size=(1.4, 0.6, 2.0), next_slope=None
         "components": [
             {"type": "Engine.BoxCollider", "fields": {
                 "center": [0, RAMP_FACE - RAMP_THICKNESS / 2, 0], "size": [length, RAMP_THICKNESS, RAMP_WIDTH]}},
-            {"type": "Engine.RigidBody", "fields": {"mass": 1.5, "angularDrag": 0.4}},
+            {"type": "Engine.RigidBody", "fields": {"mass": 1.5, "angularDrag": 2.5}},
             {"type": "Game.Structures.StructurePart"},
             {"type": "Engine.ConfigurableJoint", "fields": {
                 "xMotion": 0, "yMotion": 0, "zMotion": 0, "angularXMotion": 0, "angularYMotion": 0,
@@ -140,7 +141,9 @@ def ramp_objects(ramp_part, ident, trigger_size=(1.4, 0.6, 2.0), next_slope=None
     far = ramp_rest_far_end(ramp_part)
     trigger = {
         "id": ident + "Landing", "name": ramp_part["name"] + "Landing",
-        "transform": {"position": r([far[0], ramp_part["lower_y"] + trigger_size[1] / 2, 0])},
+        # A thin slab on the stone, so the ramp's far end reaches it only as it comes to rest: the
+        # walk's start is the higher target, and a ramp still swinging high would turn it round.
+        "transform": {"position": r([far[0], ramp_part["lower_y"] + 0.02, 0])},
         "components": [
             {"type": "Engine.BoxCollider", "fields": {"isTrigger": True, "size": list(trigger_size)}},
             {"type": "Game.Scenarios.NavSlopeSurface", "fields": dict({
@@ -245,7 +248,7 @@ def cat_prefab():
         "id": "cat", "name": "Cat",
         "components": [
             {"type": "Engine.NavMeshAgent", "fields": {"speed": 1.8, "acceleration": 6.0, "angularSpeed": 360,
-                                                       "stoppingDistance": 1.1, "radius": 0.35, "height": 0.8,
+                                                       "stoppingDistance": 1.3, "radius": 0.35, "height": 0.8,
                                                        "baseOffset": CAT_BASE_OFFSET}},
             {"type": "Engine.SphereCollider", "fields": {"radius": 0.3}},
             {"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}},
@@ -257,56 +260,11 @@ def cat_prefab():
     }]}
 
 
-def friend(ident, position, facing):
-    """The goal: a child in a yellow jumper waiting for the cat, sad until it arrives."""
-    skin, jumper, mouth = "#F1C9A5", "#F2C14E", "#3A2420"
-    eye = {"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#1B1B22"}}
-    return {
-        "id": ident, "name": "Friend", "transform": {"position": r(position), "rotation": [0, facing, 0]},
-        "components": [
-            # The drop levels' actor clips: the friend's children carry the same names.
-            {"type": "Engine.Animator", "fields": {"controller": actors.controller("Sad", facing=+1, ghost=False)}},
-            {"type": "Game.Actors.GenericActor", "fields": {
-                "animator": ident, "sadVFX": ident + "Sad", "happyVFX": ident + "Happy"}},
-            {"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}},
-        ],
-        "children": [
-            {"id": ident + "Body", "name": "Body", "children": [
-                {"name": "LegL", "transform": {"position": [-0.12, 0.25, 0], "scale": [0.14, 0.25, 0.14]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#3C5A8A"}}]},
-                {"name": "LegR", "transform": {"position": [0.12, 0.25, 0], "scale": [0.14, 0.25, 0.14]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#3C5A8A"}}]},
-                {"name": "Torso", "transform": {"position": [0, 0.78, 0], "scale": [0.5, 0.36, 0.34]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": jumper}}]},
-                {"name": "ArmL", "transform": {"position": [-0.3, 0.78, 0], "rotation": [0, 0, -15], "scale": [0.11, 0.26, 0.11]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": jumper}}]},
-                {"name": "ArmR", "transform": {"position": [0.3, 0.78, 0], "rotation": [0, 0, 15], "scale": [0.11, 0.26, 0.11]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": jumper}}]},
-                {"name": "Head", "transform": {"position": [0, 1.3, 0], "scale": [0.44, 0.44, 0.44]},
-                 "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": skin}}],
-                 "children": [
-                     {"name": "Hair", "transform": {"position": [0, 0.28, -0.05], "scale": [1.04, 0.55, 1.0]},
-                      "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#6B3F22"}}]},
-                     {"name": "EyeL", "transform": {"position": [-0.17, 0.06, 0.44], "scale": [0.12, 0.16, 0.08]}, "components": [eye]},
-                     {"name": "EyeR", "transform": {"position": [0.17, 0.06, 0.44], "scale": [0.12, 0.16, 0.08]}, "components": [eye]},
-                     {"id": ident + "Smile", "name": "Smile", "transform": {"position": [0, -0.17, 0.45], "scale": [0.3, 0.07, 0.07]},
-                      "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Capsule", "color": mouth}}]},
-                     {"id": ident + "Frown", "name": "Frown", "transform": {"position": [0, -0.22, 0.44], "rotation": [0, 0, 90],
-                                                                              "scale": [0.07, 0.18, 0.07]},
-                      "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": mouth}}]},
-                 ]},
-            ]},
-            {"id": ident + "Happy", "name": "HappyVFX", "active": False, "transform": {"position": [0, 1.9, 0]},
-             "children": [{"name": "Heart%d" % i, "transform": {"position": [dx, dy, 0], "rotation": [0, 0, 45],
-                                                                 "scale": [0.15, 0.15, 0.15]},
-                           "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Box", "color": "#FF5C7A",
-                                                                                      "emission": 0.3}}]}
-                          for i, (dx, dy) in enumerate(((-0.3, 0.0), (0.0, 0.15), (0.3, 0.0)))]},
-            {"id": ident + "Sad", "name": "SadVFX", "active": False, "transform": {"position": [0.16, 1.3, 0.2]},
-             "children": [{"name": "Tear", "transform": {"scale": [0.07, 0.11, 0.07]},
-                           "components": [{"type": "Engine.MeshRenderer", "fields": {"mesh": "Sphere", "color": "#5AB4FF"}}]}]},
-        ],
-    }
+def friend(ident, position, yaw):
+    """The goal: the drop levels' good actor (it waits sad, turns happy when the cat arrives),
+    turned by `yaw` from facing the play view."""
+    return {"id": ident, "prefab": "prefabs/drop/good-actor.json", "overrides": {
+        "name": "Friend", "transform": {"position": r(position), "rotation": [0, yaw, 0]}}}
 
 
 def escape_level_base():
@@ -324,20 +282,58 @@ def escape_level_base():
 
 # --- The levels -------------------------------------------------------------------------------
 
+def ramp_bolt(name, ramp_part, holds, facing="front", height=0.55):
+    """A bolt on the ramp's front (or back) face `height` above its hinge, holding it to the stone."""
+    lean_shift = height * math.tan(math.radians(90.0 - ramp_part["rotation"]))
+    x = ramp_part["hinge"][0] + RAMP_THICKNESS / 2 + lean_shift
+    z = -(RAMP_WIDTH / 2 + 0.08) if facing == "front" else RAMP_WIDTH / 2 + 0.08
+    return dict(name=name, facing=facing, position=[x, ramp_part["hinge"][1] + height, z], holds=holds)
+
+
 def level_7():
     # One ramp: the cat sits on a high terrace, its friend waits below. The ramp stands bolted
     # upright at the terrace's edge; freed, it swings down onto the yard.
     parts = [stone("Terrace", -3.4, -0.6, 0.0, 2.4), stone("Yard", -0.6, 4.8, 0.0, 0.2, color=STONE_DARK)]
-    slope = ramp("Ramp", [-0.5, 2.4], 3.6, 0.2)
-    connectors = [dict(name="RampBolt", facing="front", position=[-0.38, 2.95, -RAMP_WIDTH / 2 - 0.08],
-                       holds=["Terrace", "Ramp"])]
+    slope = ramp("Ramp", [-0.35, 2.4], 3.6, 0.2)
+    connectors = [ramp_bolt("RampBolt", slope, ["Terrace", "Ramp"])]
     return dict(number=7, parts=parts, ramps=[slope], connectors=connectors, cat=[-2.3, 2.4, 0], cat_yaw=90,
-                friend=[4.0, 0.2, 0], friend_yaw=-90,
+                friend=[4.0, 0.2, 0], friend_yaw=45,
                 camera=dict(pivot=[0.7, 2.3, 0], yaw=0, pitch=12, distance=17.5, fov=50),
                 instruction="Unscrew the <color=#FFD24A>bolt</color> to lower the ramp for the cat!")
 
 
-LEVELS = [level_7()]
+def level_8():
+    # A drawbridge over a moat: the cat's bank is a little higher than its friend's. The bridge
+    # stands upright, bolted at the front and at the back (the back bolt shows after an orbit);
+    # only with both out does it swing down across the water.
+    parts = [stone("CatBank", -4.6, -1.6, 0.0, 1.4), stone("FriendBank", 1.6, 5.6, 0.0, 0.9, color=STONE_DARK),
+             stone("MoatBed", -1.6, 1.6, 0.0, 0.05, color="#4F8FC9")]
+    bridge = ramp("Drawbridge", [-1.45, 1.4], 3.6, 0.9, lean=6.0)
+    connectors = [ramp_bolt("BridgeFront", bridge, ["CatBank", "Drawbridge"]),
+                  ramp_bolt("BridgeBack", bridge, ["CatBank", "Drawbridge"], facing="back", height=0.75)]
+    return dict(number=8, parts=parts, ramps=[bridge], connectors=connectors, cat=[-3.6, 1.4, 0], cat_yaw=90,
+                friend=[4.4, 0.9, 0], friend_yaw=45, walkable_off=["MoatBed"],
+                camera=dict(pivot=[0.5, 1.9, 0], yaw=-14, pitch=14, distance=19, fov=50),
+                instruction="Lower the <color=#FFD24A>drawbridge</color>: some bolts hide at the back!")
+
+
+def level_9():
+    # Two ramps in a chain down a stepped cliff: terrace, ledge, yard. Each stands bolted upright
+    # at the edge of its step; the cat crosses the upper one first, waits on the ledge if the lower
+    # one is still up, and goes on to its friend once both are down.
+    parts = [stone("Terrace", -4.2, -2.0, 0.0, 4.0), stone("Ledge", -2.0, 2.4, 0.0, 2.0),
+             stone("Yard", 2.4, 7.2, 0.0, 0.2, color=STONE_DARK)]
+    upper = ramp("UpperRamp", [-1.75, 4.0], 3.0, 2.0)
+    lower = ramp("LowerRamp", [2.65, 2.0], 3.0, 0.2)
+    connectors = [ramp_bolt("UpperBolt", upper, ["Terrace", "UpperRamp"]),
+                  ramp_bolt("LowerBolt", lower, ["Ledge", "LowerRamp"], facing="back")]
+    return dict(number=9, parts=parts, ramps=[upper, lower], connectors=connectors, cat=[-3.3, 4.0, 0],
+                cat_yaw=90, friend=[6.3, 0.2, 0], friend_yaw=45,
+                camera=dict(pivot=[1.4, 3.2, 0], yaw=-10, pitch=10, distance=24, fov=50),
+                instruction="Two ramps lead down: free them both for the cat!")
+
+
+LEVELS = [level_7(), level_8(), level_9()]
 
 
 def scene_file(level):
@@ -354,6 +350,10 @@ def structure_object(level):
     and the ramps' landing triggers (the cat's walker names the first trigger, and ids reach only
     within one file)."""
     children = [levelgen.part_object(p) for p in level["parts"]]
+    for child in children:
+        # Water and other stone the cat must not walk on.
+        if child["name"] in level.get("walkable_off", ()):
+            child["components"].append({"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}})
     for index, part in enumerate(level["ramps"]):
         ident = "ramp%d" % (index + 1)
         next_slope = "ramp%dLanding" % (index + 2) if index + 1 < len(level["ramps"]) else None

@@ -26,6 +26,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRect.h"
 #include "game/autoplay/DropStrategy.h"
+#include "game/autoplay/EscapeStrategy.h"
 #include "game/boosters/BoosterController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
@@ -138,6 +139,19 @@ void Autoplayer::ReportFigures() {
             return levels;
         },
         this);
+    // Apart from "levels", which the same seed reproduces exactly: memory figures vary run to run.
+    Engine::RunReport::Add(
+        "residentKilobytesByLevel",
+        [self] {
+            const Autoplayer* live = self.Get();
+            if (!live || live->_results.empty() || live->_results.front().residentKilobytes < 0)
+                return nlohmann::json();
+            nlohmann::json figures = nlohmann::json::array();
+            for (const LevelResult& result : live->_results)
+                figures.push_back(result.residentKilobytes);
+            return figures;
+        },
+        this);
     Engine::RunReport::Add(
         "coins",
         [] {
@@ -216,6 +230,7 @@ void Autoplayer::TrackLevel() {
         if (!_current.won && !_firstMove.empty())
             _lostFirstMoves[_current.level].push_back(_firstMove);
         _current.seconds = now - _levelStartTime;
+        _current.residentKilobytes = Engine::RunReport::ResidentKilobytes();
         _results.push_back(_current);
         _inLevel = false;
     }
@@ -307,6 +322,14 @@ void Autoplayer::Play() {
         return;
     }
     const double now = Engine::Time::GameTime();
+    // In an escape level a walking cat means the way is open: hands off, and not stuck either.
+    if (_escape.ShouldWatch()) {
+        _activity = "Watch";
+        _lastProgressTime = now;
+        _orbitsInARow = 0;
+        _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
     const bool stuck = now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
     if (stuck && booster && boosters && Shown(boosters) && boosters->BombBooster()) {
         _activity = "Stuck";

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/autoplay/EscapeStrategy.h"
 
 namespace Engine {
 template <typename Owner>
@@ -35,6 +36,9 @@ struct LevelResult {
     double seconds = 0.0;
     /// Bombs thrown in the level.
     std::int32_t bombsUsed = 0;
+    /// Resident memory of the process when the level ended (kilobytes; -1 where unknown), so a
+    /// long run shows whether memory grows from level to level.
+    std::int64_t residentKilobytes = -1;
 };
 
 /// Plays the game from launch as a person would, with one simulated finger and nothing else: it
@@ -60,7 +64,9 @@ struct LevelResult {
 ///   Aiming       a bomb is being aimed: tap on the structure.
 ///   Stuck        no connector has come apart for StuckSeconds, or OrbitsBeforeBomb orbits in a row
 ///                found none in reach: tap the bomb button.
-///   Watch        in a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
+///   Watch        in an escape level, the cat walks or is carried down a ramp, or did so less than
+///                EscapeStrategy::WatchSeconds ago: touch nothing (and the time does not count as
+///                stuck). In a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
 ///                and the subject is still falling: touch nothing.
 ///   Unscrew      a connected screw connector is in reach (it projects onto the screen away from the
 ///                UI, and the pick ray through that pixel hits it before anything else on the
@@ -109,7 +115,8 @@ public:
     void SetLevelsToPlay(std::int32_t levels) { levelsToPlay = levels; }
 
     /// The figures for the run report: "levels" (one object per finished level: level, displayed,
-    /// outcome "won" or "lost", seconds, bombsUsed), "coins" (the wallet) and "gameState".
+    /// outcome "won" or "lost", seconds, bombsUsed), "residentKilobytesByLevel" (the process's
+    /// resident memory as each level ended), "coins" (the wallet) and "gameState".
     void ReportFigures();
 
     static void Describe(Engine::FieldList<Autoplayer>& fields);
@@ -181,6 +188,8 @@ private:
     std::map<std::int32_t, std::vector<std::string>> _lostFirstMoves;
     // Alternates the orbit direction every few orbits so the view sweeps both ways.
     std::int32_t _orbitCount = 0;
+    // Follows the cat of an escape level.
+    EscapeStrategy _escape;
 };
 
 }  // namespace Game::Autoplay

@@ -103,7 +103,7 @@ TEST(NavSlopeWalker, WalksAChainOfSlopesInOrderAndChecksThePathAfterTheLast) {
     // Prediction: each crossing is carried for 0.6 + 2.0 + 0.3 s (174 or 175 frames at 1/60 s with
     // the agent off); the second slope's walk starts in the frame the first ends when it linked
     // meanwhile, or waits with the agent on and a 0.1 m stopping distance until it links; after the
-    // second, in the same frame, the level's 1.1 m stopping distance is back and the path check
+    // second, in the same frame, the level's 1.3 m stopping distance is back and the path check
     // sends the agent on to the friend, which wins the level.
     struct Case {
         const char* label;
@@ -116,7 +116,7 @@ TEST(NavSlopeWalker, WalksAChainOfSlopesInOrderAndChecksThePathAfterTheLast) {
         SlopeLevelGame level;
         CoreTests::BusRecorder<ScenarioEventType> results{ScenarioEventType::Success};
         NavSlopeWalker& walker = level.Walker();
-        EXPECT_FLOAT_EQ(walker.CachedStoppingDistance(), 1.1f) << c.label;
+        EXPECT_FLOAT_EQ(walker.CachedStoppingDistance(), 1.3f) << c.label;
         EXPECT_FLOAT_EQ(level.Agent().stoppingDistance, NavSlopeWalker::AgentStoppingDistance) << c.label;
         level.game.World().StepSeconds(1.0f);
         EXPECT_FALSE(level.Slope(1).IsLinked()) << c.label;
@@ -187,7 +187,7 @@ TEST(NavSlopeWalker, WalksAChainOfSlopesInOrderAndChecksThePathAfterTheLast) {
         }
         for (std::size_t i = 0; i < secondDone; ++i)
             EXPECT_FALSE(frames[i].agentSent) << c.label << ": sent before the last slope, frame " << i;
-        EXPECT_FLOAT_EQ(frames[secondDone].stoppingDistance, 1.1f)
+        EXPECT_FLOAT_EQ(frames[secondDone].stoppingDistance, 1.3f)
             << c.label << ": stopping distance restored";
         EXPECT_TRUE(frames[secondDone].agentSent)
             << c.label << ": no path check in the frame of the last slope";
