@@ -10,9 +10,19 @@ namespace Engine {
 
 Collider::Collider() = default;
 
+namespace {
+
+// The world that holds `collider`'s entry, or nullptr.
+PhysicsWorld* WorldOf(const Collider& collider) {
+    PhysicsWorld* world = PhysicsWorld::Resolve(collider.PhysicsEntry());
+    return world && world->Owns(collider) ? world : nullptr;
+}
+
+}  // namespace
+
 Collider::~Collider() {
-    if (_world)
-        _world->Unregister(*this);
+    if (PhysicsWorld* world = WorldOf(*this))
+        world->Unregister(*this);
 }
 
 void Collider::SetIsTrigger(bool isTrigger) {
@@ -23,21 +33,22 @@ void Collider::SetIsTrigger(bool isTrigger) {
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
-    return _world ? _world->SimulatedBodyOn(Owner()) : nullptr;
+    PhysicsWorld* world = WorldOf(*this);
+    return world ? world->SimulatedBodyOn(Owner()) : nullptr;
 }
 
 void Collider::OnEnable() {
-    GetWorld().GetSystem<PhysicsWorld>().Register(*this);
+    GetWorld().GetSystem<PhysicsWorld>().Register(*this, _physics);
 }
 
 void Collider::OnDisable() {
-    if (_world && !_world->DeferredWhileStepping("Removing", *this))
-        _world->Unregister(*this);
+    if (PhysicsWorld* world = WorldOf(*this); world && !world->DeferredWhileStepping("Removing", *this))
+        world->Unregister(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (_world)
-        _world->MarkDirty(*this);
+    if (PhysicsWorld* world = WorldOf(*this))
+        world->MarkDirty(*this);
 }
 
 }  // namespace Engine

@@ -2,14 +2,15 @@
 
 #include "engine/core/TypeRegistry.h"
 
-#include <btBulletDynamicsCommon.h>
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
 
-ConfigurableJoint::ConfigurableJoint() : _feedback(std::make_unique<btJointFeedback>()) {}
-
-// Out of line so the Bullet types are complete where the members are destroyed.
-ConfigurableJoint::~ConfigurableJoint() = default;
+bool ConfigurableJoint::IsWelded() const {
+    PhysicsWorld* world = PhysicsWorld::Resolve(PhysicsEntry());
+    return world && world->Owns(*this) && world->JointStateOf(*this).welded;
+}
 
 void ConfigurableJoint::SetXMotion(JointMotion motion) {
     _xMotion = motion;

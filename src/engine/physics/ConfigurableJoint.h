@@ -1,12 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "engine/physics/Joint.h"
-
-class btGeneric6DofSpring2Constraint;
-struct btJointFeedback;
 
 namespace Engine {
 
@@ -18,9 +14,6 @@ enum class JointMotion : std::int32_t { Locked = 0, Limited = 1, Free = 2 };
 /// rigid weld.
 class ConfigurableJoint : public Joint {
 public:
-    ConfigurableJoint();
-    ~ConfigurableJoint() override;
-
     JointMotion XMotion() const { return _xMotion; }
     void SetXMotion(JointMotion motion);
     JointMotion YMotion() const { return _yMotion; }
@@ -58,15 +51,13 @@ public:
     bool RigidWeld() const { return _rigidWeld; }
     void SetRigidWeld(bool rigidWeld);
     /// Whether the joint currently holds its bodies as one rigid cluster.
-    bool IsWelded() const { return _welded; }
+    bool IsWelded() const;
     /// Whether all six axes are locked.
     bool LocksEveryAxis() const;
 
     static void Describe(FieldList<ConfigurableJoint>& fields);
 
 private:
-    friend class PhysicsWorld;
-
     JointMotion _xMotion = JointMotion::Free;
     JointMotion _yMotion = JointMotion::Free;
     JointMotion _zMotion = JointMotion::Free;
@@ -81,20 +72,6 @@ private:
     float _angularZLimit = 45.0f;
 
     bool _rigidWeld = false;
-
-    std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
-    std::unique_ptr<btJointFeedback> _feedback;
-    glm::vec3 _builtAnchor{0.0f};  // anchor in the own body's frame, scaled (m)
-    bool _welded = false;          // held as a rigid weld inside a cluster, no constraint
-    // Frame B in the connected body's own frame (or in world space without one), kept so a joint
-    // rebuilt because its bodies joined or left a cluster holds where it held before.
-    glm::vec3 _frameBPosition{0.0f};
-    glm::quat _frameBRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _hasFrameB = false;
-    bool _keepFrames = false;  // the next build reuses frame B
-    // The bodies at the two ends of a rigid weld (the connected one nullptr for the world).
-    RigidBody* _weldOwn = nullptr;
-    RigidBody* _weldConnected = nullptr;
 };
 
 }  // namespace Engine

@@ -1,14 +1,45 @@
 #include "engine/physics/Joint.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace Engine {
 
+namespace {
+
+// The world that holds `joint`'s entry, or nullptr.
+PhysicsWorld* WorldOf(const Joint& joint) {
+    PhysicsWorld* world = PhysicsWorld::Resolve(joint.PhysicsEntry());
+    return world && world->Owns(joint) ? world : nullptr;
+}
+
+}  // namespace
+
 Joint::~Joint() {
-    if (_world)
-        _world->Unregister(*this);
+    if (PhysicsWorld* world = WorldOf(*this))
+        world->Unregister(*this);
+}
+
+float Joint::CurrentForce() const {
+    const PhysicsWorld* world = WorldOf(*this);
+    return world ? world->JointStateOf(*this).currentForce : 0.0f;
+}
+
+float Joint::CurrentTorque() const {
+    const PhysicsWorld* world = WorldOf(*this);
+    return world ? world->JointStateOf(*this).currentTorque : 0.0f;
+}
+
+bool Joint::IsBroken() const {
+    const PhysicsWorld* world = WorldOf(*this);
+    return world && world->JointStateOf(*this).broken;
+}
+
+bool Joint::IsActiveInSimulation() const {
+    const PhysicsWorld* world = WorldOf(*this);
+    return world && world->JointStateOf(*this).built;
 }
 
 void Joint::SetConnectedBody(RigidBody* body) {
@@ -20,18 +51,17 @@ void Joint::SetConnectedBody(RigidBody* body) {
 void Joint::OnEnable() {
     if (_connectedBody.Get())
         _connectedNamed = true;
-    GetWorld().GetSystem<PhysicsWorld>().Register(*this);
+    GetWorld().GetSystem<PhysicsWorld>().Register(*this, _physics);
 }
 
 void Joint::OnDisable() {
-    if (_world && !_world->DeferredWhileStepping("Removing", *this))
-        _world->Unregister(*this);
+    if (PhysicsWorld* world = WorldOf(*this); world && !world->DeferredWhileStepping("Removing", *this))
+        world->Unregister(*this);
 }
 
 void Joint::SettingsChanged(bool reanchor) {
-    _reanchor = _reanchor || reanchor;
-    if (_world)
-        _world->MarkDirty(*this);
+    if (PhysicsWorld* world = WorldOf(*this))
+        world->JointSettingsChanged(*this, reanchor);
 }
 
 }  // namespace Engine

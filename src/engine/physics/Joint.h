@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "engine/physics/RigidBody.h"
 
 namespace Engine {
@@ -49,13 +50,13 @@ public:
     }
 
     /// Magnitude of the force the joint applied to its own body in the last substep (N).
-    float CurrentForce() const { return _currentForce; }
+    float CurrentForce() const;
     /// Magnitude of the torque about the anchor the joint applied to its own body in the last substep (N·m).
-    float CurrentTorque() const { return _currentTorque; }
+    float CurrentTorque() const;
     /// Whether the joint broke under load (it is gone from the simulation).
-    bool IsBroken() const { return _broken; }
+    bool IsBroken() const;
     /// Whether the joint currently ties its bodies in the simulation.
-    bool IsActiveInSimulation() const { return _built; }
+    bool IsActiveInSimulation() const;
 
     /// Invoked after the physics step in which the joint broke.
     Event<Joint&> OnBreak;
@@ -67,34 +68,23 @@ public:
             .Field("breakTorque", &Joint::_breakTorque);
     }
 
+    /// Whether a connected body was named (a destroyed one still counts as named).
+    bool HasConnectedBody() const { return _connectedNamed || _connectedBody.Get() != nullptr; }
+    /// Its entry in the physics world (for the physics world).
+    const PhysicsHandle& PhysicsEntry() const { return _physics; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
     /// Setters call this; the joint is rebuilt before the next step or query.
     void SettingsChanged(bool reanchor);
 
-    /// Whether a connected body was named (a destroyed one still counts as named).
-    bool HasConnectedBody() const { return _connectedNamed || _connectedBody.Get() != nullptr; }
-
 private:
-    friend class PhysicsWorld;
-
     Ref<RigidBody> _connectedBody;
     float _breakForce = Infinity;
     float _breakTorque = Infinity;
-
-    // Simulation state, managed by the physics world.
-    PhysicsWorld* _world = nullptr;
-    bool _dirty = false;
-    bool _reanchor = true;
-    bool _built = false;
-    bool _broken = false;
     bool _connectedNamed = false;
-    bool _warnedNoBody = false;
-    int _overloadedSubsteps = 0;
-    float _currentForce = 0.0f;
-    float _currentTorque = 0.0f;
-    ConfigurableJoint* _configurable = nullptr;  // this joint as one, once registered
+    PhysicsHandle _physics;  // its entry in the physics world, once registered
 };
 
 }  // namespace Engine

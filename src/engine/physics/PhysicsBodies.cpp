@@ -19,6 +19,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
@@ -32,7 +33,7 @@ using namespace PhysicsInternals;
 void PhysicsWorld::EnsureBuilt(RigidBody& body) {
     // A cluster about to split or form must be in place before its members are read or pushed.
     // Welds not built yet decide which cluster the body is in.
-    if (body._dirty || !_dirtyColliders.empty() || !_clusterDirty.empty() ||
+    if (S(body).dirty || !_dirtyColliders.empty() || !_clusterDirty.empty() ||
         (_weldMode == WeldMode::Clusters && !_dirtyJoints.empty()))
         BuildPending();
 }
@@ -73,12 +74,12 @@ void PhysicsWorld::BuildPending() {
     for (Collider* collider : colliders)
         RebuildColliderShape(*collider);
     for (RigidBody* body : bodies) {
-        body->_dirty = false;
+        S(*body).dirty = false;
         RebuildBody(*body);
     }
     for (Collider* collider : colliders) {
-        collider->_dirty = false;
-        if (collider->_isTrigger || !SimulatedBodyOn(collider->Owner()))
+        S(*collider).dirty = false;
+        if (collider->IsTrigger() || !SimulatedBodyOn(collider->Owner()))
             PlaceStandalone(*collider);
     }
 
@@ -87,11 +88,11 @@ void PhysicsWorld::BuildPending() {
     _dirtyJoints.clear();
     std::vector<Joint*> constraints;
     for (Joint* joint : joints) {
-        auto* configurable = joint->_configurable;
+        auto* configurable = S(*joint).configurable;
         RigidBody* own = SimulatedBodyOn(joint->Owner());
         if (configurable && own &&
-            (configurable->_welded || QualifiesAsWeld(*configurable, *own, joint->ConnectedBody()))) {
-            joint->_dirty = false;
+            (S(*configurable).welded || QualifiesAsWeld(*configurable, *own, joint->ConnectedBody()))) {
+            S(*joint).dirty = false;
             BuildJoint(*joint);
         } else {
             constraints.push_back(joint);
@@ -104,126 +105,126 @@ void PhysicsWorld::BuildPending() {
         constraints.push_back(joint);
     _dirtyJoints.clear();
     for (Joint* joint : constraints) {
-        if (!joint->_dirty)
+        if (!S(*joint).dirty)
             continue;
-        joint->_dirty = false;
+        S(*joint).dirty = false;
         BuildJoint(*joint);
     }
 }
 
 void PhysicsWorld::RebuildColliderShape(Collider& collider) {
     const glm::vec3 scale = collider.GetTransform().LossyScale();
-    collider._shape = collider.CreateShape(scale);
-    collider._builtScale = scale;
-    collider._builtOffset = collider.ShapeOffset(scale);
+    S(collider).shape = collider.CreateShape(scale);
+    S(collider).builtScale = scale;
+    S(collider).builtOffset = collider.ShapeOffset(scale);
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& collider) {
     RigidBody* body = SimulatedBodyOn(collider.Owner());
     auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(collider._shape.get());
-    object->setUserPointer(&collider._link);
+    object->setCollisionShape(S(collider).shape.get());
+    object->setUserPointer(&S(collider).link);
     int flags = 0;
-    if (collider._isTrigger)
+    if (collider.IsTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     const Transform& transform = collider.GetTransform();
-    collider._syncedPosition = transform.Position();
-    collider._syncedRotation = transform.Rotation();
-    btTransform pose = ToBullet(collider._syncedPosition, collider._syncedRotation);
+    S(collider).syncedPosition = transform.Position();
+    S(collider).syncedRotation = transform.Rotation();
+    btTransform pose = ToBullet(S(collider).syncedPosition, S(collider).syncedRotation);
     int group = btBroadphaseProxy::StaticFilter;
     int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-    if (body && body->_native) {
+    if (body && S(*body).native) {
         // A trigger riding on a body follows it every substep and meets static colliders too.
-        collider._followedBody = body;
+        S(collider).followedBody = body;
         pose = PoseOf(*body);
         object->setIgnoreCollisionCheck(SimBody(*body), true);
         object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::DefaultFilter;
         mask = btBroadphaseProxy::AllFilter;
     } else {
-        collider._followedBody = nullptr;
+        S(collider).followedBody = nullptr;
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     }
     object->setCollisionFlags(flags);
     object->setWorldTransform(pose *
-                              btTransform(btQuaternion::getIdentity(), ToBullet(collider._builtOffset)));
+                              btTransform(btQuaternion::getIdentity(), ToBullet(S(collider).builtOffset)));
     object->setInterpolationWorldTransform(object->getWorldTransform());
     _dynamics->addCollisionObject(object.get(), group, mask);
-    collider._object = std::move(object);
+    S(collider).object = std::move(object);
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& collider) {
-    if (!collider._object)
+    if (!S(collider).object)
         return;
-    WakeNeighbours(*collider._object);
-    _dynamics->removeCollisionObject(collider._object.get());
-    collider._object.reset();
-    collider._followedBody = nullptr;
+    WakeNeighbours(*S(collider).object);
+    _dynamics->removeCollisionObject(S(collider).object.get());
+    S(collider).object.reset();
+    S(collider).followedBody = nullptr;
 }
 
 void PhysicsWorld::RebuildBody(RigidBody& body) {
     bool created = false;
-    if (!body._native) {
+    if (!S(body).native) {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, nullptr);
-        body._native = std::make_unique<btRigidBody>(info);
-        body._native->setUserPointer(&body._link);
+        S(body).native = std::make_unique<btRigidBody>(info);
+        S(body).native->setUserPointer(&S(body).link);
         created = true;
     }
-    btRigidBody& native = *body._native;
+    btRigidBody& native = *S(body).native;
 
-    body._shapeColliders.clear();
+    S(body).shapeColliders.clear();
     for (Collider* collider : body.Owner().GetComponents<Collider>()) {
-        if (collider->_world == this && !collider->_isTrigger && collider->_shape) {
-            body._shapeColliders.push_back(collider);
+        if (Owns(*collider) && !collider->IsTrigger() && S(*collider).shape) {
+            S(body).shapeColliders.push_back(collider);
         }
     }
-    auto& parts = body._shapeColliders;
-    if (parts.size() == 1 && parts[0]->_builtOffset == glm::vec3(0.0f)) {
-        native.setCollisionShape(parts[0]->_shape.get());
-        body._compound.reset();
+    auto& parts = S(body).shapeColliders;
+    if (parts.size() == 1 && S(*parts[0]).builtOffset == glm::vec3(0.0f)) {
+        native.setCollisionShape(S(*parts[0]).shape.get());
+        S(body).compound.reset();
     } else if (parts.empty()) {
-        if (!body._emptyShape)
-            body._emptyShape = std::make_unique<btEmptyShape>();
-        native.setCollisionShape(body._emptyShape.get());
-        body._compound.reset();
+        if (!S(body).emptyShape)
+            S(body).emptyShape = std::make_unique<btEmptyShape>();
+        native.setCollisionShape(S(body).emptyShape.get());
+        S(body).compound.reset();
     } else {
         auto compound = std::make_unique<btCompoundShape>(parts.size() > 8);
         for (Collider* collider : parts) {
             compound->addChildShape(
-                btTransform(btQuaternion::getIdentity(), ToBullet(collider->_builtOffset)),
-                collider->_shape.get());
+                btTransform(btQuaternion::getIdentity(), ToBullet(S(*collider).builtOffset)),
+                S(*collider).shape.get());
         }
         native.setCollisionShape(compound.get());
-        body._compound = std::move(compound);
+        S(body).compound = std::move(compound);
     }
 
     if (created) {
         const Transform& transform = body.GetTransform();
         const btTransform pose = ToBullet(transform.Position(), transform.Rotation());
         native.setCenterOfMassTransform(pose);
-        body._syncedPosition = transform.Position();
-        body._syncedRotation = transform.Rotation();
-        body._writtenPosition = ToGlm(pose.getOrigin());
-        body._writtenRotation = ToGlm(pose.getRotation());
+        S(body).syncedPosition = transform.Position();
+        S(body).syncedRotation = transform.Rotation();
+        S(body).writtenPosition = ToGlm(pose.getOrigin());
+        S(body).writtenRotation = ToGlm(pose.getRotation());
     }
     ApplyBodyProperties(body);
-    if (body._welds > 0) {
+    if (S(body).welds > 0) {
         // Welded: the cluster pass places it (in a cluster, or on its own if no weld holds).
         MarkClusterDirty(body);
-        if (!body._isKinematic)
+        if (!body.IsKinematic())
             return;
     }
     _dynamics->addRigidBody(&native);
     // addRigidBody gives every dynamic body the world's gravity; a body without gravity keeps none.
-    if (!body._useGravity)
+    if (!body.UseGravity())
         native.setGravity(btVector3(0, 0, 0));
     native.activate(true);
 }
 
 void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
-    btRigidBody& native = *body._native;
+    btRigidBody& native = *S(body).native;
     int collisionFlags = native.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (body._isKinematic) {
+    if (body.IsKinematic()) {
         native.setCollisionFlags(collisionFlags | btCollisionObject::CF_KINEMATIC_OBJECT);
         native.setMassProps(0.0f, btVector3(0, 0, 0));
         // A zero mass marks the body static as well; a kinematic one must stay out of that class
@@ -236,12 +237,12 @@ void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
         native.forceActivationState(ACTIVE_TAG);
     } else {
         native.setCollisionFlags(collisionFlags);
-        const float mass = std::max(body._mass, MinimumMass);
+        const float mass = std::max(body.Mass(), MinimumMass);
         btVector3 inertia(0, 0, 0);
-        const glm::vec3 overrideInertia = body._inertiaTensor;
+        const glm::vec3 overrideInertia = body.InertiaTensor();
         if (overrideInertia.x > 0.0f || overrideInertia.y > 0.0f || overrideInertia.z > 0.0f) {
             inertia = ToBullet(glm::max(overrideInertia, glm::vec3(0.0f)));
-        } else if (body._shapeColliders.empty()) {
+        } else if (S(body).shapeColliders.empty()) {
             // No shape to go by: the inertia of a unit cube.
             inertia = btVector3(1, 1, 1) * (mass / 6.0f);
         } else {
@@ -253,9 +254,9 @@ void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
     }
     native.updateInertiaTensor();
     native.setSleepingThresholds(SleepLinearSpeed, SleepAngularSpeed);
-    native.setDamping(DampingFor(body._drag), DampingFor(body._angularDrag));
+    native.setDamping(DampingFor(body.Drag()), DampingFor(body.AngularDrag()));
     const int flags = native.getFlags();
-    if (body._useGravity) {
+    if (body.UseGravity()) {
         native.setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
         native.setGravity(ToBullet(_gravity));
     } else {
@@ -265,15 +266,15 @@ void PhysicsWorld::ApplyBodyProperties(RigidBody& body) {
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(RigidBody& body) {
-    if (body._cluster) {
+    if (S(body).cluster) {
         // The cluster's shape holds this body's colliders: take it apart while they exist.
-        DissolveCluster(*body._cluster);
+        DissolveCluster(*S(body).cluster);
         return;
     }
-    if (!body._native || !body._native->isInWorld())
+    if (!S(body).native || !S(body).native->isInWorld())
         return;
-    WakeNeighbours(*body._native);
-    _dynamics->removeRigidBody(body._native.get());
+    WakeNeighbours(*S(body).native);
+    _dynamics->removeRigidBody(S(body).native.get());
 }
 
 void PhysicsWorld::WakeNeighbours(btCollisionObject& object) {
@@ -293,10 +294,10 @@ void PhysicsWorld::WakeNeighbours(btCollisionObject& object) {
 
 void PhysicsWorld::Teleport(RigidBody& body) {
     BuildPending();
-    btRigidBody* native = body._native.get();
+    btRigidBody* native = S(body).native.get();
     if (!native)
         return;
-    if (body._cluster) {
+    if (S(body).cluster) {
         // The body keeps its place in the cluster, re-formed with the body where it was put.
         MarkClusterDirty(body);
         BuildPending();
@@ -308,32 +309,33 @@ void PhysicsWorld::Teleport(RigidBody& body) {
     native->activate(true);
     if (native->isInWorld())
         _dynamics->updateSingleAabb(native);
-    body._syncedPosition = transform.Position();
-    body._syncedRotation = transform.Rotation();
-    body._writtenPosition = ToGlm(pose.getOrigin());
-    body._writtenRotation = ToGlm(pose.getRotation());
-    if (body._isKinematic && body._welds > 0)
+    S(body).syncedPosition = transform.Position();
+    S(body).syncedRotation = transform.Rotation();
+    S(body).writtenPosition = ToGlm(pose.getOrigin());
+    S(body).writtenRotation = ToGlm(pose.getRotation());
+    if (body.IsKinematic() && S(body).welds > 0)
         FollowAnchor(body);
 }
 
 void PhysicsWorld::SweepTransforms() {
     _sweepNeeded = false;
     for (RigidBody* body : _bodies) {
-        btRigidBody* native = body->_native.get();
+        BodyState& state = S(*body);
+        btRigidBody* native = state.native.get();
         if (!native)
             continue;
         const Transform& transform = body->GetTransform();
         const glm::vec3 position = transform.Position();
         const glm::quat rotation = transform.Rotation();
-        if (position == body->_syncedPosition && rotation == body->_syncedRotation)
+        if (position == state.syncedPosition && rotation == state.syncedRotation)
             continue;
-        if (body->_cluster) {
+        if (state.cluster) {
             // Moved by code: the cluster is formed again with the body where it was put.
             MarkClusterDirty(*body);
             continue;
         }
         const btTransform pose = ToBullet(position, rotation);
-        if (body->_isKinematic) {
+        if (body->IsKinematic()) {
             // The interpolation pose stays behind, so the step derives the kinematic velocity.
             native->setWorldTransform(pose);
         } else {
@@ -341,44 +343,46 @@ void PhysicsWorld::SweepTransforms() {
         }
         native->activate(true);
         _dynamics->updateSingleAabb(native);
-        body->_syncedPosition = position;
-        body->_syncedRotation = rotation;
-        body->_writtenPosition = ToGlm(pose.getOrigin());
-        body->_writtenRotation = ToGlm(pose.getRotation());
-        if (body->_isKinematic && body->_welds > 0)
+        state.syncedPosition = position;
+        state.syncedRotation = rotation;
+        state.writtenPosition = ToGlm(pose.getOrigin());
+        state.writtenRotation = ToGlm(pose.getRotation());
+        if (body->IsKinematic() && state.welds > 0)
             FollowAnchor(*body);
     }
     for (Collider* collider : _colliders) {
-        if (!collider->_shape)
+        if (!S(*collider).shape)
             continue;
         const Transform& transform = collider->GetTransform();
-        if (transform.LossyScale() != collider->_builtScale) {
+        if (transform.LossyScale() != S(*collider).builtScale) {
             MarkDirty(*collider);
             continue;
         }
-        btCollisionObject* object = collider->_object.get();
-        if (!object || collider->_followedBody)
+        btCollisionObject* object = S(*collider).object.get();
+        if (!object || S(*collider).followedBody)
             continue;
         const glm::vec3 position = transform.Position();
         const glm::quat rotation = transform.Rotation();
-        if (position == collider->_syncedPosition && rotation == collider->_syncedRotation)
+        if (position == S(*collider).syncedPosition && rotation == S(*collider).syncedRotation)
             continue;
         WakeNeighbours(*object);
-        object->setWorldTransform(ToBullet(position, rotation) *
-                                  btTransform(btQuaternion::getIdentity(), ToBullet(collider->_builtOffset)));
+        object->setWorldTransform(
+            ToBullet(position, rotation) *
+            btTransform(btQuaternion::getIdentity(), ToBullet(S(*collider).builtOffset)));
         object->setInterpolationWorldTransform(object->getWorldTransform());
         _dynamics->updateSingleAabb(object);
-        collider->_syncedPosition = position;
-        collider->_syncedRotation = rotation;
+        S(*collider).syncedPosition = position;
+        S(*collider).syncedRotation = rotation;
     }
 }
 
 void PhysicsWorld::WriteBackTransforms() {
     for (RigidBody* body : _bodies) {
-        const btRigidBody* native = body->_native.get();
+        BodyState& state = S(*body);
+        const btRigidBody* native = state.native.get();
         if (!native)
             continue;
-        if (const PhysicsCluster* cluster = body->_cluster) {
+        if (const PhysicsCluster* cluster = state.cluster) {
             // A sleeping or grounded cluster has not moved unless code moved it.
             if (!cluster->moved && (!cluster->body->isActive() || cluster->body->isStaticOrKinematicObject()))
                 continue;
@@ -388,15 +392,15 @@ void PhysicsWorld::WriteBackTransforms() {
         const btTransform pose = PoseOf(*body);
         const glm::vec3 position = ToGlm(pose.getOrigin());
         const glm::quat rotation = ToGlm(pose.getRotation());
-        if (position == body->_writtenPosition && rotation == body->_writtenRotation)
+        if (position == state.writtenPosition && rotation == state.writtenRotation)
             continue;
         Transform& transform = body->GetTransform();
         transform.SetPositionAndRotation(position, rotation);
-        body->_writtenPosition = position;
-        body->_writtenRotation = rotation;
+        state.writtenPosition = position;
+        state.writtenRotation = rotation;
         // What the transform reads back (rounded through its parents) is what counts as unmoved.
-        body->_syncedPosition = transform.Position();
-        body->_syncedRotation = transform.Rotation();
+        state.syncedPosition = transform.Position();
+        state.syncedRotation = transform.Rotation();
     }
     for (const auto& cluster : _clusters)
         cluster->moved = false;

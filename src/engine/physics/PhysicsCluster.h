@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsState.h"
 
 namespace Engine {
 

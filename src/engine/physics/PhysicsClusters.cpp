@@ -18,6 +18,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -44,35 +45,35 @@ btMatrix3x3 Diagonal(const btVector3& v) {
 
 }  // namespace
 
-bool PhysicsWorld::MovedByCode(const RigidBody& body) {
+bool PhysicsWorld::MovedByCode(const RigidBody& body) const {
     const Transform& transform = body.GetTransform();
-    return transform.Position() != body._syncedPosition || transform.Rotation() != body._syncedRotation;
+    return transform.Position() != S(body).syncedPosition || transform.Rotation() != S(body).syncedRotation;
 }
 
 // --- Where a body is ------------------------------------------------------------------------
 
-btRigidBody* PhysicsWorld::SimBody(const RigidBody& body) {
-    if (body._cluster)
-        return body._cluster->body.get();
-    return body._native.get();
+btRigidBody* PhysicsWorld::SimBody(const RigidBody& body) const {
+    if (S(body).cluster)
+        return S(body).cluster->body.get();
+    return S(body).native.get();
 }
 
-btTransform PhysicsWorld::FrameInSimBody(const RigidBody& body) {
-    if (!body._cluster)
+btTransform PhysicsWorld::FrameInSimBody(const RigidBody& body) const {
+    if (!S(body).cluster)
         return btTransform::getIdentity();
-    return ToBullet(body._clusterOffsetPosition, body._clusterOffsetRotation);
+    return ToBullet(S(body).clusterOffsetPosition, S(body).clusterOffsetRotation);
 }
 
-btTransform PhysicsWorld::PoseOf(const RigidBody& body) {
-    if (body._cluster)
-        return body._cluster->body->getWorldTransform() * FrameInSimBody(body);
-    return body._native ? body._native->getWorldTransform() : btTransform::getIdentity();
+btTransform PhysicsWorld::PoseOf(const RigidBody& body) const {
+    if (S(body).cluster)
+        return S(body).cluster->body->getWorldTransform() * FrameInSimBody(body);
+    return S(body).native ? S(body).native->getWorldTransform() : btTransform::getIdentity();
 }
 
 std::size_t PhysicsWorld::NativeBodyCount() const {
     std::size_t count = _clusters.size();
     for (const RigidBody* body : _bodies) {
-        if (!body->_cluster && body->_native && body->_native->isInWorld())
+        if (!S(*body).cluster && S(*body).native && S(*body).native->isInWorld())
             ++count;
     }
     return count;
@@ -88,7 +89,7 @@ std::size_t PhysicsWorld::AwakeNativeBodyCount() const {
             ++count;
     }
     for (const RigidBody* body : _bodies) {
-        if (!body->_cluster && body->_native && body->_native->isInWorld() && awake(*body->_native))
+        if (!S(*body).cluster && S(*body).native && S(*body).native->isInWorld() && awake(*S(*body).native))
             ++count;
     }
     return count;
@@ -105,27 +106,27 @@ void PhysicsWorld::SetWelds(WeldMode mode) {
     }
     _weldMode = mode;
     for (Joint* joint : _joints) {
-        if (auto* configurable = joint->_configurable; configurable && configurable->_rigidWeld)
+        if (auto* configurable = S(*joint).configurable; configurable && configurable->RigidWeld())
             MarkDirty(*joint);
     }
 }
 
 bool PhysicsWorld::QualifiesAsWeld(const ConfigurableJoint& joint, const RigidBody& own,
                                    const RigidBody* connected) const {
-    if (_weldMode != WeldMode::Clusters || !joint._rigidWeld || !joint.LocksEveryAxis())
+    if (_weldMode != WeldMode::Clusters || !joint.RigidWeld() || !joint.LocksEveryAxis())
         return false;
     if (joint.BreakForce() != Joint::Infinity || joint.BreakTorque() != Joint::Infinity)
         return false;
     // Between two bodies that never move there is nothing to hold.
-    return !own._isKinematic || (connected && !connected->_isKinematic);
+    return !own.IsKinematic() || (connected && !connected->IsKinematic());
 }
 
 // --- Taking clusters apart and forming them --------------------------------------------------
 
 void PhysicsWorld::MarkClusterDirty(RigidBody& body) {
-    if (body._clusterDirty || body._world != this)
+    if (S(body).clusterDirty || !Owns(body))
         return;
-    body._clusterDirty = true;
+    S(body).clusterDirty = true;
     _clusterDirty.push_back(&body);
 }
 
@@ -133,13 +134,13 @@ void PhysicsWorld::DissolveCluster(PhysicsCluster& cluster) {
     btRigidBody& native = *cluster.body;
     // Constraints holding the cluster's body go first; they are rebuilt where they held.
     for (Joint* joint : _joints) {
-        auto* configurable = joint->_configurable;
-        if (!configurable || !configurable->_constraint)
+        auto* configurable = S(*joint).configurable;
+        if (!configurable || !S(*configurable).constraint)
             continue;
-        const btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
+        const btGeneric6DofSpring2Constraint& constraint = *S(*configurable).constraint;
         if (&constraint.getRigidBodyA() == &native || &constraint.getRigidBodyB() == &native) {
             TearDownJoint(*joint);
-            configurable->_keepFrames = true;
+            S(*configurable).keepFrames = true;
             MarkDirty(*joint);
         }
     }
@@ -157,15 +158,15 @@ void PhysicsWorld::DissolveCluster(PhysicsCluster& cluster) {
             const Transform& transform = member->GetTransform();
             pose = ToBullet(transform.Position(), transform.Rotation());
         }
-        btRigidBody& own = *member->_native;
+        btRigidBody& own = *S(*member).native;
         own.setCenterOfMassTransform(pose);
         own.setInterpolationWorldTransform(pose);
         // A piece starts with the velocity its point had in the cluster: v + ω × r.
         own.setLinearVelocity(velocity + spin.cross(pose.getOrigin() - centre));
         own.setAngularVelocity(spin);
-        member->_cluster = nullptr;
-        member->_writtenPosition = ToGlm(pose.getOrigin());
-        member->_writtenRotation = ToGlm(pose.getRotation());
+        S(*member).cluster = nullptr;
+        S(*member).writtenPosition = ToGlm(pose.getOrigin());
+        S(*member).writtenRotation = ToGlm(pose.getRotation());
         MarkClusterDirty(*member);
     }
     auto it =
@@ -182,15 +183,15 @@ void PhysicsWorld::FormClusters() {
     for (bool again = true; again;) {
         again = false;
         for (std::size_t i = 0; i < _clusterDirty.size(); ++i) {
-            if (PhysicsCluster* cluster = _clusterDirty[i]->_cluster)
+            if (PhysicsCluster* cluster = S(*_clusterDirty[i]).cluster)
                 DissolveCluster(*cluster);
         }
         for (ConfigurableJoint* weld : _welds) {
-            RigidBody* ends[2] = {weld->_weldOwn, weld->_weldConnected};
+            RigidBody* ends[2] = {S(*weld).weldOwn, S(*weld).weldConnected};
             for (int k = 0; k < 2; ++k) {
                 RigidBody* other = ends[1 - k];
-                if (ends[k] && ends[k]->_clusterDirty && other && other->_cluster) {
-                    DissolveCluster(*other->_cluster);
+                if (ends[k] && S(*ends[k]).clusterDirty && other && S(*other).cluster) {
+                    DissolveCluster(*S(*other).cluster);
                     again = true;
                 }
             }
@@ -200,8 +201,8 @@ void PhysicsWorld::FormClusters() {
     // The dirty dynamic bodies in registration order are the nodes; welds unite them.
     std::vector<RigidBody*> nodes;
     for (RigidBody* body : _bodies) {
-        if (body->_clusterDirty && body->_native && !body->_isKinematic) {
-            body->_clusterNode = static_cast<int>(nodes.size());
+        if (S(*body).clusterDirty && S(*body).native && !body->IsKinematic()) {
+            S(*body).clusterNode = static_cast<int>(nodes.size());
             nodes.push_back(body);
         }
     }
@@ -219,10 +220,10 @@ void PhysicsWorld::FormClusters() {
     std::vector<RigidBody*> anchorOf(nodes.size(), nullptr);
     std::vector<char> groundedNode(nodes.size(), 0);
     for (ConfigurableJoint* weld : _welds) {
-        RigidBody* a = weld->_weldOwn;
-        RigidBody* b = weld->_weldConnected;
-        const int na = a ? a->_clusterNode : -1;
-        const int nb = b ? b->_clusterNode : -1;
+        RigidBody* a = S(*weld).weldOwn;
+        RigidBody* b = S(*weld).weldConnected;
+        const int na = a ? S(*a).clusterNode : -1;
+        const int nb = b ? S(*b).clusterNode : -1;
         if (na >= 0 && nb >= 0) {
             welded[static_cast<std::size_t>(na)] = welded[static_cast<std::size_t>(nb)] = 1;
             const int ra = root(na);
@@ -234,7 +235,7 @@ void PhysicsWorld::FormClusters() {
         // A weld to a kinematic body or to the world grounds the body at the other end.
         const int node = na >= 0 ? na : nb;
         RigidBody* anchor = na >= 0 ? b : a;
-        if (node < 0 || (anchor && !anchor->_isKinematic))
+        if (node < 0 || (anchor && !anchor->IsKinematic()))
             continue;
         welded[static_cast<std::size_t>(node)] = 1;
         if (!groundedNode[static_cast<std::size_t>(node)]) {
@@ -255,7 +256,7 @@ void PhysicsWorld::FormClusters() {
         bool grounded = false;
         RigidBody* anchor = nullptr;
         for (RigidBody* member : group) {
-            const auto node = static_cast<std::size_t>(member->_clusterNode);
+            const auto node = static_cast<std::size_t>(S(*member).clusterNode);
             if (groundedNode[node] && !grounded) {
                 grounded = true;
                 anchor = anchorOf[node];
@@ -271,27 +272,27 @@ void PhysicsWorld::FormClusters() {
     // Constraints and riding triggers of the bodies that moved between Bullet bodies are built
     // again against the bodies that carry them now.
     for (Joint* joint : _joints) {
-        auto* configurable = joint->_configurable;
-        if (!configurable || configurable->_welded || !joint->_built)
+        auto* configurable = S(*joint).configurable;
+        if (!configurable || S(*configurable).welded || !S(*joint).built)
             continue;
         const RigidBody* own = SimulatedBodyOn(joint->Owner());
         const RigidBody* connected = joint->ConnectedBody();
-        const bool touched = (own && own->_clusterDirty) || (connected && connected->_clusterDirty);
+        const bool touched = (own && S(*own).clusterDirty) || (connected && S(*connected).clusterDirty);
         if (touched) {
             TearDownJoint(*joint);
-            configurable->_keepFrames = true;
+            S(*configurable).keepFrames = true;
             MarkDirty(*joint);
         }
     }
     for (Collider* collider : _colliders) {
-        if (collider->_followedBody && collider->_followedBody->_clusterDirty && collider->_object) {
+        if (S(*collider).followedBody && S(*S(*collider).followedBody).clusterDirty && S(*collider).object) {
             RemoveStandalone(*collider);
             PlaceStandalone(*collider);
         }
     }
     for (RigidBody* body : _clusterDirty) {
-        body->_clusterDirty = false;
-        body->_clusterNode = -1;
+        S(*body).clusterDirty = false;
+        S(*body).clusterNode = -1;
     }
     _clusterDirty.clear();
 }
@@ -312,18 +313,18 @@ void PhysicsWorld::BuildCluster(const std::vector<RigidBody*>& members, RigidBod
     for (RigidBody* member : members) {
         const float m = BodyMass(*member);
         mass += m;
-        centre += m * member->_native->getWorldTransform().getOrigin();
-        if (member->_useGravity)
+        centre += m * S(*member).native->getWorldTransform().getOrigin();
+        if (member->UseGravity())
             gravityMass += m;
-        drag += m * member->_drag;
-        angularDrag += m * member->_angularDrag;
+        drag += m * member->Drag();
+        angularDrag += m * member->AngularDrag();
     }
     centre /= mass;
     btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
     btVector3 momentum(0, 0, 0);
     btVector3 angularMomentum(0, 0, 0);
     for (RigidBody* member : members) {
-        const btRigidBody& own = *member->_native;
+        const btRigidBody& own = *S(*member).native;
         const float m = BodyMass(*member);
         const btMatrix3x3& basis = own.getWorldTransform().getBasis();
         const btMatrix3x3 local = basis * Diagonal(own.getLocalInertia()) * basis.transpose();
@@ -350,20 +351,20 @@ void PhysicsWorld::BuildCluster(const std::vector<RigidBody*>& members, RigidBod
     // The compound: every member's colliders, placed in the cluster's frame.
     std::size_t childCount = 0;
     for (RigidBody* member : members)
-        childCount += member->_shapeColliders.size();
+        childCount += S(*member).shapeColliders.size();
     cluster->shape = std::make_unique<btCompoundShape>(childCount > 8, static_cast<int>(childCount));
     std::uint32_t layers = 0;
     for (RigidBody* member : members) {
-        const btTransform inFrame = toFrame * member->_native->getWorldTransform();
-        member->_clusterOffsetPosition = ToGlm(inFrame.getOrigin());
-        member->_clusterOffsetRotation = ToGlm(inFrame.getRotation());
+        const btTransform inFrame = toFrame * S(*member).native->getWorldTransform();
+        S(*member).clusterOffsetPosition = ToGlm(inFrame.getOrigin());
+        S(*member).clusterOffsetRotation = ToGlm(inFrame.getRotation());
         const std::int32_t layer = member->Owner().Layer();
         if (layer >= 0 && layer < 32)
             layers |= 1u << layer;
-        for (Collider* collider : member->_shapeColliders) {
+        for (Collider* collider : S(*member).shapeColliders) {
             cluster->shape->addChildShape(
-                inFrame * btTransform(btQuaternion::getIdentity(), ToBullet(collider->_builtOffset)),
-                collider->_shape.get());
+                inFrame * btTransform(btQuaternion::getIdentity(), ToBullet(S(*collider).builtOffset)),
+                S(*collider).shape.get());
             cluster->children.push_back(collider);
         }
     }
@@ -386,8 +387,8 @@ void PhysicsWorld::BuildCluster(const std::vector<RigidBody*>& members, RigidBod
     if (grounded) {
         body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                                ~btCollisionObject::CF_STATIC_OBJECT);
-        if (anchor && anchor->_native)
-            cluster->inAnchor = anchor->_native->getWorldTransform().inverse() * frame;
+        if (anchor && S(*anchor).native)
+            cluster->inAnchor = S(*anchor).native->getWorldTransform().inverse() * frame;
         else
             cluster->inAnchor = frame;
     } else {
@@ -404,12 +405,12 @@ void PhysicsWorld::BuildCluster(const std::vector<RigidBody*>& members, RigidBod
     }
 
     for (RigidBody* member : members) {
-        if (member->_native->isInWorld())
-            _dynamics->removeRigidBody(member->_native.get());
-        member->_cluster = cluster.get();
+        if (S(*member).native->isInWorld())
+            _dynamics->removeRigidBody(S(*member).native.get());
+        S(*member).cluster = cluster.get();
         const Transform& transform = member->GetTransform();
-        member->_syncedPosition = transform.Position();
-        member->_syncedRotation = transform.Rotation();
+        S(*member).syncedPosition = transform.Position();
+        S(*member).syncedRotation = transform.Rotation();
     }
     // A grounded cluster stands where its members were placed: their transforms stay as they are.
     cluster->moved = !grounded;
@@ -417,27 +418,27 @@ void PhysicsWorld::BuildCluster(const std::vector<RigidBody*>& members, RigidBod
 }
 
 void PhysicsWorld::AddStandaloneBody(RigidBody& body) {
-    btRigidBody& native = *body._native;
+    btRigidBody& native = *S(body).native;
     if (native.isInWorld())
         return;
     _dynamics->addRigidBody(&native);
-    if (!body._useGravity)
+    if (!body.UseGravity())
         native.setGravity(btVector3(0, 0, 0));
     native.activate(true);
     const Transform& transform = body.GetTransform();
-    body._syncedPosition = transform.Position();
-    body._syncedRotation = transform.Rotation();
+    S(body).syncedPosition = transform.Position();
+    S(body).syncedRotation = transform.Rotation();
     // Its transform is written from the body's pose after the next step.
-    body._writtenPosition = glm::vec3(std::numeric_limits<float>::quiet_NaN());
+    S(body).writtenPosition = glm::vec3(std::numeric_limits<float>::quiet_NaN());
 }
 
 void PhysicsWorld::FollowAnchor(RigidBody& anchor) {
     for (const auto& cluster : _clusters) {
-        if (cluster->anchor != &anchor || !anchor._native)
+        if (cluster->anchor != &anchor || !S(anchor).native)
             continue;
         btRigidBody& body = *cluster->body;
         // Kinematic: the interpolation pose stays behind, so the step derives the velocity.
-        body.setWorldTransform(anchor._native->getWorldTransform() * cluster->inAnchor);
+        body.setWorldTransform(S(anchor).native->getWorldTransform() * cluster->inAnchor);
         body.activate(true);
         _dynamics->updateSingleAabb(&body);
         cluster->moved = true;
@@ -448,7 +449,7 @@ void PhysicsWorld::FollowAnchor(RigidBody& anchor) {
 
 bool PhysicsWorld::BodyPose(RigidBody& body, glm::vec3& position, glm::quat& rotation) {
     EnsureBuilt(body);
-    if (!body._native)
+    if (!S(body).native)
         return false;
     const btTransform pose = PoseOf(body);
     position = ToGlm(pose.getOrigin());
@@ -472,13 +473,13 @@ glm::vec3 PhysicsWorld::BodyVelocity(RigidBody& body) {
     if (!native)
         return glm::vec3(0.0f);
     btVector3 velocity = native->getLinearVelocity();
-    if (body._cluster) {
+    if (S(body).cluster) {
         const btVector3 arm = PoseOf(body).getOrigin() - native->getCenterOfMassPosition();
         velocity += native->getAngularVelocity().cross(arm);
     }
     // A push still waiting for the step shows on the body itself, as it would on a jointed body.
-    if (body._hasPendingImpulse)
-        velocity += ToBullet(body._pendingImpulse) * body._native->getInvMass();
+    if (S(body).hasPendingImpulse)
+        velocity += ToBullet(S(body).pendingImpulse) * S(body).native->getInvMass();
     return ToGlm(velocity);
 }
 
@@ -488,8 +489,8 @@ glm::vec3 PhysicsWorld::BodyAngularVelocity(RigidBody& body) {
     if (!native)
         return glm::vec3(0.0f);
     btVector3 spin = native->getAngularVelocity();
-    if (body._hasPendingImpulse)
-        spin += MemberInverseInertia(*body._native, PoseOf(body)) * ToBullet(body._pendingAngularImpulse);
+    if (S(body).hasPendingImpulse)
+        spin += MemberInverseInertia(*S(body).native, PoseOf(body)) * ToBullet(S(body).pendingAngularImpulse);
     return ToGlm(spin);
 }
 
@@ -498,26 +499,26 @@ void PhysicsWorld::ApplyPendingImpulses() {
     // connectors one after another), and go to whatever carries the body now: its piece at the
     // body's point, or the body alone. A cluster still welded to the ground holds.
     for (RigidBody* body : _pendingImpulses) {
-        if (!body->_hasPendingImpulse)
+        if (!S(*body).hasPendingImpulse)
             continue;
-        body->_hasPendingImpulse = false;
-        if (!body->_native || body->_isKinematic)
+        S(*body).hasPendingImpulse = false;
+        if (!S(*body).native || body->IsKinematic())
             continue;
-        if (const PhysicsCluster* cluster = body->_cluster) {
+        if (const PhysicsCluster* cluster = S(*body).cluster) {
             if (cluster->grounded)
                 continue;
             btRigidBody& native = *cluster->body;
-            native.applyImpulse(ToBullet(body->_pendingImpulse),
+            native.applyImpulse(ToBullet(S(*body).pendingImpulse),
                                 PoseOf(*body).getOrigin() - native.getCenterOfMassPosition());
-            native.applyTorqueImpulse(ToBullet(body->_pendingAngularImpulse));
+            native.applyTorqueImpulse(ToBullet(S(*body).pendingAngularImpulse));
             native.activate(true);
             continue;
         }
-        btRigidBody& native = *body->_native;
+        btRigidBody& native = *S(*body).native;
         if (!native.isInWorld() || native.isStaticOrKinematicObject())
             continue;
-        native.applyCentralImpulse(ToBullet(body->_pendingImpulse));
-        native.applyTorqueImpulse(ToBullet(body->_pendingAngularImpulse));
+        native.applyCentralImpulse(ToBullet(S(*body).pendingImpulse));
+        native.applyTorqueImpulse(ToBullet(S(*body).pendingAngularImpulse));
         native.activate(true);
     }
     _pendingImpulses.clear();
@@ -526,10 +527,10 @@ void PhysicsWorld::ApplyPendingImpulses() {
 void PhysicsWorld::SetBodyVelocity(RigidBody& body, const glm::vec3& velocity) {
     EnsureBuilt(body);
     btRigidBody* native = SimBody(body);
-    if (!native || body._isKinematic || native->isStaticOrKinematicObject())
+    if (!native || body.IsKinematic() || native->isStaticOrKinematicObject())
         return;
     btVector3 linear = ToBullet(velocity);
-    if (body._cluster) {
+    if (S(body).cluster) {
         // The body's own point gets the velocity; the cluster keeps turning as it did.
         const btVector3 arm = PoseOf(body).getOrigin() - native->getCenterOfMassPosition();
         linear -= native->getAngularVelocity().cross(arm);
@@ -541,7 +542,7 @@ void PhysicsWorld::SetBodyVelocity(RigidBody& body, const glm::vec3& velocity) {
 void PhysicsWorld::SetBodyAngularVelocity(RigidBody& body, const glm::vec3& angularVelocity) {
     EnsureBuilt(body);
     btRigidBody* native = SimBody(body);
-    if (!native || body._isKinematic || native->isStaticOrKinematicObject())
+    if (!native || body.IsKinematic() || native->isStaticOrKinematicObject())
         return;
     native->setAngularVelocity(ToBullet(angularVelocity));
     native->activate(true);
@@ -551,19 +552,19 @@ void PhysicsWorld::AddBodyImpulse(RigidBody& body, const glm::vec3& impulse,
                                   const glm::vec3& angularImpulse) {
     EnsureBuilt(body);
     btRigidBody* native = SimBody(body);
-    if (!native || body._isKinematic)
+    if (!native || body.IsKinematic())
         return;
-    if (body._cluster) {
+    if (S(body).cluster) {
         // Applied before the next step to whatever carries the body then: the cluster at the
         // body's own point, or a piece of its own if welds break first (ApplyPendingImpulses).
-        if (!body._hasPendingImpulse) {
-            body._hasPendingImpulse = true;
-            body._pendingImpulse = glm::vec3(0.0f);
-            body._pendingAngularImpulse = glm::vec3(0.0f);
+        if (!S(body).hasPendingImpulse) {
+            S(body).hasPendingImpulse = true;
+            S(body).pendingImpulse = glm::vec3(0.0f);
+            S(body).pendingAngularImpulse = glm::vec3(0.0f);
             _pendingImpulses.push_back(&body);
         }
-        body._pendingImpulse += impulse;
-        body._pendingAngularImpulse += angularImpulse;
+        S(body).pendingImpulse += impulse;
+        S(body).pendingAngularImpulse += angularImpulse;
         return;
     }
     if (native->isStaticOrKinematicObject())
@@ -588,7 +589,7 @@ void PhysicsWorld::SetBodySleeping(RigidBody& body, bool sleeping) {
         native->activate(true);
         return;
     }
-    if (body._isKinematic || native->isStaticOrKinematicObject())
+    if (body.IsKinematic() || native->isStaticOrKinematicObject())
         return;
     native->setLinearVelocity(btVector3(0, 0, 0));
     native->setAngularVelocity(btVector3(0, 0, 0));

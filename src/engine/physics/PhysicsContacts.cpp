@@ -19,6 +19,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
@@ -64,17 +65,17 @@ void PhysicsWorld::CollectContacts() {
                 const glm::vec3 arm = event.point - ToGlm(cluster.body->getCenterOfMassPosition());
                 return cluster.velocityBeforeSubstep + glm::cross(cluster.angularVelocityBeforeSubstep, arm);
             }
-            const RigidBody* body = link->body ? link->body : link->collider->_followedBody;
-            if (!body || !body->_native || body->_isKinematic)
+            const RigidBody* body = link->body ? link->body : S(*link->collider).followedBody;
+            if (!body || !S(*body).native || body->IsKinematic())
                 return glm::vec3(0.0f);
-            if (const PhysicsCluster* cluster = body->_cluster) {
+            if (const PhysicsCluster* cluster = S(*body).cluster) {
                 // A trigger riding on a member moves with the member's cluster.
                 const glm::vec3 arm = event.point - ToGlm(cluster->body->getCenterOfMassPosition());
                 return cluster->velocityBeforeSubstep +
                        glm::cross(cluster->angularVelocityBeforeSubstep, arm);
             }
-            const glm::vec3 arm = event.point - ToGlm(body->_native->getCenterOfMassPosition());
-            return body->_velocityBeforeSubstep + glm::cross(body->_angularVelocityBeforeSubstep, arm);
+            const glm::vec3 arm = event.point - ToGlm(S(*body).native->getCenterOfMassPosition());
+            return S(*body).velocityBeforeSubstep + glm::cross(S(*body).angularVelocityBeforeSubstep, arm);
         };
         event.velocityA = velocityOf(*manifold->getBody0());
         event.velocityB = velocityOf(*manifold->getBody1());

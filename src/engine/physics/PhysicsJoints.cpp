@@ -19,6 +19,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
@@ -106,20 +107,20 @@ void ApplyMotions(ConfigurableJoint& joint, btGeneric6DofSpring2Constraint& cons
 }  // namespace
 
 void PhysicsWorld::BuildJoint(Joint& joint) {
-    if (joint._broken)
+    if (S(joint).broken)
         return;
     RigidBody* own = SimulatedBodyOn(joint.Owner());
-    if (!own || !own->_native) {
+    if (!own || !S(*own).native) {
         TearDownJoint(joint);
-        if (!joint._warnedNoBody) {
-            joint._warnedNoBody = true;
+        if (!S(joint).warnedNoBody) {
+            S(joint).warnedNoBody = true;
             Log::Warning(joint.TypeName() + " on '" + joint.Owner().Path() +
                          "' has no simulated RigidBody on its object; it holds nothing until one is there.");
         }
         return;
     }
     RigidBody* connected = joint.ConnectedBody();
-    if (joint.HasConnectedBody() && (!connected || connected->_world != this || !connected->_native)) {
+    if (joint.HasConnectedBody() && (!connected || !Owns(*connected) || !S(*connected).native)) {
         // Destroyed or out of the simulation: wait for it rather than hold against the world.
         TearDownJoint(joint);
         return;
@@ -129,14 +130,14 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
         Log::Warning(joint.TypeName() + " on '" + joint.Owner().Path() + "' is connected to its own body.");
         return;
     }
-    if (auto* configurable = joint._configurable) {
+    if (auto* configurable = S(joint).configurable) {
         const bool weld = QualifiesAsWeld(*configurable, *own, connected);
-        if (weld && configurable->_welded && configurable->_weldOwn == own &&
-            configurable->_weldConnected == connected && !joint._reanchor) {
+        if (weld && S(*configurable).welded && S(*configurable).weldOwn == own &&
+            S(*configurable).weldConnected == connected && !S(joint).reanchor) {
             return;
         }
-        if (!weld && joint._built && !joint._reanchor && configurable->_constraint) {
-            ApplyMotions(*configurable, *configurable->_constraint);
+        if (!weld && S(joint).built && !S(joint).reanchor && S(*configurable).constraint) {
+            ApplyMotions(*configurable, *S(*configurable).constraint);
             SimBody(*own)->activate(true);
             if (connected)
                 SimBody(*connected)->activate(true);
@@ -145,100 +146,100 @@ void PhysicsWorld::BuildJoint(Joint& joint) {
         TearDownJoint(joint);
         if (weld) {
             // One rigid body with what it holds: no constraint, the cluster pass joins them.
-            configurable->_welded = true;
-            configurable->_weldOwn = own;
-            configurable->_weldConnected = connected;
-            ++own->_welds;
+            S(*configurable).welded = true;
+            S(*configurable).weldOwn = own;
+            S(*configurable).weldConnected = connected;
+            ++S(*own).welds;
             MarkClusterDirty(*own);
             if (connected) {
-                ++connected->_welds;
+                ++S(*connected).welds;
                 MarkClusterDirty(*connected);
             }
             _welds.push_back(configurable);
-            joint._built = true;
+            S(joint).built = true;
         } else {
             BuildConfigurable(*configurable, *own, connected);
         }
     } else {
-        joint._built = true;
+        S(joint).built = true;
         SimBody(*own)->activate(true);
     }
-    joint._reanchor = false;
-    joint._overloadedSubsteps = 0;
+    S(joint).reanchor = false;
+    S(joint).overloadedSubsteps = 0;
 }
 
 void PhysicsWorld::BuildConfigurable(ConfigurableJoint& joint, RigidBody& own, RigidBody* connected) {
     btRigidBody& a = *SimBody(own);
     btRigidBody& b = connected ? *SimBody(*connected) : btTypedConstraint::getFixedBody();
-    joint._builtAnchor = joint._anchor * own.GetTransform().LossyScale();
-    const btTransform inOwn(btQuaternion::getIdentity(), ToBullet(joint._builtAnchor));
-    if (!joint._keepFrames || !joint._hasFrameB) {
+    S(joint).builtAnchor = joint.Anchor() * own.GetTransform().LossyScale();
+    const btTransform inOwn(btQuaternion::getIdentity(), ToBullet(S(joint).builtAnchor));
+    if (!S(joint).keepFrames || !S(joint).hasFrameB) {
         // Frame B is wherever frame A is now, so the joint starts without error.
         const btTransform worldA = PoseOf(own) * inOwn;
         const btTransform inConnected = connected ? PoseOf(*connected).inverse() * worldA : worldA;
-        joint._frameBPosition = ToGlm(inConnected.getOrigin());
-        joint._frameBRotation = ToGlm(inConnected.getRotation());
-        joint._hasFrameB = true;
+        S(joint).frameBPosition = ToGlm(inConnected.getOrigin());
+        S(joint).frameBRotation = ToGlm(inConnected.getRotation());
+        S(joint).hasFrameB = true;
     }
-    joint._keepFrames = false;
-    joint._built = true;
+    S(joint).keepFrames = false;
+    S(joint).built = true;
     if (&a == &b) {
         // Both ends move as one cluster already: there is nothing to hold.
         return;
     }
     const btTransform frameA = FrameInSimBody(own) * inOwn;
-    const btTransform storedB = ToBullet(joint._frameBPosition, joint._frameBRotation);
+    const btTransform storedB = ToBullet(S(joint).frameBPosition, S(joint).frameBRotation);
     const btTransform frameB = connected ? FrameInSimBody(*connected) * storedB : storedB;
-    joint._constraint =
+    S(joint).constraint =
         std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB, ChooseRotateOrder(joint));
-    *joint._feedback = btJointFeedback();
-    joint._constraint->setJointFeedback(joint._feedback.get());
-    ApplyMotions(joint, *joint._constraint);
-    _dynamics->addConstraint(joint._constraint.get(), /*disableCollisionsBetweenLinkedBodies*/ true);
+    *S(joint).feedback = btJointFeedback();
+    S(joint).constraint->setJointFeedback(S(joint).feedback.get());
+    ApplyMotions(joint, *S(joint).constraint);
+    _dynamics->addConstraint(S(joint).constraint.get(), /*disableCollisionsBetweenLinkedBodies*/ true);
     a.activate(true);
     b.activate(true);
-    joint._built = true;
+    S(joint).built = true;
 }
 
 void PhysicsWorld::TearDownJoint(Joint& joint) {
-    if (auto* configurable = joint._configurable; configurable && configurable->_welded) {
+    if (auto* configurable = S(joint).configurable; configurable && S(*configurable).welded) {
         // The welded bodies are grouped again without this weld; the pieces wake.
-        configurable->_welded = false;
-        for (RigidBody* end : {configurable->_weldOwn, configurable->_weldConnected}) {
+        S(*configurable).welded = false;
+        for (RigidBody* end : {S(*configurable).weldOwn, S(*configurable).weldConnected}) {
             if (!end)
                 continue;
-            --end->_welds;
+            --S(*end).welds;
             MarkClusterDirty(*end);
         }
-        configurable->_weldOwn = nullptr;
-        configurable->_weldConnected = nullptr;
+        S(*configurable).weldOwn = nullptr;
+        S(*configurable).weldConnected = nullptr;
         EraseValue(_welds, configurable);
     }
-    if (auto* configurable = joint._configurable; configurable && configurable->_constraint) {
-        btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
-        if (joint._built)
+    if (auto* configurable = S(joint).configurable; configurable && S(*configurable).constraint) {
+        btGeneric6DofSpring2Constraint& constraint = *S(*configurable).constraint;
+        if (S(joint).built)
             _dynamics->removeConstraint(&constraint);
         constraint.getRigidBodyA().activate(true);
         constraint.getRigidBodyB().activate(true);
-        configurable->_constraint.reset();
+        S(*configurable).constraint.reset();
     }
-    joint._built = false;
+    S(joint).built = false;
 }
 
 void PhysicsWorld::TearDownJointsOf(RigidBody& body) {
     // A joint re-pointed at another body keeps its old constraint until the next build, so match
     // the Bullet bodies the constraint holds as well as the handles.
-    const btRigidBody* native = body._native.get();
+    const btRigidBody* native = S(body).native.get();
     auto holds = [&](Joint& joint) {
         if (&joint.Owner() == &body.Owner() || joint.ConnectedBody() == &body)
             return true;
-        auto* configurable = joint._configurable;
-        if (configurable && (configurable->_weldOwn == &body || configurable->_weldConnected == &body))
+        auto* configurable = S(joint).configurable;
+        if (configurable && (S(*configurable).weldOwn == &body || S(*configurable).weldConnected == &body))
             return true;
-        if (!native || !configurable || !configurable->_constraint)
+        if (!native || !configurable || !S(*configurable).constraint)
             return false;
-        return &configurable->_constraint->getRigidBodyA() == native ||
-               &configurable->_constraint->getRigidBodyB() == native;
+        return &S(*configurable).constraint->getRigidBodyA() == native ||
+               &S(*configurable).constraint->getRigidBodyB() == native;
     };
     for (Joint* joint : _joints) {
         if (holds(*joint)) {
@@ -251,28 +252,28 @@ void PhysicsWorld::TearDownJointsOf(RigidBody& body) {
 void PhysicsWorld::ApplySpring(SpringJoint& joint, float timeStep) {
     RigidBody* own = SimulatedBodyOn(joint.Owner());
     RigidBody* connected = joint.ConnectedBody();
-    if (!own || !own->_native)
+    if (!own || !S(*own).native)
         return;
-    if (joint.HasConnectedBody() && (!connected || !connected->_native))
+    if (joint.HasConnectedBody() && (!connected || !S(*connected).native))
         return;
     btRigidBody& a = *SimBody(*own);
     btRigidBody* b = connected ? SimBody(*connected) : nullptr;
     if (&a == b)
         return;
-    const btVector3 pointA = PoseOf(*own) * ToBullet(joint._anchor * own->GetTransform().LossyScale());
+    const btVector3 pointA = PoseOf(*own) * ToBullet(joint.Anchor() * own->GetTransform().LossyScale());
     const btVector3 pointB =
-        b ? PoseOf(*connected) * ToBullet(joint._connectedAnchor * connected->GetTransform().LossyScale())
-          : ToBullet(joint._connectedAnchor);
+        b ? PoseOf(*connected) * ToBullet(joint.ConnectedAnchor() * connected->GetTransform().LossyScale())
+          : ToBullet(joint.ConnectedAnchor());
     const btVector3 offset = pointB - pointA;
     const float distance = offset.length();
     const btVector3 direction = distance > 1e-6f ? offset / distance : btVector3(0, 0, 0);
     float stretch = 0.0f;
-    if (distance > joint._maxDistance)
-        stretch = distance - joint._maxDistance;
-    if (distance < joint._minDistance)
-        stretch = distance - joint._minDistance;
+    if (distance > joint.MaxDistance())
+        stretch = distance - joint.MaxDistance();
+    if (distance < joint.MinDistance())
+        stretch = distance - joint.MinDistance();
     if (stretch == 0.0f) {
-        joint._currentForce = 0.0f;
+        S(joint).currentForce = 0.0f;
         return;
     }
     const btVector3 velocityA = a.getVelocityInLocalPoint(pointA - a.getCenterOfMassPosition());
@@ -280,8 +281,8 @@ void PhysicsWorld::ApplySpring(SpringJoint& joint, float timeStep) {
         b ? b->getVelocityInLocalPoint(pointB - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
     const float separating = (velocityB - velocityA).dot(direction);
     // Positive pulls A towards B.
-    const float force = joint._spring * stretch + joint._damper * separating;
-    joint._currentForce = std::abs(force);
+    const float force = joint.Spring() * stretch + joint.Damper() * separating;
+    S(joint).currentForce = std::abs(force);
     const btVector3 impulse = direction * (force * timeStep);
     if (!a.isStaticOrKinematicObject()) {
         a.applyImpulse(impulse, pointA - a.getCenterOfMassPosition());
@@ -295,44 +296,44 @@ void PhysicsWorld::ApplySpring(SpringJoint& joint, float timeStep) {
 
 void PhysicsWorld::CheckJointLoads() {
     for (Joint* joint : _joints) {
-        if (!joint->_built || joint->_broken)
+        if (!S(*joint).built || S(*joint).broken)
             continue;
-        if (auto* configurable = joint->_configurable) {
-            if (!configurable->_constraint) {
+        if (auto* configurable = S(*joint).configurable) {
+            if (!S(*configurable).constraint) {
                 // A weld, or both ends in one cluster: nothing is solved, nothing is carried.
-                joint->_currentForce = 0.0f;
-                joint->_currentTorque = 0.0f;
+                S(*joint).currentForce = 0.0f;
+                S(*joint).currentTorque = 0.0f;
                 continue;
             }
-            btGeneric6DofSpring2Constraint& constraint = *configurable->_constraint;
+            btGeneric6DofSpring2Constraint& constraint = *S(*configurable).constraint;
             const btRigidBody& a = constraint.getRigidBodyA();
             const btRigidBody& b = constraint.getRigidBodyB();
             // Feedback is not refreshed for a sleeping island.
             if (!a.isActive() && (b.isStaticOrKinematicObject() || !b.isActive())) {
-                joint->_overloadedSubsteps = 0;
+                S(*joint).overloadedSubsteps = 0;
                 continue;
             }
-            const btJointFeedback& feedback = *configurable->_feedback;
+            const btJointFeedback& feedback = *S(*configurable).feedback;
             const btVector3 anchor = a.getWorldTransform() * constraint.getFrameOffsetA().getOrigin();
             // Feedback torque is about A's centre of mass; move it to the anchor.
             const btVector3 torque =
                 feedback.m_appliedTorqueBodyA +
                 (a.getCenterOfMassPosition() - anchor).cross(feedback.m_appliedForceBodyA);
-            joint->_currentForce = feedback.m_appliedForceBodyA.length();
-            joint->_currentTorque = torque.length();
+            S(*joint).currentForce = feedback.m_appliedForceBodyA.length();
+            S(*joint).currentTorque = torque.length();
         }
         const bool overloaded =
-            joint->_currentForce > joint->_breakForce || joint->_currentTorque > joint->_breakTorque;
+            S(*joint).currentForce > joint->BreakForce() || S(*joint).currentTorque > joint->BreakTorque();
         if (!overloaded) {
-            joint->_overloadedSubsteps = 0;
+            S(*joint).overloadedSubsteps = 0;
             continue;
         }
         // One substep over the limit is often a transient of the solver; two in a row is a load.
-        if (++joint->_overloadedSubsteps < 2)
+        if (++S(*joint).overloadedSubsteps < 2)
             continue;
-        joint->_broken = true;
-        if (auto* configurable = joint->_configurable)
-            configurable->_constraint->setEnabled(false);
+        S(*joint).broken = true;
+        if (auto* configurable = S(*joint).configurable)
+            S(*configurable).constraint->setEnabled(false);
         _brokenJoints.emplace_back(joint);
     }
 }

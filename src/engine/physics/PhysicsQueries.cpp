@@ -19,6 +19,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
@@ -38,7 +39,7 @@ constexpr float LongestRay = 1.0e6f;
 
 // Whether the collider behind `child` of `object` is on a layer of `mask`: a cluster holds
 // members of several layers in one object.
-bool PhysicsWorld::ChildPasses(const btCollisionObject& object, int child, LayerMask mask) {
+bool PhysicsWorld::ChildPasses(const btCollisionObject& object, int child, LayerMask mask) const {
     const auto* link = static_cast<const CollisionLink*>(object.getUserPointer());
     if (!link || !link->cluster)
         return true;
@@ -47,36 +48,38 @@ bool PhysicsWorld::ChildPasses(const btCollisionObject& object, int child, Layer
 }
 
 struct PhysicsWorld::RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
-        : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
+    RayCallback(const PhysicsWorld& world, const btVector3& from, const btVector3& to, LayerMask mask,
+                bool triggers)
+        : ClosestRayResultCallback(from, to), world(world), mask(mask), triggers(triggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object && PassesFilter(*object, mask, triggers);
+        return object && world.PassesFilter(*object, mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         // Compound shapes report the child hit as the "triangle index".
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        if (!ChildPasses(*result.m_collisionObject, child, mask))
+        if (!world.ChildPasses(*result.m_collisionObject, child, mask))
             return m_closestHitFraction;
         childIndex = child;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 
+    const PhysicsWorld& world;
     LayerMask mask;
     bool triggers;
     int childIndex = -1;
 };
 
 struct PhysicsWorld::OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject& probe, LayerMask mask, bool triggers)
-        : probe(probe), mask(mask), triggers(triggers) {}
+    OverlapCallback(const PhysicsWorld& world, const btCollisionObject& probe, LayerMask mask, bool triggers)
+        : world(world), probe(probe), mask(mask), triggers(triggers) {}
 
     // Only the other object's layer counts: the default two-way group test would skip objects
     // whose own mask excludes the probe.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object && object != &probe && PassesFilter(*object, mask, triggers);
+        return object && object != &probe && world.PassesFilter(*object, mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
                              const btCollisionObjectWrapper* wrap1, int, int index1) override {
@@ -87,20 +90,21 @@ struct PhysicsWorld::OverlapCallback : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* other =
             probeFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
         const int child = probeFirst ? index1 : index0;
-        if (!ChildPasses(*other, child, mask))
+        if (!world.ChildPasses(*other, child, mask))
             return 0.0f;
-        if (Collider* collider = ColliderOf(*other, child))
+        if (Collider* collider = world.ColliderOf(*other, child))
             found.push_back(collider);
         return 0.0f;
     }
 
+    const PhysicsWorld& world;
     const btCollisionObject& probe;
     LayerMask mask;
     bool triggers;
     std::vector<Collider*> found;
 };
 
-Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childIndex) {
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childIndex) const {
     const auto* link = static_cast<const CollisionLink*>(object.getUserPointer());
     if (!link)
         return nullptr;
@@ -114,16 +118,16 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
     }
     if (!link->body)
         return nullptr;
-    const auto& parts = link->body->_shapeColliders;
+    const auto& parts = S(*link->body).shapeColliders;
     if (parts.empty())
         return nullptr;
-    if (link->body->_compound && childIndex >= 0 && static_cast<std::size_t>(childIndex) < parts.size()) {
+    if (S(*link->body).compound && childIndex >= 0 && static_cast<std::size_t>(childIndex) < parts.size()) {
         return parts[static_cast<std::size_t>(childIndex)];
     }
     return parts.front();
 }
 
-bool PhysicsWorld::PassesFilter(const btCollisionObject& object, LayerMask mask, bool triggers) {
+bool PhysicsWorld::PassesFilter(const btCollisionObject& object, LayerMask mask, bool triggers) const {
     const auto* link = static_cast<const CollisionLink*>(object.getUserPointer());
     if (!link)
         return false;
@@ -156,7 +160,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const float reach = std::min(maxDistance, LongestRay);
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + direction / length * reach);
-    RayCallback callback(from, to, mask, HitTriggers(triggers));
+    RayCallback callback(*this, from, to, mask, HitTriggers(triggers));
     _dynamics->rayTest(from, to, callback);
     if (!callback.hasHit())
         return false;
@@ -175,7 +179,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 std::vector<Collider*> PhysicsWorld::Overlap(btCollisionObject& probe, LayerMask mask,
                                              QueryTriggerInteraction triggers) {
     PrepareForQuery();
-    OverlapCallback callback(probe, mask, HitTriggers(triggers));
+    OverlapCallback callback(*this, probe, mask, HitTriggers(triggers));
     _dynamics->contactTest(&probe, callback);
     std::vector<Collider*> found = std::move(callback.found);
     std::sort(found.begin(), found.end(),

@@ -22,6 +22,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsCluster.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
 
@@ -30,6 +31,64 @@ namespace Engine {
 using namespace PhysicsInternals;
 
 // --- Lifetime -------------------------------------------------------------------------------
+
+namespace {
+
+// The worlds alive now, by serial, so that a handle outliving its world resolves to nothing.
+struct LiveWorld {
+    std::uint32_t serial;
+    PhysicsWorld* world;
+};
+std::vector<LiveWorld>& LiveWorlds() {
+    static std::vector<LiveWorld> worlds;
+    return worlds;
+}
+std::uint32_t g_nextSerial = 1;
+
+}  // namespace
+
+PhysicsWorld* PhysicsWorld::Resolve(const PhysicsHandle& handle) {
+    if (!handle.world)
+        return nullptr;
+    for (const LiveWorld& live : LiveWorlds()) {
+        if (live.serial == handle.worldSerial && live.world == handle.world)
+            return live.world;
+    }
+    return nullptr;
+}
+
+BodyState& PhysicsWorld::S(const RigidBody& body) const {
+    return *_bodyStates.Get(body.PhysicsEntry());
+}
+ColliderState& PhysicsWorld::S(const Collider& collider) const {
+    return *_colliderStates.Get(collider.PhysicsEntry());
+}
+JointState& PhysicsWorld::S(const Joint& joint) const {
+    return *_jointStates.Get(joint.PhysicsEntry());
+}
+bool PhysicsWorld::Owns(const RigidBody& body) const {
+    const PhysicsHandle& handle = body.PhysicsEntry();
+    return handle.world == this && handle.worldSerial == _serial && _bodyStates.Get(handle);
+}
+bool PhysicsWorld::Owns(const Collider& collider) const {
+    const PhysicsHandle& handle = collider.PhysicsEntry();
+    return handle.world == this && handle.worldSerial == _serial && _colliderStates.Get(handle);
+}
+bool PhysicsWorld::Owns(const Joint& joint) const {
+    const PhysicsHandle& handle = joint.PhysicsEntry();
+    return handle.world == this && handle.worldSerial == _serial && _jointStates.Get(handle);
+}
+
+bool PhysicsWorld::IsBodyBuilt(const RigidBody& body) const {
+    return Owns(body) && S(body).native != nullptr;
+}
+
+bool PhysicsWorld::IsBodyInCluster(RigidBody& body) {
+    if (!Owns(body))
+        return false;
+    EnsureBuilt(body);
+    return S(body).cluster != nullptr;
+}
 
 PhysicsWorld::PhysicsWorld(World& world)
     : _world(world),
@@ -48,6 +107,8 @@ PhysicsWorld::PhysicsWorld(World& world)
     _dynamics->setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
     _dynamics->setInternalTickCallback(&PhysicsWorld::PostTick, this, false);
     _weldMode = ProjectSettings::Welds() == "joints" ? WeldMode::Joints : WeldMode::Clusters;
+    _serial = g_nextSerial++;
+    LiveWorlds().push_back(LiveWorld{_serial, this});
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -59,12 +120,14 @@ PhysicsWorld::~PhysicsWorld() {
         Unregister(*body);
     for (Collider* collider : std::vector<Collider*>(_colliders))
         Unregister(*collider);
+    std::erase_if(LiveWorlds(), [this](const LiveWorld& live) { return live.world == this; });
 }
 
 std::size_t PhysicsWorld::BodyCount() const {
-    return static_cast<std::size_t>(std::count_if(_bodies.begin(), _bodies.end(), [](const RigidBody* body) {
-        return body->_native && (body->_cluster || body->_native->isInWorld());
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(_bodies.begin(), _bodies.end(), [this](const RigidBody* body) {
+            return S(*body).native && (S(*body).cluster || S(*body).native->isInWorld());
+        }));
 }
 
 std::size_t PhysicsWorld::ManifoldCount() const {
@@ -72,18 +135,18 @@ std::size_t PhysicsWorld::ManifoldCount() const {
 }
 
 std::size_t PhysicsWorld::JointCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_joints.begin(), _joints.end(), [](const Joint* joint) { return joint->_built; }));
+    return static_cast<std::size_t>(std::count_if(_joints.begin(), _joints.end(),
+                                                  [this](const Joint* joint) { return S(*joint).built; }));
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     _gravity = gravity;
     _dynamics->setGravity(ToBullet(gravity));
     for (RigidBody* body : _bodies) {
-        if (body->_native && body->_useGravity && !body->_isKinematic) {
-            body->_native->setGravity(ToBullet(gravity));
-            if (!body->_cluster)
-                body->_native->activate(true);
+        if (S(*body).native && body->UseGravity() && !body->IsKinematic()) {
+            S(*body).native->setGravity(ToBullet(gravity));
+            if (!S(*body).cluster)
+                S(*body).native->activate(true);
         }
     }
     for (const auto& cluster : _clusters) {
@@ -92,9 +155,9 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
         float mass = 0.0f;
         float gravityMass = 0.0f;
         for (const RigidBody* member : cluster->members) {
-            mass += std::max(member->_mass, MinimumMass);
-            if (member->_useGravity)
-                gravityMass += std::max(member->_mass, MinimumMass);
+            mass += std::max(member->Mass(), MinimumMass);
+            if (member->UseGravity())
+                gravityMass += std::max(member->Mass(), MinimumMass);
         }
         cluster->body->setGravity(ToBullet(gravity) * (gravityMass / mass));
         cluster->body->activate(true);
@@ -116,17 +179,18 @@ bool PhysicsWorld::DeferredWhileStepping(const char* request, Component& compone
 void PhysicsWorld::ApplyDeferredMembership() {
     if (_deferredMembership.empty())
         return;
+    // What was added during the step has its entry already and is built now; what was taken out
+    // leaves now, unless it was put back in the meantime.
     for (const Ref<Component>& ref : _deferredMembership) {
         Component* component = ref.Get();
-        if (!component)
+        if (!component || component->IsActiveAndEnabled())
             continue;
-        const bool join = component->IsActiveAndEnabled();
         if (auto* body = dynamic_cast<RigidBody*>(component)) {
-            join ? Register(*body) : Unregister(*body);
+            Unregister(*body);
         } else if (auto* collider = dynamic_cast<Collider*>(component)) {
-            join ? Register(*collider) : Unregister(*collider);
+            Unregister(*collider);
         } else if (auto* joint = dynamic_cast<Joint*>(component)) {
-            join ? Register(*joint) : Unregister(*joint);
+            Unregister(*joint);
         }
     }
     _deferredMembership.clear();
@@ -134,75 +198,73 @@ void PhysicsWorld::ApplyDeferredMembership() {
     BuildPending();
 }
 
-void PhysicsWorld::Register(RigidBody& body) {
-    if (body._world == this)
+void PhysicsWorld::Register(RigidBody& body, PhysicsHandle& handle) {
+    if (Owns(body))
         return;
-    if (DeferredWhileStepping("Adding", body))
-        return;
-    body._world = this;
-    body._link = CollisionLink{&body, nullptr};
+    // Added during the step: the entry is made now, the Bullet objects after the step.
+    DeferredWhileStepping("Adding", body);
+    handle = _bodyStates.Add(*this, _serial);
+    S(body).link = CollisionLink{&body, nullptr};
     _bodies.push_back(&body);
     MarkDirty(body);
     // Colliders on the object stop being static and become part of the body.
     for (Collider* collider : body.Owner().GetComponents<Collider>()) {
-        if (collider->_world == this)
+        if (Owns(*collider))
             MarkDirty(*collider);
     }
     for (Joint* joint : _joints) {
-        if (!joint->_built && (&joint->Owner() == &body.Owner() || joint->ConnectedBody() == &body)) {
+        if (!S(*joint).built && (&joint->Owner() == &body.Owner() || joint->ConnectedBody() == &body)) {
             MarkDirty(*joint);
         }
     }
 }
 
 void PhysicsWorld::Unregister(RigidBody& body) {
-    if (body._world != this)
+    if (!Owns(body))
         return;
     TearDownJointsOf(body);
     RemoveBodyFromWorld(body);
-    body._native.reset();
-    body._compound.reset();
-    body._emptyShape.reset();
-    body._shapeColliders.clear();
+    S(body).native.reset();
+    S(body).compound.reset();
+    S(body).emptyShape.reset();
+    S(body).shapeColliders.clear();
     EraseValue(_bodies, &body);
     EraseValue(_dirtyBodies, &body);
     EraseValue(_clusterDirty, &body);
     std::erase(_pendingImpulses, &body);
-    body._clusterDirty = false;
-    body._hasPendingImpulse = false;
-    body._dirty = false;
-    body._world = nullptr;
+    S(body).clusterDirty = false;
+    S(body).hasPendingImpulse = false;
+    _bodyStates.Remove(body.PhysicsEntry());
     // What stays of the object's colliders is static now.
     for (Collider* collider : body.Owner().GetComponents<Collider>()) {
-        if (collider->_world == this)
+        if (Owns(*collider))
             MarkDirty(*collider);
     }
 }
 
 void PhysicsWorld::MarkDirty(RigidBody& body) {
-    if (body._dirty)
+    if (S(body).dirty)
         return;
-    body._dirty = true;
+    S(body).dirty = true;
     _dirtyBodies.push_back(&body);
 }
 
-void PhysicsWorld::Register(Collider& collider) {
-    if (collider._world == this)
+void PhysicsWorld::Register(Collider& collider, PhysicsHandle& handle) {
+    if (Owns(collider))
         return;
-    if (DeferredWhileStepping("Adding", collider))
-        return;
-    collider._world = this;
-    collider._link = CollisionLink{nullptr, &collider};
+    DeferredWhileStepping("Adding", collider);
+    handle = _colliderStates.Add(*this, _serial);
+    S(collider).link = CollisionLink{nullptr, &collider};
     _colliders.push_back(&collider);
     MarkDirty(collider);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
-    if (collider._world != this)
+    if (!Owns(collider))
         return;
     RemoveStandalone(collider);
     if (RigidBody* body = SimulatedBodyOn(collider.Owner())) {
-        auto& list = body->_shapeColliders;
+        auto& list = S(*body).shapeColliders;
         if (std::find(list.begin(), list.end(), &collider) != list.end()) {
             // The body's shape refers to this collider's shape: take the body out before the shape goes.
             RemoveBodyFromWorld(*body);
@@ -210,30 +272,28 @@ void PhysicsWorld::Unregister(Collider& collider) {
             MarkDirty(*body);
         }
     }
-    collider._shape.reset();
+    S(collider).shape.reset();
     EraseValue(_colliders, &collider);
     EraseValue(_dirtyColliders, &collider);
-    collider._dirty = false;
-    collider._world = nullptr;
+    _colliderStates.Remove(collider.PhysicsEntry());
 }
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
     if (RigidBody* body = SimulatedBodyOn(collider.Owner()))
         MarkDirty(*body);
-    if (collider._dirty)
+    if (S(collider).dirty)
         return;
-    collider._dirty = true;
+    S(collider).dirty = true;
     _dirtyColliders.push_back(&collider);
 }
 
-void PhysicsWorld::Register(Joint& joint) {
-    if (joint._world == this)
+void PhysicsWorld::Register(Joint& joint, PhysicsHandle& handle) {
+    if (Owns(joint))
         return;
-    if (DeferredWhileStepping("Adding", joint))
-        return;
-    joint._world = this;
-    joint._configurable = dynamic_cast<ConfigurableJoint*>(&joint);
-    joint._reanchor = true;
+    DeferredWhileStepping("Adding", joint);
+    handle = _jointStates.Add(*this, _serial);
+    S(joint).configurable = dynamic_cast<ConfigurableJoint*>(&joint);
+    S(joint).reanchor = true;
     _joints.push_back(&joint);
     if (auto* spring = dynamic_cast<SpringJoint*>(&joint))
         _springs.push_back(spring);
@@ -241,21 +301,27 @@ void PhysicsWorld::Register(Joint& joint) {
 }
 
 void PhysicsWorld::Unregister(Joint& joint) {
-    if (joint._world != this)
+    if (!Owns(joint))
         return;
     TearDownJoint(joint);
     EraseValue(_joints, &joint);
     if (auto* spring = dynamic_cast<SpringJoint*>(&joint))
         EraseValue(_springs, spring);
     EraseValue(_dirtyJoints, &joint);
-    joint._dirty = false;
-    joint._world = nullptr;
+    _jointStates.Remove(joint.PhysicsEntry());
+}
+
+void PhysicsWorld::JointSettingsChanged(Joint& joint, bool reanchor) {
+    if (!Owns(joint))
+        return;
+    S(joint).reanchor = S(joint).reanchor || reanchor;
+    MarkDirty(joint);
 }
 
 void PhysicsWorld::MarkDirty(Joint& joint) {
-    if (joint._dirty)
+    if (S(joint).dirty)
         return;
-    joint._dirty = true;
+    S(joint).dirty = true;
     _dirtyJoints.push_back(&joint);
 }
 
@@ -272,7 +338,7 @@ void PhysicsWorld::OnObjectDestroying(SceneObject& object) {
 RigidBody* PhysicsWorld::SimulatedBodyOn(const SceneObject& object) const {
     // Walks the components in place: this runs for every spring each substep and must not allocate.
     for (const auto& component : object.Components()) {
-        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && body->_world == this)
+        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && Owns(*body))
             return body;
     }
     return nullptr;
@@ -315,8 +381,9 @@ void PhysicsWorld::SleepKinematicBodies() {
     // moves a kinematic body again it stands still, and a sleeping one keeps its neighbours'
     // islands free to sleep.
     for (RigidBody* body : _bodies) {
-        btRigidBody* native = body->_native.get();
-        if (native && body->_isKinematic && native->getActivationState() != ISLAND_SLEEPING) {
+        BodyState& state = S(*body);
+        btRigidBody* native = state.native.get();
+        if (native && body->IsKinematic() && native->getActivationState() != ISLAND_SLEEPING) {
             native->setLinearVelocity(btVector3(0, 0, 0));
             native->setAngularVelocity(btVector3(0, 0, 0));
             native->setActivationState(ISLAND_SLEEPING);
@@ -342,25 +409,26 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, float timeStep) {
 void PhysicsWorld::BeforeSubstep(float timeStep) {
     OnSubstep.Invoke(timeStep);
     for (RigidBody* body : _bodies) {
-        const btRigidBody* native = body->_native.get();
-        if (!native || body->_cluster || !native->isActive())
+        BodyState& state = S(*body);
+        const btRigidBody* native = state.native.get();
+        if (!native || state.cluster || !native->isActive())
             continue;
-        body->_velocityBeforeSubstep = ToGlm(native->getLinearVelocity());
-        body->_angularVelocityBeforeSubstep = ToGlm(native->getAngularVelocity());
+        state.velocityBeforeSubstep = ToGlm(native->getLinearVelocity());
+        state.angularVelocityBeforeSubstep = ToGlm(native->getAngularVelocity());
     }
     for (const auto& cluster : _clusters) {
         cluster->velocityBeforeSubstep = ToGlm(cluster->body->getLinearVelocity());
         cluster->angularVelocityBeforeSubstep = ToGlm(cluster->body->getAngularVelocity());
     }
     for (Collider* collider : _colliders) {
-        if (!collider->_followedBody || !collider->_object)
+        if (!S(*collider).followedBody || !S(*collider).object)
             continue;
-        collider->_object->setWorldTransform(
-            PoseOf(*collider->_followedBody) *
-            btTransform(btQuaternion::getIdentity(), ToBullet(collider->_builtOffset)));
+        S(*collider).object->setWorldTransform(
+            PoseOf(*S(*collider).followedBody) *
+            btTransform(btQuaternion::getIdentity(), ToBullet(S(*collider).builtOffset)));
     }
     for (SpringJoint* spring : _springs) {
-        if (spring->_built && !spring->_broken)
+        if (S(*spring).built && !S(*spring).broken)
             ApplySpring(*spring, timeStep);
     }
 }

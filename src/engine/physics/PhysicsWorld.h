@@ -13,6 +13,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsHandle.h"
+#include "engine/physics/PhysicsSlots.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -43,6 +45,10 @@ enum class WeldMode : std::int32_t {
 
 /// A set of bodies welded rigidly together, simulated as one Bullet body (owned by PhysicsWorld).
 struct PhysicsCluster;
+// What the world keeps for each component it simulates (PhysicsState.h).
+struct BodyState;
+struct ColliderState;
+struct JointState;
 
 /// One Bullet world per engine World (`World::GetSystem<PhysicsWorld>()`).
 ///
@@ -52,12 +58,14 @@ struct PhysicsCluster;
 /// loads and collects new contacts; after the step it writes dynamic bodies back to their
 /// transforms and then delivers collision, trigger and joint-break callbacks, in that order.
 ///
-/// Components register themselves when enabled and leave when disabled; the Bullet objects are
-/// built lazily before the next step or query, so settings made right after AddComponent count.
+/// Components register themselves when enabled and leave when disabled; the world owns every
+/// Bullet object and the bookkeeping of each component, which holds only its settings and a
+/// checked handle to its entry. The Bullet objects are built lazily before the next step or
+/// query, so settings made right after AddComponent count.
 /// Removal order is always joints, then bodies, then shapes, and the removed body's neighbours
 /// are woken. While the world steps (in `OnSubstep`) nothing is added to it or taken out of it:
-/// a component enabled or disabled then is an error that is logged, and it joins or leaves the
-/// world right after the step; other pending work waits for the next step or query.
+/// a component enabled or disabled then is an error that is logged, and it is built or taken out
+/// right after the step; other pending work waits for the next step or query.
 class PhysicsWorld : public WorldSystem {
 public:
     /// Simulated time of one substep (s).
@@ -127,6 +135,19 @@ public:
     Event<float> OnSubstep;
     /// Whether the world is inside its step (the substep callbacks run).
     bool IsStepping() const { return _stepping; }
+    /// The world `handle` was made by while that world lives, else nullptr (the entry itself is
+    /// checked by the world at each use).
+    static PhysicsWorld* Resolve(const PhysicsHandle& handle);
+
+    // For the components: whether the world holds a component's entry, and what it reports.
+    bool Owns(const RigidBody& body) const;
+    bool Owns(const Collider& collider) const;
+    bool Owns(const Joint& joint) const;
+    bool IsBodyBuilt(const RigidBody& body) const;
+    bool IsBodyInCluster(RigidBody& body);
+    /// The entry of a joint this world holds (see Owns).
+    const JointState& JointStateOf(const Joint& joint) const { return S(joint); }
+
     /// Contact manifolds the collision pipeline keeps (for benchmarks and diagnostics).
     std::size_t ManifoldCount() const;
     /// Wall-clock seconds spent in FixedStep since the world was made (for benchmarks).
@@ -149,20 +170,29 @@ private:
     void SetBodySleeping(RigidBody& body, bool sleeping);
 
     // Called by the components.
-    /// While the world steps: logs that `request` for `component` has to wait, keeps the
-    /// component to join or leave after the step, and returns true. False (nothing done) otherwise.
+    /// While the world steps: logs that `request` for `component` waits until the step is over,
+    /// keeps the component to be looked at again right after it (a removal is carried out then,
+    /// an addition is built then), and returns true. False (nothing done) otherwise.
     bool DeferredWhileStepping(const char* request, Component& component);
     /// Registers or unregisters what was enabled or disabled during the step, as it is now.
     void ApplyDeferredMembership();
-    void Register(RigidBody& body);
+    // Registering fills the component's handle with its new entry.
+    void Register(RigidBody& body, PhysicsHandle& handle);
     void Unregister(RigidBody& body);
     void MarkDirty(RigidBody& body);
-    void Register(Collider& collider);
+    void Register(Collider& collider, PhysicsHandle& handle);
     void Unregister(Collider& collider);
     void MarkDirty(Collider& collider);
-    void Register(Joint& joint);
+    void Register(Joint& joint, PhysicsHandle& handle);
     void Unregister(Joint& joint);
     void MarkDirty(Joint& joint);
+    /// A joint's settings changed; with `reanchor` it is anchored again where its bodies are.
+    void JointSettingsChanged(Joint& joint, bool reanchor);
+
+    // The entries.
+    BodyState& S(const RigidBody& body) const;
+    ColliderState& S(const Collider& collider) const;
+    JointState& S(const Joint& joint) const;
     /// Builds `body` now if it is pending (for reads and impulses right after creation).
     void EnsureBuilt(RigidBody& body);
     /// Moves `body` to where its transform is now, keeping its velocity.
@@ -188,14 +218,14 @@ private:
 
     // Clusters (PhysicsClusters.cpp).
     /// The Bullet body that carries `body`: its cluster's, or its own.
-    static btRigidBody* SimBody(const RigidBody& body);
+    btRigidBody* SimBody(const RigidBody& body) const;
     /// Where `body`'s own frame sits in its Bullet body's frame (identity outside a cluster).
-    static btTransform FrameInSimBody(const RigidBody& body);
+    btTransform FrameInSimBody(const RigidBody& body) const;
     /// The world pose of `body`'s own frame (m).
-    static btTransform PoseOf(const RigidBody& body);
+    btTransform PoseOf(const RigidBody& body) const;
     void MarkClusterDirty(RigidBody& body);
     /// Whether code moved the body's transform since the world last placed or read it.
-    static bool MovedByCode(const RigidBody& body);
+    bool MovedByCode(const RigidBody& body) const;
     /// Takes the cluster out of the simulation now, leaving each member's own Bullet body with
     /// its pose and the velocity of its point; the members are grouped again by the cluster pass.
     void DissolveCluster(PhysicsCluster& cluster);
@@ -221,9 +251,9 @@ private:
 
     struct RayCallback;
     struct OverlapCallback;
-    static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
-    static bool PassesFilter(const btCollisionObject& object, LayerMask mask, bool triggers);
-    static bool ChildPasses(const btCollisionObject& object, int child, LayerMask mask);
+    Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
+    bool PassesFilter(const btCollisionObject& object, LayerMask mask, bool triggers) const;
+    bool ChildPasses(const btCollisionObject& object, int child, LayerMask mask) const;
     void PrepareForQuery();
     bool HitTriggers(QueryTriggerInteraction triggers) const;
     std::vector<Collider*> Overlap(btCollisionObject& probe, LayerMask mask,
@@ -239,6 +269,10 @@ private:
     };
 
     World& _world;
+    std::uint32_t _serial = 0;  // this world among all made in the process
+    PhysicsSlots<BodyState> _bodyStates;
+    PhysicsSlots<ColliderState> _colliderStates;
+    PhysicsSlots<JointState> _jointStates;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;

@@ -2,8 +2,6 @@
 
 #include "engine/core/TypeRegistry.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -14,8 +12,13 @@ namespace Engine {
 RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
-    if (_world)
-        _world->Unregister(*this);
+    if (PhysicsWorld* world = BuiltWorld())
+        world->Unregister(*this);
+}
+
+bool RigidBody::IsSimulated() const {
+    const PhysicsWorld* world = BuiltWorld();
+    return world && world->IsBodyBuilt(*this);
 }
 
 void RigidBody::SetMass(float mass) {
@@ -70,14 +73,14 @@ glm::quat RigidBody::Rotation() const {
 
 void RigidBody::SetPosition(const glm::vec3& position) {
     GetTransform().SetPosition(position);
-    if (_world)
-        _world->Teleport(*this);
+    if (PhysicsWorld* world = BuiltWorld())
+        world->Teleport(*this);
 }
 
 void RigidBody::SetRotation(const glm::quat& rotation) {
     GetTransform().SetRotation(rotation);
-    if (_world)
-        _world->Teleport(*this);
+    if (PhysicsWorld* world = BuiltWorld())
+        world->Teleport(*this);
 }
 
 glm::vec3 RigidBody::Velocity() const {
@@ -126,27 +129,27 @@ void RigidBody::WakeUp() {
 }
 
 bool RigidBody::IsInCluster() const {
-    if (PhysicsWorld* world = BuiltWorld())
-        world->EnsureBuilt(const_cast<RigidBody&>(*this));
-    return _cluster != nullptr;
+    PhysicsWorld* world = BuiltWorld();
+    return world && world->IsBodyInCluster(const_cast<RigidBody&>(*this));
 }
 
 void RigidBody::OnEnable() {
-    GetWorld().GetSystem<PhysicsWorld>().Register(*this);
+    GetWorld().GetSystem<PhysicsWorld>().Register(*this, _physics);
 }
 
 void RigidBody::OnDisable() {
-    if (_world && !_world->DeferredWhileStepping("Removing", *this))
-        _world->Unregister(*this);
+    if (PhysicsWorld* world = BuiltWorld(); world && !world->DeferredWhileStepping("Removing", *this))
+        world->Unregister(*this);
 }
 
 PhysicsWorld* RigidBody::BuiltWorld() const {
-    return _world;
+    PhysicsWorld* world = PhysicsWorld::Resolve(_physics);
+    return world && world->Owns(*this) ? world : nullptr;
 }
 
 void RigidBody::PropertiesChanged() {
-    if (_world)
-        _world->MarkDirty(*this);
+    if (PhysicsWorld* world = BuiltWorld())
+        world->MarkDirty(*this);
 }
 
 void RigidBody::Describe(FieldList<RigidBody>& fields) {

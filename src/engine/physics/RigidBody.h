@@ -1,17 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
-
-class btRigidBody;
-class btCompoundShape;
-class btCollisionShape;
+#include "engine/physics/PhysicsHandle.h"
 
 namespace Engine {
 
@@ -26,7 +20,7 @@ class PhysicsWorld;
 /// transform of a dynamic body teleports it (its velocity is kept).
 class RigidBody : public Component {
 public:
-    // Out of line: the members hold library types that are only complete in the .cpp file.
+    // Out of line: leaving the physics world on destruction needs the world's definition.
     RigidBody();
     ~RigidBody() override;
 
@@ -73,22 +67,22 @@ public:
     void Sleep();
     void WakeUp();
     /// Whether the body is in the simulation now (enabled, on an active object).
-    bool IsSimulated() const { return _native != nullptr; }
+    bool IsSimulated() const;
     /// Whether the body moves as one with other bodies it is rigidly welded to (see
     /// ConfigurableJoint::SetRigidWeld); its velocity, impulses and sleep are then the cluster's.
     bool IsInCluster() const;
 
     static void Describe(FieldList<RigidBody>& fields);
 
+    /// Its entry in the physics world (for the physics world).
+    const PhysicsHandle& PhysicsEntry() const { return _physics; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    friend class Collider;
-
-    // The world this body is registered with, its pending work built (nullptr when unregistered).
+    // The world this body is registered with, or nullptr.
     PhysicsWorld* BuiltWorld() const;
     void PropertiesChanged();
 
@@ -99,32 +93,7 @@ private:
     bool _useGravity = true;
     bool _isKinematic = false;
 
-    // Simulation state, managed by the physics world.
-    PhysicsWorld* _world = nullptr;
-    bool _dirty = false;
-    std::unique_ptr<btRigidBody> _native;
-    std::unique_ptr<btCompoundShape> _compound;
-    std::unique_ptr<btCollisionShape> _emptyShape;
-    std::vector<Collider*> _shapeColliders;  // the colliders in the shape, in child order
-    glm::vec3 _syncedPosition{0.0f};
-    glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 _writtenPosition{0.0f};  // the body's pose when last written to the transform
-    glm::quat _writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 _velocityBeforeSubstep{0.0f};
-    glm::vec3 _angularVelocityBeforeSubstep{0.0f};
-    CollisionLink _link;
-    // Welded clusters: the cluster this body moves with, and where the body sits in its frame.
-    PhysicsCluster* _cluster = nullptr;
-    glm::vec3 _clusterOffsetPosition{0.0f};
-    glm::quat _clusterOffsetRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    int _welds = 0;              // rigid welds built with this body at either end
-    bool _clusterDirty = false;  // its cluster is to be formed again before the next step or query
-    int _clusterNode = -1;       // scratch of the cluster pass
-    // Impulses on a cluster member wait for the next step: a weld broken before it (a bomb
-    // breaking a connector and pushing the parts it held) leaves each piece its own push.
-    glm::vec3 _pendingImpulse{0.0f};
-    glm::vec3 _pendingAngularImpulse{0.0f};
-    bool _hasPendingImpulse = false;
+    PhysicsHandle _physics;  // its entry in the physics world, once registered
 };
 
 }  // namespace Engine

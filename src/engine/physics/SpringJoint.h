@@ -30,8 +30,6 @@ public:
     static void Describe(FieldList<SpringJoint>& fields);
 
 private:
-    friend class PhysicsWorld;
-
     float _spring = 10.0f;
     float _damper = 0.2f;
     glm::vec3 _anchor{0.0f};

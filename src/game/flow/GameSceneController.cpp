@@ -17,6 +17,10 @@ void GameSceneController::Start() {
     for (ISceneLoadEvent* listener : GetWorld().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
         _sceneLoadEventsListeners.emplace_back(listener);
     _nextLevelDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
+    // A level asked for on the command line reads as that level, not as the stored progress
+    // (which would show "Level 1" over the ninth level on a fresh install).
+    if (DebugStartLevel())
+        _nextLevelDisplayed = LevelToLoad();
     _levelToLoadDisplayed = _nextLevelDisplayed;
 }
 

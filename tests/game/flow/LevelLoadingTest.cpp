@@ -267,14 +267,15 @@ TEST(LevelLoading, TheStartLevelComesFromTheStoreTheCommandLineOrTheScene) {
         std::int32_t stored;      // -1: nothing stored
         std::int32_t debugStart;  // -1: none
         std::int32_t loaded;
+        std::int32_t displayed;  // the number the HUD shows; nothing displayed is ever stored here
         bool warned;
     } cases[] = {
-        {"fresh install", -1, -1, 1, false},
-        {"stored level", 5, -1, 5, false},
-        {"command line over the store", 5, 3, 3, false},
-        {"stored level beyond the build", 12, -1, 1, true},
-        {"stored first scene", 0, -1, 1, true},
-        {"command line beyond the build", 5, 40, 1, true},
+        {"fresh install", -1, -1, 1, 1, false},
+        {"stored level", 5, -1, 5, 1, false},
+        {"command line over the store", 5, 3, 3, 3, false},
+        {"stored level beyond the build", 12, -1, 1, 1, true},
+        {"stored first scene", 0, -1, 1, 1, true},
+        {"command line beyond the build", 5, 40, 1, 1, true},
     };
     for (const Case& c : cases) {
         FlowGame game(BuildOf(10));
@@ -284,6 +285,7 @@ TEST(LevelLoading, TheStartLevelComesFromTheStoreTheCommandLineOrTheScene) {
         game.Start();
         ASSERT_TRUE(game.StepUntilLoaded()) << c.label << ": the loading panel stayed up";
         EXPECT_EQ(game.LoadedLevel(), c.loaded) << c.label;
+        EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), c.displayed) << c.label;
         EXPECT_EQ(FlowGame::Pref(LevelKey), c.loaded) << c.label;
         EXPECT_EQ(game.World().Logs().Contains(Engine::LogLevel::Warning, "is not a level of the build"),
                   c.warned)
