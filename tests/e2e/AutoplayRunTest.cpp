@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,12 @@ TEST_F(AutoplayRun, PlaysEveryLevelOnceAndReportsEachTheSameWayEveryTime) {
     EXPECT_EQ(first["coins"], 100 * levels);
     EXPECT_EQ(first["gameState"], "WinGame") << "it stops on the last win screen";
     EXPECT_EQ(first["levels"], second["levels"]) << "the same seed plays the same";
+    // The memory figure of each level stands apart from "levels", which a seed reproduces exactly.
+    ASSERT_EQ(first.value("residentKilobytesByLevel", nlohmann::json::array()).size(),
+              static_cast<std::size_t>(levels))
+        << first.dump();
+    for (int i = 0; i < levels; ++i)
+        EXPECT_GT(first["residentKilobytesByLevel"][i].get<std::int64_t>(), 0) << "level " << i + 1;
     EXPECT_EQ(first["frames"], second["frames"]);
 
     // What the run left behind: the wallet in the save file and one progression event per level.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,15 +55,44 @@ bool WriteReportFile(const std::string& target, const nlohmann::json& report, st
     }
     return true;
 }
-// A "Key:   1234 kB" line of /proc/self/status, in kilobytes; -1 where there is none (not Linux).
-std::int64_t ResidentKilobytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0)
-            return std::strtoll(line.c_str() + key.size(), nullptr, 10);
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+// A first interrupt ends the run after the current frame, so its screenshot and report are still
+// written; a second one, should that frame never end, ends the process as usual.
+void OnInterrupt(int signal) {
+    if (g_interrupted) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
     }
-    return -1;
+    g_interrupted = 1;
 }
+
+// Holds SIGINT and SIGTERM for the length of Run, in place of any handler that was there: SDL's
+// turns them into a quit event that only a window's event loop reads, and a headless run (whose
+// haptics and audio start SDL) has none.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted = 0;
+        _previousInt = std::signal(SIGINT, OnInterrupt);
+        _previousTerm = std::signal(SIGTERM, OnInterrupt);
+    }
+    ~InterruptGuard() {
+        if (_previousInt != SIG_ERR)
+            std::signal(SIGINT, _previousInt);
+        if (_previousTerm != SIG_ERR)
+            std::signal(SIGTERM, _previousTerm);
+        g_interrupted = 0;
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    void (*_previousInt)(int);
+    void (*_previousTerm)(int);
+};
 }  // namespace
 
 Application::Application(std::unique_ptr<Platform> platform)
@@ -97,6 +127,7 @@ void Application::Step(float dt) {
 bool Application::Run(const RunSettings& settings, std::string& error) {
     _figures = RunFigures();
     _probeFrames = 0;
+    const InterruptGuard interrupts;
     bool ok = true;
     double previousBegin = _clock->Now();
     _nextFrameDue = previousBegin;
@@ -112,6 +143,10 @@ bool Application::Run(const RunSettings& settings, std::string& error) {
         _figures.stepMilliseconds.Add((_clock->Now() - begin) * 1000.0);
         _figures.simulatedSeconds += Time::DeltaTime();
         ++_figures.frames;
+        if (g_interrupted && !_quit) {
+            Log::Info("Interrupted: the run ends after this frame");
+            _quit = true;
+        }
 
         // A frame that asked to quit is the last one too, so its picture is kept.
         const bool lastFrame = _quit || (settings.frames >= 0 && _figures.frames == settings.frames);
@@ -182,9 +217,9 @@ nlohmann::json Application::Report() const {
                              {"sceneObjects", objects},
                              {"rigidBodies", physics ? physics->BodyCount() : 0},
                              {"joints", physics ? physics->JointCount() : 0}};
-    if (const std::int64_t resident = ResidentKilobytes("VmRSS:"); resident >= 0)
+    if (const std::int64_t resident = RunReport::ResidentKilobytes(); resident >= 0)
         report["residentKilobytes"] = resident;
-    if (const std::int64_t peak = ResidentKilobytes("VmHWM:"); peak >= 0)
+    if (const std::int64_t peak = RunReport::PeakResidentKilobytes(); peak >= 0)
         report["peakResidentKilobytes"] = peak;
     const nlohmann::json contributed = RunReport::Collect();
     for (const auto& [key, value] : contributed.items())

@@ -85,8 +85,9 @@ public:
 
     /// One frame of `dt` real seconds; deterministic for the same inputs.
     void Step(float dt);
-    /// Runs frames as `settings` say until they are done, Quit() is asked for or the platform
-    /// closes. False with `error` set when the screenshot or the report cannot be written.
+    /// Runs frames as `settings` say until they are done, Quit() is asked for, the platform closes
+    /// or the process is interrupted (SIGINT, SIGTERM: the frame under way is the last). False
+    /// with `error` set when the screenshot or the report cannot be written.
     bool Run(const RunSettings& settings, std::string& error);
     /// Asks the loop of Run to end after the current frame.
     void Quit() { _quit = true; }

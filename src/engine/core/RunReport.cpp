@@ -1,6 +1,8 @@
 #include "engine/core/RunReport.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 namespace Engine {
 
@@ -37,6 +39,15 @@ nlohmann::json RunReport::Collect() {
 
 void RunReport::Clear() {
     Entries().clear();
+}
+
+std::int64_t RunReport::StatusKilobytes(std::string_view key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key))
+            return std::strtoll(line.c_str() + key.size(), nullptr, 10);
+    }
+    return -1;
 }
 
 }  // namespace Engine

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -22,6 +24,12 @@ public:
     static nlohmann::json Collect();
     static void Clear();
 
+    /// The process's resident memory now (kilobytes, /proc/self/status VmRSS); -1 where the
+    /// system does not say (not Linux).
+    static std::int64_t ResidentKilobytes() { return StatusKilobytes("VmRSS:"); }
+    /// The most resident memory the process has had (kilobytes, VmHWM); -1 where unknown.
+    static std::int64_t PeakResidentKilobytes() { return StatusKilobytes("VmHWM:"); }
+
 private:
     struct Entry {
         std::string key;
@@ -29,6 +37,8 @@ private:
         const void* owner;
     };
     static std::vector<Entry>& Entries();
+    // A "Key:   1234 kB" line of /proc/self/status, in kilobytes; -1 where there is none.
+    static std::int64_t StatusKilobytes(std::string_view key);
 };
 
 }  // namespace Engine

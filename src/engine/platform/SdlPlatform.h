@@ -20,8 +20,10 @@ struct SdlPlatformOptions {
     bool fullscreen = false;
     /// No display: SDL's "offscreen" video driver on EGL (screenshots, CI).
     bool offscreen = false;
-    /// Samples per pixel to ask for; falls back to none when the driver refuses.
-    int msaaSamples = 4;
+    /// Samples per pixel of the window to ask for; falls back to none when the driver refuses. None
+    /// by default: the renderer multisamples the 3D scene in its own target and the UI smooths its
+    /// own edges, and a multisampled window costs a software rasterizer tens of megabytes.
+    int msaaSamples = 0;
     /// Wait for the display's refresh when presenting.
     bool vsync = true;
     /// Window title.

@@ -13,7 +13,7 @@ struct QualityLevel {
     /// Taps per side of the shadow filter (1: one hardware-filtered compare, 4: a 4 x 4 penumbra).
     std::int32_t shadowFilter;
     bool shadows;
-    /// Whether the window's multisampling is used (desktop GL can switch it off; GLES keeps it).
+    /// Whether the 3D scene is drawn multisampled (at full resolution only).
     bool msaa;
     /// The 3D scene is drawn at this fraction of the window's pixels and scaled up; the UI is
     /// always drawn at full size.

@@ -104,10 +104,17 @@ struct Renderer::Gl {
     std::size_t instanceCapacity = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     int shadowSize = 0;
-    // The scene at a lower resolution (quality levels below 1:1), scaled up by `present`.
+    // The scene at a lower resolution (quality levels below 1:1), scaled up by `present`; at full
+    // size it receives the resolved multisampled scene instead.
     GLuint sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
     int sceneWidth = 0, sceneHeight = 0;
     bool sceneFailed = false;
+    // The multisampled scene at the window's size. The window itself has one sample per pixel (the
+    // UI smooths its own edges): a software rasterizer spends tens of megabytes on a multisampled
+    // window and on drawing into it, against a few for this target.
+    GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0;
+    bool msaaFailed = false;
     GLint presentScene = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
 
@@ -139,6 +146,52 @@ struct Renderer::Gl {
             glDeleteRenderbuffers(1, &sceneDepth);
         if (sceneFramebuffer)
             glDeleteFramebuffers(1, &sceneFramebuffer);
+        if (msaaColor)
+            glDeleteRenderbuffers(1, &msaaColor);
+        if (msaaDepth)
+            glDeleteRenderbuffers(1, &msaaDepth);
+        if (msaaFramebuffer)
+            glDeleteFramebuffers(1, &msaaFramebuffer);
+    }
+
+    // Sizes the multisampled scene target (`samples` per pixel, as many as the driver allows);
+    // false when the driver refuses it.
+    bool EnsureMultisampleTarget(int width, int height, int samples) {
+        if (msaaFramebuffer && msaaWidth == width && msaaHeight == height)
+            return true;
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, static_cast<int>(most));
+        if (samples < 2) {
+            msaaFailed = true;
+            return false;
+        }
+        if (!msaaFramebuffer)
+            glGenFramebuffers(1, &msaaFramebuffer);
+        if (!msaaColor)
+            glGenRenderbuffers(1, &msaaColor);
+        if (!msaaDepth)
+            glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        const GLenum color = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &color);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            msaaFailed = true;
+            Log::Warning(
+                "Renderer: the multisampled scene target is incomplete; drawing without multisampling");
+            return false;
+        }
+        msaaWidth = width;
+        msaaHeight = height;
+        return true;
     }
 
     // Sizes the off-screen scene target; false when the driver refuses it.
@@ -168,7 +221,8 @@ struct Renderer::Gl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
             sceneFailed = true;
-            Log::Warning("Renderer: the reduced-resolution scene target is incomplete; drawing at full size");
+            Log::Warning(
+                "Renderer: the off-screen scene target is incomplete; drawing straight into the window");
             return false;
         }
         sceneWidth = width;
@@ -552,7 +606,8 @@ void Renderer::DrawFrame(const Camera* camera) {
     const int width = platform.Width(), height = platform.Height();
 
     const QualityLevel& quality = QualitySettings::Current();
-    const bool scaled = camera && BeginScaledScene(width, height, quality.renderScale);
+    const SceneTarget target = camera ? BeginSceneTarget(width, height, quality) : SceneTarget::Window;
+    const bool scaled = target == SceneTarget::Scaled;
     const int sceneWidth = scaled ? _gl->sceneWidth : width, sceneHeight = scaled ? _gl->sceneHeight : height;
     if (!_gl->gles) {
         if (quality.msaa)
@@ -560,7 +615,7 @@ void Renderer::DrawFrame(const Camera* camera) {
         else
             glDisable(GL_MULTISAMPLE);
     }
-    if (!scaled)
+    if (target == SceneTarget::Window)
         ClearPass(width, height);
     if (camera) {
         const DirectionalLight* light = Sun();
@@ -573,7 +628,9 @@ void Renderer::DrawFrame(const Camera* camera) {
                       light ? light->Direction() : glm::normalize(DirectionalLight::DefaultDirection),
                       sceneWidth,
                       sceneHeight,
-                      scaled ? _gl->sceneFramebuffer : 0u};
+                      target == SceneTarget::Scaled         ? _gl->sceneFramebuffer
+                      : target == SceneTarget::Multisampled ? _gl->msaaFramebuffer
+                                                            : 0u};
 
         BuildFrame(*camera);
         UploadPass();
@@ -583,8 +640,8 @@ void Renderer::DrawFrame(const Camera* camera) {
         TransparentPass();
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
-        if (scaled)
-            PresentScaledScene(width, height);
+        if (target != SceneTarget::Window)
+            PresentSceneTarget(target, width, height);
     }
     UiPass(width, height);
 }
@@ -755,26 +812,44 @@ void Renderer::TransparentPass() {
     glDisable(GL_BLEND);
 }
 
-bool Renderer::BeginScaledScene(int width, int height, float scale) {
+Renderer::SceneTarget Renderer::BeginSceneTarget(int width, int height, const QualityLevel& quality) {
     Gl& gl = *_gl;
-    if (scale >= 0.999f || gl.sceneFailed || width <= 0 || height <= 0)
-        return false;
-    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (gl.sceneFailed || width <= 0 || height <= 0)
+        return SceneTarget::Window;
+    SceneTarget target = SceneTarget::Scaled;
+    int sceneWidth = width, sceneHeight = height;
+    if (quality.renderScale < 0.999f) {
+        sceneWidth =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * quality.renderScale)));
+        sceneHeight =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * quality.renderScale)));
+    } else if (quality.msaa && !gl.msaaFailed && gl.EnsureMultisampleTarget(width, height, SceneSamples)) {
+        target = SceneTarget::Multisampled;
+    } else {
+        return SceneTarget::Window;
+    }
     if (!gl.EnsureSceneTarget(sceneWidth, sceneHeight))
-        return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.sceneFramebuffer);
+        return SceneTarget::Window;
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      target == SceneTarget::Multisampled ? gl.msaaFramebuffer : gl.sceneFramebuffer);
     glViewport(0, 0, sceneWidth, sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return true;
+    return target;
 }
 
-void Renderer::PresentScaledScene(int width, int height) {
+void Renderer::PresentSceneTarget(SceneTarget target, int width, int height) {
     Gl& gl = *_gl;
+    if (target == SceneTarget::Multisampled) {
+        // Resolve into the single-sampled scene texture, which `present` copies to the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaaFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.sceneFramebuffer);
+        glBlitFramebuffer(0, 0, gl.msaaWidth, gl.msaaHeight, 0, 0, gl.sceneWidth, gl.sceneHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

@@ -18,6 +18,7 @@ class MeshRenderer;
 class DirectionalLight;
 class Camera;
 class Mesh;
+struct QualityLevel;
 
 /// One copy of a mesh drawn for a component that draws many of them: world matrix and colour
 /// (alpha below 1 draws it in the sorted transparent pass).
@@ -63,6 +64,9 @@ class Renderer : public WorldSystem {
 public:
     /// Runs last among the systems' Render hooks.
     static constexpr std::int32_t Order = 1000;
+    /// Samples per pixel of the 3D scene at the quality levels with multisampling (fewer where the
+    /// driver allows fewer).
+    static constexpr int SceneSamples = 4;
     /// Default font file (DejaVu Sans from fonts-dejavu-core); $BOLTFALL_FONT overrides it.
     static constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -140,10 +144,13 @@ private:
     void OpaquePass(const PassView& view);
     void TransparentPass();
     void UiPass(int width, int height);
-    // Draws the scene passes into an off-screen target of `scale` times the window's pixels
-    // (false when the target cannot be made: the scene then goes straight to the window).
-    bool BeginScaledScene(int width, int height, float scale);
-    void PresentScaledScene(int width, int height);
+    // Where the scene passes draw: the window, an off-screen target of the quality's fraction of
+    // the window's pixels, or a multisampled one of the window's size.
+    enum class SceneTarget { Window, Scaled, Multisampled };
+    // Binds and clears the target the quality asks for (the window when that target cannot be
+    // made); the off-screen ones are copied to the window by PresentSceneTarget.
+    SceneTarget BeginSceneTarget(int width, int height, const QualityLevel& quality);
+    void PresentSceneTarget(SceneTarget target, int width, int height);
 
     World& _world;
     std::vector<MeshRenderer*> _renderers;

@@ -139,6 +139,19 @@ void Autoplayer::ReportFigures() {
             return levels;
         },
         this);
+    // Apart from "levels", which the same seed reproduces exactly: memory figures vary run to run.
+    Engine::RunReport::Add(
+        "residentKilobytesByLevel",
+        [self] {
+            const Autoplayer* live = self.Get();
+            if (!live || live->_results.empty() || live->_results.front().residentKilobytes < 0)
+                return nlohmann::json();
+            nlohmann::json figures = nlohmann::json::array();
+            for (const LevelResult& result : live->_results)
+                figures.push_back(result.residentKilobytes);
+            return figures;
+        },
+        this);
     Engine::RunReport::Add(
         "coins",
         [] {
@@ -217,6 +230,7 @@ void Autoplayer::TrackLevel() {
         if (!_current.won && !_firstMove.empty())
             _lostFirstMoves[_current.level].push_back(_firstMove);
         _current.seconds = now - _levelStartTime;
+        _current.residentKilobytes = Engine::RunReport::ResidentKilobytes();
         _results.push_back(_current);
         _inLevel = false;
     }

@@ -36,6 +36,9 @@ struct LevelResult {
     double seconds = 0.0;
     /// Bombs thrown in the level.
     std::int32_t bombsUsed = 0;
+    /// Resident memory of the process when the level ended (kilobytes; -1 where unknown), so a
+    /// long run shows whether memory grows from level to level.
+    std::int64_t residentKilobytes = -1;
 };
 
 /// Plays the game from launch as a person would, with one simulated finger and nothing else: it
@@ -112,7 +115,8 @@ public:
     void SetLevelsToPlay(std::int32_t levels) { levelsToPlay = levels; }
 
     /// The figures for the run report: "levels" (one object per finished level: level, displayed,
-    /// outcome "won" or "lost", seconds, bombsUsed), "coins" (the wallet) and "gameState".
+    /// outcome "won" or "lost", seconds, bombsUsed), "residentKilobytesByLevel" (the process's
+    /// resident memory as each level ended), "coins" (the wallet) and "gameState".
     void ReportFigures();
 
     static void Describe(Engine::FieldList<Autoplayer>& fields);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -197,18 +198,23 @@ TEST(ApplicationRun, EndsOnQuitOrAClosedWindowAndReportsItsFigures) {
         int quitAfter;        // the frame whose Update asks to quit (-1: none)
         int closeAfterPolls;  // (-1: never)
         std::int64_t ran;     // predicted frames
+        int signal = 0;       // raised instead of Quit() by the frame quitAfter (0: none)
     } cases[] = {
         {"a frame count", 40, -1, -1, 40},
         {"quit from a component", -1, 24, -1, 25},
         {"the window closed", -1, -1, 17, 17},
         {"quit before the count is reached", 100, 9, -1, 10},
+        {"interrupted (SIGINT)", -1, 12, -1, 13, SIGINT},
+        {"terminated (SIGTERM)", 100, 30, -1, 31, SIGTERM},
     };
     for (const Case& c : cases) {
         // Frame k costs k + 1 milliseconds.
         Rig rig(false, false, 0.0, [](int frame) { return (frame + 1) / 1000.0; });
         rig.window->closeAfterPolls = c.closeAfterPolls;
         rig.work->onFrame = [&](int frame) {
-            if (frame == c.quitAfter)
+            if (frame == c.quitAfter && c.signal != 0)
+                std::raise(c.signal);
+            else if (frame == c.quitAfter)
                 rig.application->Quit();
         };
         Time::SetTimeScale(0.5f);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -136,6 +137,63 @@ TEST_F(QualityLevelRender, EveryLevelDrawsTheViewAndOnlyLevelsWithShadowsDarkenT
             EXPECT_GT(shaded.Luminance() * 10, lit.Luminance() * 9)
                 << what << ": no shadow " << shaded.Luminance() << " vs lit ground " << lit.Luminance();
     }
+}
+
+// Prediction: the window is made with one sample per pixel, yet at the full level the slanted
+// edges of a tilted box against the sky are smoothed: most rows that cross an edge have a pixel
+// between the box's colour and the sky's (the scene is multisampled in the renderer's own target,
+// then resolved into the window). Drawn straight into a one-sample window, every pixel would be
+// one colour or the other.
+TEST_F(QualityLevelRender, TheFullLevelSmoothsSlantedEdgesThoughTheWindowHasOneSample) {
+    const auto& platform = static_cast<const SdlPlatform&>(_app->GetPlatform());
+    EXPECT_LE(platform.Samples(), 1) << "the window needs no samples of its own";
+
+    World& world = _app->GetWorld();
+    SceneObject& box = world.CreateObject("Tilted");
+    box.GetTransform().SetLocalScale({2.0f, 2.0f, 0.2f});
+    box.GetTransform().SetEulerAngles({0.0f, 0.0f, 30.0f});
+    box.AddComponent<MeshRenderer>().SetColor({0.9f, 0.15f, 0.12f, 1});
+    SceneObject& cameraObject = world.CreateObject("Camera");
+    cameraObject.SetTag(Camera::MainCameraTag);
+    cameraObject.GetTransform().SetPosition({0.0f, 0.0f, -6.0f});
+    cameraObject.GetTransform().LookAt({0.0f, 0.0f, 0.0f});
+    cameraObject.AddComponent<Camera>();
+
+    QualitySettings::Force(QualitySettings::HighestLevel);
+    ASSERT_TRUE(QualitySettings::Current().msaa) << "the full level multisamples";
+    for (int frame = 0; frame < 3; ++frame)
+        _app->Step(1.0f / 60.0f);
+    int width = 0, height = 0;
+    std::string error;
+    const std::vector<std::uint8_t> image = ReadFramebuffer(width, height, error);
+    ASSERT_EQ(width, Width) << error;
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return Pixel{image[i], image[i + 1], image[i + 2]};
+    };
+    auto distance = [](Pixel a, Pixel b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+
+    // Rows through the middle third: each runs from sky at the left edge into the box at the centre.
+    int crossing = 0, smoothed = 0;
+    for (int y = Height / 3; y < Height * 2 / 3; ++y) {
+        const Pixel sky = at(1, y), inside = at(Width / 2, y);
+        const int apart = distance(sky, inside);
+        if (apart < 150)
+            continue;  // the row does not run from sky into the box
+        ++crossing;
+        for (int x = 1; x < Width / 2; ++x) {
+            const Pixel p = at(x, y);
+            if (distance(p, sky) * 8 > apart && distance(p, inside) * 8 > apart) {
+                ++smoothed;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(crossing, Height / 6) << "the tilted box spans the middle rows";
+    EXPECT_GT(smoothed * 4, crossing * 3)
+        << smoothed << " of " << crossing << " rows have a blended edge pixel";
 }
 
 }  // namespace
