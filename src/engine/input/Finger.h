@@ -72,11 +72,6 @@ public:
     /// Whether the finger touched down while the screen was held by a full-screen overlay: only
     /// the UI sees it, the finger events and the gesture leave it out.
     bool Held() const { return _held; }
-    /// Whether the finger touched down over a UI element that takes the pointer (see
-    /// Touch::SetUiHitFunction). Such a finger belongs to the UI for its whole life: the game's
-    /// touch controllers leave it alone wherever it moves, so a press on a button never also
-    /// grabs, drags or orbits what lies behind it.
-    bool OverUi() const { return _overUi; }
 
     /// The ray from `camera` (nullptr: the main camera) through the current screen position.
     WorldRay GetRay(const Camera* camera = nullptr) const;
@@ -97,7 +92,6 @@ private:
     bool _tap = false;
     bool _swiped = false;
     bool _held = false;
-    bool _overUi = false;
     TouchSource _source = TouchSource::Simulated;
     std::int64_t _sourceId = 0;
 };

@@ -212,7 +212,6 @@ void Touch::Apply(const Report& report) {
             finger._source = report.source;
             finger._sourceId = report.id;
             finger._held = _screenHeld;
-            finger._overUi = _uiHit && _uiHit(report.position);
             _fingers.push_back(finger);
             _downIndices.push_back(finger._index);
             return;

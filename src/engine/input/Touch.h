@@ -72,13 +72,6 @@ public:
     void SetScreenHeld(bool held) { _screenHeld = held; }
     bool ScreenHeld() const { return _screenHeld; }
 
-    /// Answers whether a screen point (pixels) lies over a UI element that takes the pointer.
-    using UiHitFunction = std::function<bool(glm::vec2 screenPosition)>;
-    /// Sets the question asked once for every finger as it touches down, before any finger event
-    /// of the frame, with the UI as the last frame drew it; the answer stays with the finger
-    /// (Finger::OverUi). The UI's event system sets it; without one no finger is over the UI.
-    void SetUiHitFunction(UiHitFunction function) { _uiHit = std::move(function); }
-
     /// Previous spread of the fingers about their centre divided by the current spread (the spread
     /// is the mean distance from the centre): above 1 when they close in, below 1 when they move
     /// apart, and 1 when it cannot be computed (fewer than two fingers, or a zero spread).
@@ -156,7 +149,6 @@ private:
     std::vector<std::int32_t> _downIndices;
     std::unique_ptr<SimulatedTouch> _simulated;
     ScreenRayFunction _screenRay;
-    UiHitFunction _uiHit;
     float _scalingFactor = 1.0f;
     float _tapSeconds = DefaultTapSeconds;
     float _tapScaledDistance = DefaultTapScaledDistance;

@@ -10,16 +10,10 @@ namespace Engine {
 
 EventSystem::EventSystem(World& world) : _world(world), _source(std::make_unique<TouchPointerSource>(world)) {
     // The touch system must exist before the first frame reads it (and run before this system).
-    // It raises its finger events before this system sees the presses, so it asks here, as each
-    // finger goes down, whether the finger lands on the UI.
-    world.GetSystem<Touch>().SetUiHitFunction([this](glm::vec2 point) { return IsOverElement(point); });
+    world.GetSystem<Touch>();
 }
 
-EventSystem::~EventSystem() {
-    // The touch system was made first and goes last; it must not call into this one once gone.
-    if (Touch* touch = _world.FindSystem<Touch>())
-        touch->SetUiHitFunction({});
-}
+EventSystem::~EventSystem() = default;
 
 std::vector<const Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
     std::vector<const Graphic*> hits;

@@ -29,9 +29,6 @@ class Graphic;
 ///
 /// An event goes to every handler of its kind on the receiving object in component order, until
 /// one of them marks it used. Each finger is its own pointer.
-///
-/// The touch system asks IsOverElement for every finger as it touches down (Finger::OverUi), so
-/// that a finger pressed on the UI is left to the UI by the game's own touch handlers.
 class EventSystem : public WorldSystem {
 public:
     /// Right after the touch system's input phase (order -100).
@@ -55,10 +52,8 @@ public:
     std::vector<const Graphic*> RaycastAll(glm::vec2 screenPoint) const;
     /// The object of the top-most graphic at `screenPoint`, or nullptr.
     SceneObject* Raycast(glm::vec2 screenPoint) const;
-    /// Whether a UI graphic the pointer can hit lies at `screenPoint` (pixels): a raycast target on
-    /// an active object under an enabled root canvas, not below a group that lets the pointer
-    /// through, and inside the clip of the scroll views above it. Touch handlers that run before
-    /// this system has seen the press use this to leave presses on the UI alone.
+    /// Whether a UI graphic the pointer can hit lies at `screenPoint` (pixels). Touch handlers that
+    /// run before this system has seen the press use this to leave presses on the UI alone.
     bool IsOverElement(glm::vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
     /// Whether pointer `pointerId` is down over a UI graphic.
     bool IsPointerOverElement(std::int32_t pointerId) const;

@@ -1,7 +1,6 @@
 #include "game/interaction/CameraController.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,30 +39,19 @@ void CameraController::OnDisable() {
 }
 
 void CameraController::OnFingerSet(const Engine::Finger& finger) {
-    // Every held finger writes its movement; one that holds still asks for no turn. A finger
-    // pressed on the UI belongs to the UI and turns nothing.
-    if (finger.OverUi())
-        return;
+    // Every held finger writes its movement; one that holds still asks for no turn.
     glm::vec2 delta = finger.ScaledDelta();
     if (glm::dot(delta, delta) > DragDeltaLimit * DragDeltaLimit)
         delta = glm::normalize(delta) * DragDeltaLimit;
     _anglesDelta = delta;
 }
 
-void CameraController::OnFingerUp(const Engine::Finger& finger) {
-    if (finger.OverUi())
-        return;
+void CameraController::OnFingerUp(const Engine::Finger& /*finger*/) {
     _anglesDelta = glm::vec2(0.0f);
 }
 
 void CameraController::OnGesture(const std::vector<Engine::Finger>& fingers) {
-    // Only the fingers on the view pinch it; the list is kept to spare an allocation per frame.
-    _viewFingers.clear();
-    std::copy_if(fingers.begin(), fingers.end(), std::back_inserter(_viewFingers),
-                 [](const Engine::Finger& finger) { return !finger.OverUi(); });
-    if (_viewFingers.empty())
-        return;
-    _zoom = std::clamp(Engine::Touch::PinchRatio(_viewFingers) * _zoom, ZoomMin, ZoomMax);
+    _zoom = std::clamp(Engine::Touch::PinchRatio(fingers) * _zoom, ZoomMin, ZoomMax);
     if (Engine::Camera* camera = _camera.Get())
         camera->SetFieldOfView(_zoom);
 }
@@ -73,10 +61,7 @@ bool CameraController::IsBlocked() {
         if (ICameraStatMediator* live = mediator.Get(); live && live->ShouldBlockCameraControls())
             return true;
     }
-    // Fingers resting on the UI do not count: a swipe beside a held button still turns the view.
-    const std::vector<Engine::Finger>& fingers = GetWorld().GetSystem<Engine::Touch>().Fingers();
-    return std::count_if(fingers.begin(), fingers.end(),
-                         [](const Engine::Finger& finger) { return !finger.OverUi(); }) > 1;
+    return GetWorld().GetSystem<Engine::Touch>().Fingers().size() > 1;
 }
 
 void CameraController::Update() {

@@ -23,8 +23,7 @@ namespace Game::Interaction {
 /// a pinch zooms by changing the main camera's field of view within [ZoomMin, ZoomMax].
 ///
 /// The view does not turn in a frame in which a camera mediator objects or more than one finger is
-/// on the view; the glide is then frozen, not decayed. The zoom is never vetoed. Fingers that went
-/// down over the UI (Finger::OverUi) belong to the UI: they neither turn, pinch nor count.
+/// on the screen; the glide is then frozen, not decayed. The zoom is never vetoed.
 ///
 /// The rig is scene content: the yaw pivot, the pitch pivot below it and the viewpoint below that,
 /// all under this object, so that shaking this object shakes the whole view.
@@ -80,8 +79,6 @@ private:
     std::vector<Engine::Ref<ICameraStatMediator>> _cameraStatMediatorsList;
     Engine::Ref<Engine::Camera> _camera;
     float _zoom = 50.0f;
-    // The gesture's fingers that are on the view, refilled at every gesture.
-    std::vector<Engine::Finger> _viewFingers;
 };
 
 }  // namespace Game::Interaction

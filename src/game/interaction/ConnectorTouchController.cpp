@@ -38,8 +38,8 @@ Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger
 
 void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
     // A hold belongs to the finger that made it: another finger neither grabs nor drops anything
-    // until that one lifts. A finger pressed on the UI belongs to the UI.
-    if (_isPointingOnConnector || finger.OverUi())
+    // until that one lifts.
+    if (_isPointingOnConnector)
         return;
     _isTouchDown = true;
     _fingerIndex = finger.Index();
@@ -73,7 +73,7 @@ void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
 }
 
 void ConnectorTouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (finger.OverUi() || (_isPointingOnConnector && finger.Index() != _fingerIndex))
+    if (_isPointingOnConnector && finger.Index() != _fingerIndex)
         return;
     Connector* connector = _connector.Get();
     if (!_isPointingOnConnector || !connector || !connector->IsConnected()) {
@@ -98,9 +98,6 @@ void ConnectorTouchController::OnFingerSet(const Engine::Finger& finger) {
 }
 
 void ConnectorTouchController::OnFingerUp(const Engine::Finger& finger) {
-    // The UI gives its own feedback for the fingers it owns.
-    if (finger.OverUi())
-        return;
     if (!_isPointingOnConnector || finger.Index() == _fingerIndex) {
         _isTouchDown = false;
         ForgetConnector();

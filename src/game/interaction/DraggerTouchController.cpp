@@ -19,9 +19,6 @@ bool DraggerTouchController::ShouldBlockCameraControls() {
 }
 
 void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
-    // A finger pressed on the UI belongs to the UI for its whole life.
-    if (finger.OverUi())
-        return;
     _isTouchDown = true;
     beginTouchPosition = finger.StartScreenPosition();
     const Engine::Camera* camera = Engine::Camera::Main();
@@ -41,8 +38,6 @@ void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
 }
 
 void DraggerTouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (finger.OverUi())
-        return;
     if (_isTouchDown)
         touchPosition = finger.ScreenPosition();
     Dragger* handle = dragger.Get();
@@ -57,9 +52,7 @@ void DraggerTouchController::OnFingerSet(const Engine::Finger& finger) {
     handle->SetPosition(camera->Owner().GetTransform().Position() + direction * _dragDistance);
 }
 
-void DraggerTouchController::OnFingerUp(const Engine::Finger& finger) {
-    if (finger.OverUi())
-        return;
+void DraggerTouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
     _isTouchDown = false;
     if (Dragger* handle = dragger.Get())
         handle->Disable();

@@ -38,20 +38,16 @@ void TouchController::OnDisable() {
 }
 
 void TouchController::OnFingerDown(const Engine::Finger& finger) {
-    if (finger.OverUi())
-        return;
     _isTouchDown = true;
     beginTouchPosition = finger.StartScreenPosition();
 }
 
-void TouchController::OnFingerUp(const Engine::Finger& finger) {
-    if (finger.OverUi())
-        return;
+void TouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
     _isTouchDown = false;
 }
 
 void TouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (_isTouchDown && !finger.OverUi())
+    if (_isTouchDown)
         touchPosition = finger.ScreenPosition();
 }
 

@@ -16,10 +16,8 @@ namespace Game::Interaction {
 /// the loaded scenes whether touching the structure is vetoed at the moment.
 ///
 /// Fingers are not told apart: a controller follows whichever finger reported last, a second finger
-/// going down sets the touch again and the first finger to lift clears it. The one exception is a
-/// finger that went down over the UI (Finger::OverUi): it belongs to the UI for its whole life and
-/// the controllers ignore all its events, so a press on a button never also touches the structure
-/// behind it. Subclasses override the three handlers and repeat the base bookkeeping in them.
+/// going down sets the touch again and the first finger to lift clears it. Subclasses override the
+/// three handlers and repeat the base bookkeeping in them.
 class TouchController : public Engine::Component {
 public:
     /// Whether a finger is down (between a finger-down and the next finger-up).
