@@ -293,12 +293,12 @@ def ramp_bolt(name, ramp_part, holds, facing="front", height=0.55):
 def level_7():
     # One ramp: the cat sits on a high terrace, its friend waits below. The ramp stands bolted
     # upright at the terrace's edge; freed, it swings down onto the yard.
-    parts = [stone("Terrace", -3.4, -0.6, 0.0, 2.4), stone("Yard", -0.6, 4.8, 0.0, 0.2, color=STONE_DARK)]
+    parts = [stone("Terrace", -3.4, -0.6, 0.0, 2.4), stone("Yard", -0.6, 6.6, 0.0, 0.2, color=STONE_DARK)]
     slope = ramp("Ramp", [-0.35, 2.4], 3.6, 0.2)
     connectors = [ramp_bolt("RampBolt", slope, ["Terrace", "Ramp"])]
     return dict(number=7, parts=parts, ramps=[slope], connectors=connectors, cat=[-2.3, 2.4, 0], cat_yaw=90,
-                friend=[4.0, 0.2, 0], friend_yaw=45,
-                camera=dict(pivot=[0.7, 2.3, 0], yaw=0, pitch=12, distance=17.5, fov=50),
+                friend=[5.8, 0.2, 0], friend_yaw=45,
+                camera=dict(pivot=[1.5, 2.3, 0], yaw=0, pitch=12, distance=19.5, fov=50),
                 instruction="Unscrew the <color=#FFD24A>bolt</color> to lower the ramp for the cat!")
 
 
@@ -306,14 +306,14 @@ def level_8():
     # A drawbridge over a moat: the cat's bank is a little higher than its friend's. The bridge
     # stands upright, bolted at the front and at the back (the back bolt shows after an orbit);
     # only with both out does it swing down across the water.
-    parts = [stone("CatBank", -4.6, -1.6, 0.0, 1.4), stone("FriendBank", 1.6, 5.6, 0.0, 0.9, color=STONE_DARK),
+    parts = [stone("CatBank", -4.6, -1.6, 0.0, 1.4), stone("FriendBank", 1.6, 6.6, 0.0, 0.9, color=STONE_DARK),
              stone("MoatBed", -1.6, 1.6, 0.0, 0.05, color="#4F8FC9")]
     bridge = ramp("Drawbridge", [-1.45, 1.4], 3.6, 0.9, lean=6.0)
     connectors = [ramp_bolt("BridgeFront", bridge, ["CatBank", "Drawbridge"]),
                   ramp_bolt("BridgeBack", bridge, ["CatBank", "Drawbridge"], facing="back", height=0.75)]
     return dict(number=8, parts=parts, ramps=[bridge], connectors=connectors, cat=[-3.6, 1.4, 0], cat_yaw=90,
-                friend=[4.4, 0.9, 0], friend_yaw=45, walkable_off=["MoatBed"],
-                camera=dict(pivot=[0.5, 1.9, 0], yaw=-14, pitch=14, distance=19, fov=50),
+                friend=[5.6, 0.9, 0], friend_yaw=45, walkable_off=["MoatBed"],
+                camera=dict(pivot=[1.0, 1.9, 0], yaw=-14, pitch=14, distance=20, fov=50),
                 instruction="Lower the <color=#FFD24A>drawbridge</color>: some bolts hide at the back!")
 
 
@@ -322,14 +322,14 @@ def level_9():
     # at the edge of its step; the cat crosses the upper one first, waits on the ledge if the lower
     # one is still up, and goes on to its friend once both are down.
     parts = [stone("Terrace", -4.2, -2.0, 0.0, 4.0), stone("Ledge", -2.0, 2.4, 0.0, 2.0),
-             stone("Yard", 2.4, 7.2, 0.0, 0.2, color=STONE_DARK)]
+             stone("Yard", 2.4, 8.8, 0.0, 0.2, color=STONE_DARK)]
     upper = ramp("UpperRamp", [-1.75, 4.0], 3.0, 2.0)
     lower = ramp("LowerRamp", [2.65, 2.0], 3.0, 0.2)
     connectors = [ramp_bolt("UpperBolt", upper, ["Terrace", "UpperRamp"]),
                   ramp_bolt("LowerBolt", lower, ["Ledge", "LowerRamp"], facing="back")]
     return dict(number=9, parts=parts, ramps=[upper, lower], connectors=connectors, cat=[-3.3, 4.0, 0],
-                cat_yaw=90, friend=[6.3, 0.2, 0], friend_yaw=45,
-                camera=dict(pivot=[1.4, 3.2, 0], yaw=-10, pitch=10, distance=24, fov=50),
+                cat_yaw=90, friend=[8.0, 0.2, 0], friend_yaw=45,
+                camera=dict(pivot=[2.2, 3.2, 0], yaw=-10, pitch=10, distance=25.5, fov=50),
                 instruction="Two ramps lead down: free them both for the cat!")
 
 
