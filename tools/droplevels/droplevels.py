@@ -182,8 +182,11 @@ def scene(level):
             "Cameras/CameraRig/Yaw": {"transform": {"rotation": [0, camera["yaw"], 0]}},
             "Cameras/CameraRig/Yaw/Pitch": {"transform": {"rotation": [camera["pitch"], 0, 0]}},
             "Cameras/CameraRig/Yaw/Pitch/PlayView": {"transform": {"position": [0, 0, -camera["distance"]]}},
-            "Cameras/CloseUp": {"components": {"Game.Cameras.FollowCameraComponent": {"fields": {
-                "actorA": "bad", "actorB": "good", "camHeight": 5, "camDist": 17}}}},
+            # The close-up stands on the side the direction from actorA to actorB turns right of:
+            # the left actor goes first, so it looks from the play view's side.
+            "Cameras/CloseUp": {"components": {"Game.Cameras.FollowCameraComponent": {"fields": dict(
+                zip(("actorA", "actorB"), ("bad", "good") if level["bad"][0] < level["good"][0] else ("good", "bad")),
+                camHeight=5, camDist=17)}}},
             "ScenarioManager/Scenario": {"components": {"Game.Scenarios.DropScenario": {"fields": {
                 "_type": 1,
                 "instructionText": {"enabled": True, "value": level["instruction"]},
