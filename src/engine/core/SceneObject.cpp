@@ -21,12 +21,11 @@ SceneObject::~SceneObject() {
         _components.pop_back();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* object = this; object; object = object->Parent()) {
-        if (!object->_activeSelf)
-            return false;
-    }
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const SceneObject* parent = Parent();
+    _activeInHierarchy = _activeSelf && (!parent || parent->_activeInHierarchy);
+    for (const auto& child : _children)
+        child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -34,6 +33,7 @@ void SceneObject::SetActive(bool active) {
         return;
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     OnHierarchyActivationChanged(wasActive);
 }
 

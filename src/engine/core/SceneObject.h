@@ -35,8 +35,9 @@ public:
     void SetLayer(std::int32_t layer) { _layer = layer; }
 
     bool ActiveSelf() const { return _activeSelf; }
-    /// Active itself and every ancestor active.
-    bool ActiveInHierarchy() const;
+    /// Active itself and every ancestor active. Kept up to date by SetActive and re-parenting, so
+    /// the per-frame walks over every component ask it without climbing the parent chain.
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     /// Activates or deactivates the object; OnEnable / OnDisable run for the affected components.
     void SetActive(bool active);
 
@@ -150,11 +151,14 @@ private:
     Component& Attach(std::unique_ptr<Component> component);
     // Runs OnEnable / OnDisable for the components whose active-in-hierarchy state changed.
     void OnHierarchyActivationChanged(bool wasActive);
+    // Recomputes the cached active-in-hierarchy flag of this object and its subtree from the parent.
+    void RefreshActiveInHierarchy();
 
     std::string _name;
     std::string _tag = "Untagged";
     std::int32_t _layer = 0;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;
     bool _pendingDestroy = false;
     Scene* _scene = nullptr;
     World* _world = nullptr;

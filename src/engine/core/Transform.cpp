@@ -188,6 +188,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         return true;
     });
     OwningList(object).push_back(std::move(owned));
+    object.RefreshActiveInHierarchy();
 
     if (keepWorld) {
         SetPosition(worldPosition);

@@ -162,6 +162,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent, Scene* sce
     if (parent) {
         ref._scene = parent->Owner()._scene;
         ref._transform->_parent = parent;
+        ref._activeInHierarchy = parent->Owner()._activeInHierarchy;
         parent->Owner()._children.push_back(std::move(object));
     } else {
         Scene& target = scene ? *scene : ActiveScene();

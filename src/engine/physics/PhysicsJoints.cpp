@@ -295,45 +295,48 @@ void PhysicsWorld::ApplySpring(SpringJoint& joint, float timeStep) {
 }
 
 void PhysicsWorld::CheckJointLoads() {
+    // Runs after every substep over every joint, welds inside clusters included: the joint's state
+    // is looked up once (a configurable joint's state is its joint's).
     for (Joint* joint : _joints) {
-        if (!S(*joint).built || S(*joint).broken)
+        JointState& state = S(*joint);
+        if (!state.built || state.broken)
             continue;
-        if (auto* configurable = S(*joint).configurable) {
-            if (!S(*configurable).constraint) {
+        if (state.configurable) {
+            if (!state.constraint) {
                 // A weld, or both ends in one cluster: nothing is solved, nothing is carried.
-                S(*joint).currentForce = 0.0f;
-                S(*joint).currentTorque = 0.0f;
+                state.currentForce = 0.0f;
+                state.currentTorque = 0.0f;
                 continue;
             }
-            btGeneric6DofSpring2Constraint& constraint = *S(*configurable).constraint;
+            btGeneric6DofSpring2Constraint& constraint = *state.constraint;
             const btRigidBody& a = constraint.getRigidBodyA();
             const btRigidBody& b = constraint.getRigidBodyB();
             // Feedback is not refreshed for a sleeping island.
             if (!a.isActive() && (b.isStaticOrKinematicObject() || !b.isActive())) {
-                S(*joint).overloadedSubsteps = 0;
+                state.overloadedSubsteps = 0;
                 continue;
             }
-            const btJointFeedback& feedback = *S(*configurable).feedback;
+            const btJointFeedback& feedback = *state.feedback;
             const btVector3 anchor = a.getWorldTransform() * constraint.getFrameOffsetA().getOrigin();
             // Feedback torque is about A's centre of mass; move it to the anchor.
             const btVector3 torque =
                 feedback.m_appliedTorqueBodyA +
                 (a.getCenterOfMassPosition() - anchor).cross(feedback.m_appliedForceBodyA);
-            S(*joint).currentForce = feedback.m_appliedForceBodyA.length();
-            S(*joint).currentTorque = torque.length();
+            state.currentForce = feedback.m_appliedForceBodyA.length();
+            state.currentTorque = torque.length();
         }
         const bool overloaded =
-            S(*joint).currentForce > joint->BreakForce() || S(*joint).currentTorque > joint->BreakTorque();
+            state.currentForce > joint->BreakForce() || state.currentTorque > joint->BreakTorque();
         if (!overloaded) {
-            S(*joint).overloadedSubsteps = 0;
+            state.overloadedSubsteps = 0;
             continue;
         }
         // One substep over the limit is often a transient of the solver; two in a row is a load.
-        if (++S(*joint).overloadedSubsteps < 2)
+        if (++state.overloadedSubsteps < 2)
             continue;
-        S(*joint).broken = true;
-        if (auto* configurable = S(*joint).configurable)
-            S(*configurable).constraint->setEnabled(false);
+        state.broken = true;
+        if (state.configurable)
+            state.constraint->setEnabled(false);
         _brokenJoints.emplace_back(joint);
     }
 }

@@ -187,6 +187,78 @@ TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_THAT(journal, ElementsAre("p.OnDisable", "p.OnEnable"));
 }
 
+// The active-in-hierarchy flag is kept on each object rather than found by climbing the parents.
+// Prediction: after any mix of activations, re-parenting and creation under a parent, every
+// object's flag equals "active itself and every ancestor active".
+TEST(Lifecycle, TheActiveInHierarchyFlagFollowsActivationAndReparenting) {
+    enum class Op {
+        HideTop,
+        ShowTop,
+        HideMiddle,
+        MoveLeafUnderSide,
+        MoveLeafToRoot,
+        MoveMiddleUnderSide,
+        HideSide,
+        CreateUnderLeaf
+    };
+    const struct {
+        const char* label;
+        std::vector<Op> ops;
+    } cases[] = {
+        {"the top hidden", {Op::HideTop}},
+        {"the top hidden and shown again", {Op::HideTop, Op::ShowTop}},
+        {"the middle hidden under a hidden top, the top shown", {Op::HideTop, Op::HideMiddle, Op::ShowTop}},
+        {"the leaf moved under a hidden side object", {Op::HideSide, Op::MoveLeafUnderSide}},
+        {"the leaf moved out of a hidden top to the root", {Op::HideTop, Op::MoveLeafToRoot}},
+        {"a subtree moved under a hidden side object", {Op::HideSide, Op::MoveMiddleUnderSide}},
+        {"an object created under a hidden leaf", {Op::HideTop, Op::CreateUnderLeaf}},
+        {"an object created under a hidden leaf, the top shown",
+         {Op::HideTop, Op::CreateUnderLeaf, Op::ShowTop}},
+    };
+    for (const auto& c : cases) {
+        TestWorld world;
+        SceneObject& top = world.CreateObject("Top");
+        SceneObject& middle = world.CreateObject("Middle", &top.GetTransform());
+        SceneObject& leaf = world.CreateObject("Leaf", &middle.GetTransform());
+        SceneObject& side = world.CreateObject("Side");
+        std::vector<SceneObject*> objects{&top, &middle, &leaf, &side};
+        for (const Op op : c.ops) {
+            switch (op) {
+                case Op::HideTop:
+                    top.SetActive(false);
+                    break;
+                case Op::ShowTop:
+                    top.SetActive(true);
+                    break;
+                case Op::HideMiddle:
+                    middle.SetActive(false);
+                    break;
+                case Op::HideSide:
+                    side.SetActive(false);
+                    break;
+                case Op::MoveLeafUnderSide:
+                    leaf.GetTransform().SetParent(&side.GetTransform());
+                    break;
+                case Op::MoveLeafToRoot:
+                    leaf.GetTransform().SetParent(nullptr);
+                    break;
+                case Op::MoveMiddleUnderSide:
+                    middle.GetTransform().SetParent(&side.GetTransform());
+                    break;
+                case Op::CreateUnderLeaf:
+                    objects.push_back(&world.CreateObject("New", &leaf.GetTransform()));
+                    break;
+            }
+        }
+        for (const SceneObject* object : objects) {
+            bool expected = true;
+            for (const SceneObject* at = object; at; at = at->Parent())
+                expected = expected && at->ActiveSelf();
+            EXPECT_EQ(object->ActiveInHierarchy(), expected) << c.label << ": " << object->Path();
+        }
+    }
+}
+
 TEST(Lifecycle, TheEnabledFlagPairsOnEnableWithOnDisable) {
     struct Case {
         const char* name;
