@@ -18,7 +18,6 @@ here, into content/prefabs/drop and content/scenes; the actors (actors.py) into 
 Run from the repository root: python3 tools/droplevels/droplevels.py
 """
 
-import json
 import math
 import os
 import sys
@@ -295,18 +294,12 @@ def check(level):
 
 
 def drop_level_base():
-    """The shared level set-up (scenery, effects, sounds, cameras, canvas) with a drop scenario in
-    the scenario slot, so the drop levels stay in step with every change to the shared base."""
-    with open(os.path.join(levelgen.ROOT, "content/prefabs/level/level-base.json")) as source:
-        base = json.load(source)
-    for child in base["objects"][0]["children"]:
-        if child.get("name") == "ScenarioManager":
-            child["children"][0]["components"] = [{"type": "Game.Scenarios.DropScenario", "fields": {
-                "_type": 1,
-                "instructionText": {"enabled": True, "value": "Drop the <color=#FFD24A>ball</color> on the "
-                                                              "<color=#5BD75B>green</color> pad"},
-                "delayTime": 1.0, "followCam": {"enabled": True, "value": "closeUp"}}}]
-    return base
+    """The shared level set-up with a drop scenario in the scenario slot."""
+    return levelgen.level_base_with({"type": "Game.Scenarios.DropScenario", "fields": {
+        "_type": 1,
+        "instructionText": {"enabled": True, "value": "Drop the <color=#FFD24A>ball</color> on the "
+                                                      "<color=#5BD75B>green</color> pad"},
+        "delayTime": 1.0, "followCam": {"enabled": True, "value": "closeUp"}}})
 
 
 def main():

@@ -19,13 +19,11 @@ and its join check; the JSON written here is what ships.
 
 import argparse
 import copy
-import json
 import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "levelgen"))
 sys.path.insert(0, os.path.join(HERE, "..", "droplevels"))
 
@@ -269,15 +267,9 @@ def friend(ident, position, yaw):
 
 def escape_level_base():
     """The shared level set-up with an escape scenario in the scenario slot."""
-    with open(os.path.join(ROOT, "content/prefabs/level/level-base.json")) as source:
-        base = json.load(source)
-    level = base["objects"][0]
-    for child in level["children"]:
-        if child.get("name") == "ScenarioManager":
-            child["children"][0]["components"] = [{"type": "Game.Scenarios.EscapeScenario", "fields": {
-                "_type": 1, "instructionText": {"enabled": True, "value": "Open the way for the cat!"},
-                "delayTime": 1.0, "followCam": {"enabled": True, "value": "closeUp"}}}]
-    return base
+    return levelgen.level_base_with({"type": "Game.Scenarios.EscapeScenario", "fields": {
+        "_type": 1, "instructionText": {"enabled": True, "value": "Open the way for the cat!"},
+        "delayTime": 1.0, "followCam": {"enabled": True, "value": "closeUp"}}})
 
 
 # --- The levels -------------------------------------------------------------------------------
@@ -401,15 +393,6 @@ def scene(level):
     }
 
 
-def write_json(path, data):
-    text = json.dumps(data, indent=1) + "\n"
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as out:
-        out.write(text)
-    print("wrote", path)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--check", action="store_true", help="report the joins and write nothing")
@@ -423,10 +406,10 @@ def main():
         return 1
     if args.check:
         return 0
-    write_json("content/prefabs/escape/escape-level-base.json", escape_level_base())
-    write_json("content/prefabs/escape/cat.json", cat_prefab())
+    levelgen.write_json("content/prefabs/escape/escape-level-base.json", escape_level_base())
+    levelgen.write_json("content/prefabs/escape/cat.json", cat_prefab())
     for level in LEVELS:
-        write_json(scene_file(level), scene(level))
+        levelgen.write_json(scene_file(level), scene(level))
     return 0
 
 

@@ -260,6 +260,17 @@ def check(design, verbose=True):
     return problems
 
 
+def level_base_with(scenario):
+    """The shared level set-up (content/prefabs/level/level-base.json) with `scenario`, a component,
+    in the scenario slot: the drop and escape bases derive from it, so they follow every change."""
+    with open(os.path.join(ROOT, "content/prefabs/level/level-base.json")) as source:
+        base = json.load(source)
+    for child in base["objects"][0]["children"]:
+        if child.get("name") == "ScenarioManager":
+            child["children"][0]["components"] = [scenario]
+    return base
+
+
 def write_json(path, data):
     text = json.dumps(data, indent=1) + "\n"
     full = os.path.join(ROOT, path)
