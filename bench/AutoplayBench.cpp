@@ -16,9 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AutoplaySession.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
 #include "engine/core/Application.h"
@@ -45,70 +44,15 @@
 
 namespace {
 
+using Bench::AutoplaySession;
+using Bench::FrameLimit;
 using Clock = std::chrono::steady_clock;
-constexpr float FrameSeconds = 1.0f / 60.0f;
-/// Frames a session may take to finish what it measures before it gives up.
-constexpr int FrameLimit = 60 * 120;
 
-std::filesystem::path FreshDirectory(const char* kind) {
-    static std::atomic<int> count{0};
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() /
-        ("boltfall-" + std::string(kind) + "-" + std::to_string(::getpid()) + "-" +
-         std::to_string(count.fetch_add(1)));
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-/// The game started at build index `level` as the app starts it, with the autoplayer beside the
-/// loader, in a fresh data directory that goes away with the session.
-class GameSession {
-public:
-    GameSession(std::unique_ptr<Engine::Platform> platform, std::int32_t level)
-        : _previousDataDirectory(Engine::Application::DataDirectory()),
-          _dataDirectory(FreshDirectory("autoplay")) {
-        Engine::Application::SetDataDirectory(_dataDirectory);
-        Game::Flow::SceneController::SetDebugStartLevel(level);
-        _app = std::make_unique<Engine::Application>(std::move(platform));
-        if (_app->GetPlatform().HasGraphics())
-            Engine::Renderer::Get();
-        Engine::World& world = _app->GetWorld();
-        world.GetSystem<Engine::SceneManager>().LoadScene(0);
-        autoplayer = &world.CreateObject("Autoplayer", nullptr, &world.PersistentScene())
-                          .AddComponent<Game::Autoplay::Autoplayer>();
-    }
-    ~GameSession() {
-        _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        Game::Flow::SceneController::SetDebugStartLevel(-1);
-        Engine::Application::SetDataDirectory(_previousDataDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(_dataDirectory, ignored);
-    }
-    GameSession(const GameSession&) = delete;
-    GameSession& operator=(const GameSession&) = delete;
-
-    /// One frame; returns its wall-clock milliseconds.
-    double Step() {
-        const Clock::time_point begin = Clock::now();
-        _app->Step(FrameSeconds);
-        return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    }
-    Engine::World& World() { return _app->GetWorld(); }
-
-    Game::Autoplay::Autoplayer* autoplayer = nullptr;
-
-private:
-    std::filesystem::path _previousDataDirectory;
-    std::filesystem::path _dataDirectory;
-    std::unique_ptr<Engine::Application> _app;
-};
-
-bool Playing() {
-    const Game::Flow::GameController* controller = Game::Flow::GameController::Existing();
-    const auto state = controller ? controller->GameState() : CoreTemplate::Scripts::GameStateEventType::Menu;
-    return state == CoreTemplate::Scripts::GameStateEventType::GameplayDefault ||
-           state == CoreTemplate::Scripts::GameStateEventType::GameplaySpecial;
+/// One frame of `session`; returns its wall-clock milliseconds.
+double TimedStep(AutoplaySession& session) {
+    const Clock::time_point begin = Clock::now();
+    session.Step();
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
 std::unique_ptr<Engine::Platform> OffscreenPlatform(std::string& error) {
@@ -131,26 +75,17 @@ void PlayLevel(benchmark::State& state, std::int32_t level, bool render) {
         } else {
             platform = std::make_unique<Engine::HeadlessPlatform>(540, 960);
         }
-        GameSession session(std::move(platform), level);
-        Engine::TimeHistogram frames;
-        double total = 0.0;
-        for (int frame = 0; frame < FrameLimit && session.autoplayer->Results().empty(); ++frame) {
-            const bool playing = Playing();
-            const double milliseconds = session.Step();
-            if (playing) {
-                frames.Add(milliseconds);
-                total += milliseconds;
-            }
-        }
-        if (session.autoplayer->Results().empty()) {
+        AutoplaySession session(std::move(platform), level);
+        const Bench::PlayedLevel played = Bench::PlayToTheEnd(session, TimedStep);
+        if (!played.finished) {
             state.SkipWithError("the autoplayer did not finish the level");
             return;
         }
         const Game::Autoplay::LevelResult& result = session.autoplayer->Results().front();
-        state.SetIterationTime(total / 1000.0);
-        state.counters["frameMsMedian"] = frames.Median();
-        state.counters["frameMsMax"] = frames.Maximum();
-        state.counters["frames"] = static_cast<double>(frames.Count());
+        state.SetIterationTime(played.totalMilliseconds / 1000.0);
+        state.counters["frameMsMedian"] = played.frames.Median();
+        state.counters["frameMsMax"] = played.frames.Maximum();
+        state.counters["frames"] = static_cast<double>(played.frames.Count());
         state.counters["won"] = result.won ? 1 : 0;
         state.counters["bombs"] = result.bombsUsed;
     }
@@ -185,7 +120,7 @@ Engine::SceneObject* FindObject(Engine::World& world, const std::string& name) {
 }
 
 void BM_LevelChange(benchmark::State& state) {
-    GameSession session(std::make_unique<Engine::HeadlessPlatform>(540, 960), 1);
+    AutoplaySession session(std::make_unique<Engine::HeadlessPlatform>(540, 960), 1);
     session.autoplayer->SetEnabled(false);  // the loader alone
     Engine::SceneManager& scenes = session.World().GetSystem<Engine::SceneManager>();
     Engine::SceneObject* panel = FindObject(session.World(), "LoadingPanel");
@@ -201,7 +136,7 @@ void BM_LevelChange(benchmark::State& state) {
             // The fixed fill drives the slider towards 0.3; what follows is the change itself.
             const bool afterFill =
                 loader.SliderTargetValue() > Game::Flow::SceneController::FakeFillSliderValue;
-            const double milliseconds = session.Step();
+            const double milliseconds = TimedStep(session);
             if (afterFill) {
                 measured += milliseconds;
                 ++frames;
@@ -229,7 +164,7 @@ void BM_ResidentMemoryAfterFiveLevels(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const std::filesystem::path directory = FreshDirectory("memory");
+        const std::filesystem::path directory = Bench::FreshDirectory("memory");
         const std::filesystem::path report = directory / "report.json";
         // Off-screen, so no display is needed; the autoplayer quits after the fifth level, whose
         // last frame is the screenshot.

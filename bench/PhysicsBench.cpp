@@ -9,9 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "AutoplaySession.h"
 #include "RawBulletWeld.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
@@ -196,85 +194,26 @@ void BM_WeldedStress_RawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_WeldedStress_RawBullet)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
 
-constexpr float FrameSeconds = 1.0f / 60.0f;
-/// Frames an autoplayed level may take before the benchmark gives up on it.
-constexpr int AutoplayFrameLimit = 60 * 120;
-
-/// The game started at build index `level` as the app starts it, with the autoplayer beside the
-/// loader and the welds made as `welds`, in a fresh data directory that goes away with it.
-class AutoplaySession {
-public:
-    AutoplaySession(std::int32_t level, Engine::WeldMode welds)
-        : _previousDataDirectory(Engine::Application::DataDirectory()) {
-        static std::atomic<int> sessions{0};
-        _dataDirectory =
-            std::filesystem::temp_directory_path() / ("boltfall-physics-bench-" + std::to_string(::getpid()) +
-                                                      "-" + std::to_string(sessions.fetch_add(1)));
-        std::filesystem::create_directories(_dataDirectory);
-        Engine::Application::SetDataDirectory(_dataDirectory);
-        Game::Flow::SceneController::SetDebugStartLevel(level);
-        _app = std::make_unique<Engine::Application>(std::make_unique<Engine::HeadlessPlatform>(540, 960));
-        Engine::World& world = _app->GetWorld();
-        world.GetSystem<Engine::PhysicsWorld>().SetWelds(welds);
-        world.GetSystem<Engine::SceneManager>().LoadScene(0);
-        autoplayer = &world.CreateObject("Autoplayer", nullptr, &world.PersistentScene())
-                          .AddComponent<Game::Autoplay::Autoplayer>();
-    }
-    ~AutoplaySession() {
-        _app.reset();
-        CoreTemplate::Scripts::ServiceLocator::Reset();
-        Game::Flow::SceneController::SetDebugStartLevel(-1);
-        Engine::Application::SetDataDirectory(_previousDataDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(_dataDirectory, ignored);
-    }
-    AutoplaySession(const AutoplaySession&) = delete;
-    AutoplaySession& operator=(const AutoplaySession&) = delete;
-
-    /// One frame; returns the milliseconds the physics world spent stepping in it.
-    double Step() {
-        const Engine::PhysicsWorld& physics = _app->GetWorld().GetSystem<Engine::PhysicsWorld>();
-        const double before = physics.StepSecondsTotal();
-        _app->Step(FrameSeconds);
-        return (physics.StepSecondsTotal() - before) * 1000.0;
-    }
-
-    Game::Autoplay::Autoplayer* autoplayer = nullptr;
-
-private:
-    std::filesystem::path _previousDataDirectory;
-    std::filesystem::path _dataDirectory;
-    std::unique_ptr<Engine::Application> _app;
-};
-
-bool Playing() {
-    const Game::Flow::GameController* controller = Game::Flow::GameController::Existing();
-    const auto state = controller ? controller->GameState() : CoreTemplate::Scripts::GameStateEventType::Menu;
-    return state == CoreTemplate::Scripts::GameStateEventType::GameplayDefault ||
-           state == CoreTemplate::Scripts::GameStateEventType::GameplaySpecial;
+/// One frame of `session`; returns the milliseconds the physics world spent stepping in it.
+double PhysicsStep(Bench::AutoplaySession& session) {
+    const Engine::PhysicsWorld& physics = session.World().GetSystem<Engine::PhysicsWorld>();
+    const double before = physics.StepSecondsTotal();
+    session.Step();
+    return (physics.StepSecondsTotal() - before) * 1000.0;
 }
 
 void AutoplayPhysics(benchmark::State& state, std::int32_t level, Engine::WeldMode welds) {
     for (auto _ : state) {
-        AutoplaySession session(level, welds);
-        Engine::TimeHistogram frames;
-        double total = 0.0;
-        for (int frame = 0; frame < AutoplayFrameLimit && session.autoplayer->Results().empty(); ++frame) {
-            const bool playing = Playing();
-            const double milliseconds = session.Step();
-            if (playing) {
-                frames.Add(milliseconds);
-                total += milliseconds;
-            }
-        }
-        if (session.autoplayer->Results().empty()) {
+        Bench::AutoplaySession session(std::make_unique<Engine::HeadlessPlatform>(540, 960), level, welds);
+        const Bench::PlayedLevel played = Bench::PlayToTheEnd(session, PhysicsStep);
+        if (!played.finished) {
             state.SkipWithError("the autoplayer did not finish the level");
             return;
         }
-        state.SetIterationTime(total / 1000.0);
-        state.counters["physicsMsMedian"] = frames.Median();
-        state.counters["physicsMsMax"] = frames.Maximum();
-        state.counters["frames"] = static_cast<double>(frames.Count());
+        state.SetIterationTime(played.totalMilliseconds / 1000.0);
+        state.counters["physicsMsMedian"] = played.frames.Median();
+        state.counters["physicsMsMax"] = played.frames.Maximum();
+        state.counters["frames"] = static_cast<double>(played.frames.Count());
         state.counters["won"] = session.autoplayer->Results().front().won ? 1 : 0;
     }
 }
