@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/ContentChecker.h"
+#include "engine/scene/ContentFolder.h"
 #include "engine/scene/Template.h"
 #include "engine/testing/TestWorld.h"
 
@@ -38,12 +39,7 @@ std::string Actor(const std::string& id, const std::string& name, bool withAnima
                 : R"({"type": "Game.Actors.GenericActor"})") +
            "]}";
 }
-std::string File(const std::vector<std::string>& roots) {
-    std::string list;
-    for (const std::string& root : roots)
-        list += (list.empty() ? "" : ",\n") + root;
-    return R"({"objects": [)" + list + "]}";
-}
+using Engine::Testing::ContentFolder;
 
 bool FromDropChecks(const Engine::ContentProblem& problem) {
     return problem.message.find("drop scenario") != std::string::npos ||
@@ -52,31 +48,13 @@ bool FromDropChecks(const Engine::ContentProblem& problem) {
 
 class DropContentChecksTest : public ::testing::Test {
 protected:
-    DropContentChecksTest() : content(world.DataDirectory() / "content") {
-        std::filesystem::create_directories(content);
-        Engine::ClearPrefabCache();
-    }
-    ~DropContentChecksTest() override { Engine::ClearPrefabCache(); }
-
     /// The drop checks' lines for one file written at `relative` (other checks may have their say).
     std::vector<std::string> Lines(const std::string& relative, const std::string& text) const {
-        const std::filesystem::path file = content / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-        std::vector<std::string> lines;
-        for (const Engine::ContentProblem& problem : Engine::ContentChecker(content).Check({relative})) {
-            if (FromDropChecks(problem)) {
-                lines.push_back(problem.Line());
-            } else {
-                EXPECT_FALSE(problem.file == relative && problem.objectPath.empty())
-                    << "the fixture itself did not load: " << problem.Line();
-            }
-        }
-        return lines;
+        folder.Write(relative, text);
+        return folder.Lines(relative, FromDropChecks);
     }
 
-    Engine::Testing::TestWorld world;
-    std::filesystem::path content;
+    ContentFolder folder;
 };
 
 constexpr const char* NoSubject =
@@ -98,40 +76,39 @@ TEST_F(DropContentChecksTest, EachMissingPieceIsOneLineNamingFileObjectAndField)
     } cases[] = {
         {"a complete drop level is clean",
          "scenes/level.json",
-         File({Scenario("ball", camera), Ball, CloseUp, Actor("good", "Good", true)}),
+         ContentFolder::File({Scenario("ball", camera), Ball, CloseUp, Actor("good", "Good", true)}),
          {}},
         {"no subject",
          "scenes/level.json",
-         File({Scenario("", camera), CloseUp, Actor("good", "Good", true)}),
+         ContentFolder::File({Scenario("", camera), CloseUp, Actor("good", "Good", true)}),
          {std::string("scenes/level.json: Scenario: ") + NoSubject}},
         {"no follow camera",
          "scenes/level.json",
-         File({Scenario("ball", ""), Ball, Actor("good", "Good", true)}),
+         ContentFolder::File({Scenario("ball", ""), Ball, Actor("good", "Good", true)}),
          {std::string("scenes/level.json: Scenario: ") + NoCamera}},
         {"a follow camera switched off in the scenario",
          "scenes/level.json",
-         File({Scenario("ball", R"({"enabled": false, "value": "cam"})"), Ball, CloseUp,
-               Actor("good", "Good", true)}),
+         ContentFolder::File({Scenario("ball", R"({"enabled": false, "value": "cam"})"), Ball, CloseUp,
+                              Actor("good", "Good", true)}),
          {std::string("scenes/level.json: Scenario: ") + NoCamera}},
         {"neither, and an actor without its animator (the actor check runs first)",
          "scenes/level.json",
-         File({Scenario("", ""), Actor("good", "Good", false), Actor("bad", "Bad", true)}),
+         ContentFolder::File({Scenario("", ""), Actor("good", "Good", false), Actor("bad", "Bad", true)}),
          {std::string("scenes/level.json: Good: ") + NoAnimator,
           std::string("scenes/level.json: Scenario: ") + NoSubject,
           std::string("scenes/level.json: Scenario: ") + NoCamera}},
         {"a drop level template in a prefab is filled in by its levels",
          "prefabs/drop-base.json",
-         File({Scenario("", "")}),
+         ContentFolder::File({Scenario("", "")}),
          {}},
         {"an actor prefab without its animator",
          "prefabs/actor.json",
-         File({Actor("good", "Lonely", false)}),
+         ContentFolder::File({Actor("good", "Lonely", false)}),
          {std::string("prefabs/actor.json: Lonely: ") + NoAnimator}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(c.relative, c.file), c.expected) << c.what;
-        std::filesystem::remove(content / c.relative);
-        Engine::ClearPrefabCache();
+        std::filesystem::remove(folder.Root() / c.relative);
     }
 }
 

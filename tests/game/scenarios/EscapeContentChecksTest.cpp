@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ContentChecker.h"
+#include "engine/scene/ContentFolder.h"
 #include "engine/scene/ContentProblem.h"
-#include "engine/scene/PrefabCache.h"
-#include "engine/testing/TestWorld.h"
 
 namespace Game::Scenarios::Testing {
 namespace {
@@ -87,22 +85,10 @@ TEST(EscapeContentChecks, EachFaultIsOneLineNamingFileObjectAndField) {
           "collider on its layers or marked walkable"}},
     };
     for (const Case& c : cases) {
-        Engine::Testing::TestWorld world;
-        const std::filesystem::path content = world.DataDirectory() / "content";
-        std::filesystem::create_directories(content / "scenes");
-        std::ofstream(content / "scenes/level.json") << Scene(c.parts);
-        Engine::ClearPrefabCache();
-        std::vector<std::string> lines;
-        for (const Engine::ContentProblem& problem :
-             Engine::ContentChecker(content).Check({"scenes/level.json"})) {
-            EXPECT_FALSE(problem.objectPath.empty())
-                << c.label << ": the fixture did not load: " << problem.Line();
-            if (FromEscapeChecks(problem))
-                lines.push_back(problem.Line());
-        }
-        EXPECT_EQ(lines, c.expected) << c.label;
+        Engine::Testing::ContentFolder folder;
+        folder.Write("scenes/level.json", Scene(c.parts));
+        EXPECT_EQ(folder.Lines("scenes/level.json", FromEscapeChecks), c.expected) << c.label;
     }
-    Engine::ClearPrefabCache();
 }
 
 }  // namespace

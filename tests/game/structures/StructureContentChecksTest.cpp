@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene/ContentChecker.h"
+#include "engine/scene/ContentFolder.h"
 #include "engine/scene/Template.h"
 #include "engine/testing/TestWorld.h"
 #include "game/structures/StructureContentChecks.h"
@@ -53,12 +54,7 @@ std::string Tower(const std::vector<std::string>& children) {
         list += (list.empty() ? "" : ",\n") + child;
     return R"({"name": "Tower", "children": [)" + list + "]}";
 }
-std::string File(const std::vector<std::string>& roots) {
-    std::string list;
-    for (const std::string& root : roots)
-        list += (list.empty() ? "" : ",\n") + root;
-    return R"({"objects": [)" + list + "]}";
-}
+using Engine::Testing::ContentFolder;
 
 bool FromStructureChecks(const Engine::ContentProblem& problem) {
     return problem.message.find("search box") != std::string::npos ||
@@ -67,33 +63,13 @@ bool FromStructureChecks(const Engine::ContentProblem& problem) {
 
 class StructureContentChecksTest : public ::testing::Test {
 protected:
-    StructureContentChecksTest() : content(world.DataDirectory() / "content") {
-        std::filesystem::create_directories(content);
-        Engine::ClearPrefabCache();
-    }
-    ~StructureContentChecksTest() override { Engine::ClearPrefabCache(); }
-
-    void Write(const std::string& relative, const std::string& text) const {
-        const std::filesystem::path file = content / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
+    void Write(const std::string& relative, const std::string& text) const { folder.Write(relative, text); }
     /// The structure checks' lines for one file (other checks may have their own say).
     std::vector<std::string> Lines(const std::string& relative) const {
-        std::vector<std::string> lines;
-        for (const Engine::ContentProblem& problem : Engine::ContentChecker(content).Check({relative})) {
-            if (FromStructureChecks(problem)) {
-                lines.push_back(problem.Line());
-            } else {
-                EXPECT_FALSE(problem.file == relative && problem.objectPath.empty())
-                    << "the fixture itself did not load: " << problem.Line();
-            }
-        }
-        return lines;
+        return folder.Lines(relative, FromStructureChecks);
     }
 
-    Engine::Testing::TestWorld world;
-    std::filesystem::path content;
+    ContentFolder folder;
 };
 
 std::string NoPart(const std::string& type = "Connector") {
@@ -117,31 +93,34 @@ TEST_F(StructureContentChecksTest, ScenesReportOneLinePerFault) {
         std::vector<std::string> expected;
     } cases[] = {
         {"a plank screwed to the ground is clean",
-         File({Ground(), Tower({Plank("Plank", 0, 0.5f), Connector("Screw", 0, 1.05f)})}),
+         ContentFolder::File({Ground(), Tower({Plank("Plank", 0, 0.5f), Connector("Screw", 0, 1.05f)})}),
          {}},
         {"an unbreakable connector in mid-air reaches nothing",
-         File({Ground(), Tower({Plank("Plank", 0, 0.5f), Connector("Loose", 0, 6, "UnbreakableConnector")})}),
+         ContentFolder::File(
+             {Ground(), Tower({Plank("Plank", 0, 0.5f), Connector("Loose", 0, 6, "UnbreakableConnector")})}),
          {"scenes/level.json: Tower/Loose: " + NoPart("UnbreakableConnector")}},
         {"a box that only touches a part's face does not reach it",
-         File({Tower({Plank("Plank", 0, 0.5f), Connector("Touching", 0, 2.0f)})}),
+         ContentFolder::File({Tower({Plank("Plank", 0, 0.5f), Connector("Touching", 0, 2.0f)})}),
          {"scenes/level.json: Tower/Touching: " + NoPart()}},
         {"a connector beside the tower holds only the ground",
-         File({Ground(), Tower({Plank("Plank", 0, 0.5f), Connector("Pinned", 6, 0.05f)})}),
+         ContentFolder::File({Ground(), Tower({Plank("Plank", 0, 0.5f), Connector("Pinned", 6, 0.05f)})}),
          {"scenes/level.json: Tower/Pinned: " + std::string(OnlyGround)}},
         {"a ground without a body is skipped by the connector that reaches it",
-         File({Ground(false), Tower({Plank("Plank", 0, 0.5f), Connector("Base", 0, 0.05f)})}),
+         ContentFolder::File({Ground(false), Tower({Plank("Plank", 0, 0.5f), Connector("Base", 0, 0.05f)})}),
          {"scenes/level.json: Ground: " + Bodiless("Ground", "Tower/Base")}},
         {"a body-less plank reached by two connectors is reported once; a connector reaching only it reaches "
          "a part",
-         File({Tower({Plank("Plank", 0, 0.5f), Plank("Slab", 0, 1.5f, false), Connector("Left", -0.5f, 1.05f),
-                      Connector("Right", 0.5f, 1.05f)})}),
+         ContentFolder::File({Tower({Plank("Plank", 0, 0.5f), Plank("Slab", 0, 1.5f, false),
+                                     Connector("Left", -0.5f, 1.05f), Connector("Right", 0.5f, 1.05f)})}),
          {"scenes/level.json: Tower/Slab: " + Bodiless("StructurePart", "Tower/Left")}},
         {"static connectors are not screw connectors, but they skip body-less parts too",
-         File({Tower({Plank("Slab", 0, 0.5f, false), Connector("Rivet", 0, 1.05f, "StaticConnector"),
-                      Connector("Lost", 0, 8, "StaticConnector")})}),
+         ContentFolder::File(
+             {Tower({Plank("Slab", 0, 0.5f, false), Connector("Rivet", 0, 1.05f, "StaticConnector"),
+                     Connector("Lost", 0, 8, "StaticConnector")})}),
          {"scenes/level.json: Tower/Slab: " + Bodiless("StructurePart", "Tower/Rivet")}},
         {"an inactive connector does not start, so it is not checked",
-         File({Tower({Plank("Plank", 0, 0.5f), Connector("Spare", 0, 8, "Connector", false)})}),
+         ContentFolder::File(
+             {Tower({Plank("Plank", 0, 0.5f), Connector("Spare", 0, 8, "Connector", false)})}),
          {}},
     };
     for (const Case& test : cases) {
@@ -151,10 +130,10 @@ TEST_F(StructureContentChecksTest, ScenesReportOneLinePerFault) {
 }
 
 TEST_F(StructureContentChecksTest, APrefabRootConnectorIsAPieceButConnectorsInsideAPrefabAreChecked) {
-    Write("prefabs/screw.json", File({Connector("Screw", 0, 0)}));
+    Write("prefabs/screw.json", ContentFolder::File({Connector("Screw", 0, 0)}));
     Write("prefabs/tower.json",
-          File({Tower({Plank("Plank", 0, 0.5f), Connector("Held", 0, 1.05f),
-                       R"({"prefab": "prefabs/screw.json", "overrides": {"name": "Stray",
+          ContentFolder::File({Tower({Plank("Plank", 0, 0.5f), Connector("Held", 0, 1.05f),
+                                      R"({"prefab": "prefabs/screw.json", "overrides": {"name": "Stray",
                                                  "transform": {"position": [0, 9, 0]}}})"})}));
     EXPECT_EQ(Lines("prefabs/screw.json"), std::vector<std::string>{});
     EXPECT_EQ(Lines("prefabs/tower.json"),
@@ -164,8 +143,8 @@ TEST_F(StructureContentChecksTest, APrefabRootConnectorIsAPieceButConnectorsInsi
 TEST_F(StructureContentChecksTest, TheCheckCommandOfTheGameRunsThem) {
     if (!std::filesystem::exists(BOLTFALL_BINARY))
         GTEST_SKIP() << "boltfall is not built at " << BOLTFALL_BINARY;
-    const std::filesystem::path broken = world.DataDirectory() / "broken.json";
-    std::ofstream(broken) << File(
+    const std::filesystem::path broken = folder.World().DataDirectory() / "broken.json";
+    std::ofstream(broken) << ContentFolder::File(
         {Ground(false), Tower({Connector("Base", 0, 0.05f), Connector("Loose", 0, 6)})});
     std::string output;
     FILE* pipe =
