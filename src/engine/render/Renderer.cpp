@@ -506,9 +506,6 @@ void Renderer::BuildFrame(const Camera& camera) {
                 anyCaster = true;
             }
         }
-        // Every frame lists its meshes anew, batch kept from an earlier frame or not: a mesh
-        // rewritten since must be sent again, and a new mesh may sit where a freed one was.
-        frame.UseMesh(shared);
         Batch* target = nullptr;
         for (Batch& batch : frame.batches) {
             if (batch.mesh == mesh && batch.castShadows == casts) {
@@ -520,6 +517,11 @@ void Renderer::BuildFrame(const Camera& camera) {
             frame.batches.push_back(Batch{mesh, casts, {}, 0});
             target = &frame.batches.back();
         }
+        // Every frame lists its meshes anew, batch kept from an earlier frame or not: a mesh
+        // rewritten since must be sent again, and a new mesh may sit where a freed one was. A
+        // batch's first instance of the frame lists it; the others find it listed already.
+        if (target->instances.empty())
+            frame.UseMesh(shared);
         target->instances.push_back(instance);
     }
     // Instanced sources (particles): opaque instances join their mesh's shadowless batch,

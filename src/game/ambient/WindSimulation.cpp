@@ -140,6 +140,7 @@ void WindSimulation::Start() {
         _noiseRow[i] = first.try_emplace(baseVertices[i], static_cast<std::uint32_t>(i)).first->second;
     // Rows reach two past the last vertex.
     _noise.assign(baseVertices.size() + 2, 0.5f);
+    _atRest = false;
 }
 
 void WindSimulation::Update() {
@@ -168,9 +169,14 @@ void WindSimulation::Simulate(double time) {
                 baseVertices[i] + glm::vec3(_noise[row], _noise[row + 1], _noise[row + 2]) * amplitude;
         }
         mesh.SetPositions(displacedVertices);
+        _atRest = false;
     } else {
+        // Wind off: the rest shape is written once, not re-sent to the GPU every frame.
+        if (_atRest)
+            return;
         displacedVertices = baseVertices;
         mesh.SetPositions(baseVertices);
+        _atRest = true;
     }
     mesh.RecalculateNormals();
 }

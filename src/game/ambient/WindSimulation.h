@@ -74,6 +74,8 @@ private:
     // The noise row of each vertex, and one frame's noise values by row.
     std::vector<std::uint32_t> _noiseRow;
     std::vector<float> _noise;
+    // The mesh holds the rest shape (wind off and already written).
+    bool _atRest = false;
 };
 
 }  // namespace Game::Ambient
