@@ -42,10 +42,6 @@ void Haptics::SetCoolDownEnabled(bool enabled) {
     g_coolDownEnabled = enabled;
 }
 
-bool Haptics::CoolDownEnabled() {
-    return g_coolDownEnabled;
-}
-
 void Haptics::PlayHaptic(HapticKind type) {
     if (!CoreTemplate::Scripts::Prefs::IsVibrationOn())
         return;

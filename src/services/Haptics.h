@@ -20,7 +20,6 @@ public:
     /// Whether cues within the cool-down are dropped (the default). Tests that count cues switch it
     /// off rather than waiting the cool-down out; it applies to every Haptics service.
     static void SetCoolDownEnabled(bool enabled);
-    static bool CoolDownEnabled();
 
     /// Level-clock seconds of the last cue played (0 until one plays).
     double LastTimeHaptic() const { return _lastTimeHaptic; }

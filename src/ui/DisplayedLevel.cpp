@@ -77,13 +77,6 @@ std::int32_t LoaderDisplayedLevel() {
     return loader->LevelToLoad();
 }
 
-Game::Flow::SceneController* RunningLoader(const char* caller) {
-    Game::Flow::SceneController* loader = Game::Flow::SceneController::Existing();
-    if (!loader)
-        Engine::Log::Error(std::string(caller) + ": no level loader is running; nothing is loaded");
-    return loader;
-}
-
 namespace {
 // Starts `file` alone in place of every loaded scene, in play as a level started alone is. The load
 // runs after this frame's updates, so the button asking for it is not destroyed under its click.

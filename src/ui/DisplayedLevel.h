@@ -27,9 +27,6 @@ std::int32_t DisplayedLevel();
 /// The loader's displayed level number now. When the scene controller is not the game's loader,
 /// which keeps that number, the level to load stands in for it (with a warning).
 std::int32_t LoaderDisplayedLevel();
-/// The running level loader, or nullptr after logging an error that names `caller` (the button
-/// that asked for a load).
-Game::Flow::SceneController* RunningLoader(const char* caller);
 /// Plays the level again: through the running level loader, or, for a level started alone, by
 /// loading its file alone again (in play) after this frame. `who` names the asking button in errors.
 void ReloadLevel(const Engine::Component& caller, const char* who);

@@ -86,8 +86,6 @@ public:
     /// refused for an object holding a component that has woken up, with an InvalidOperationError
     /// that names Destroy as the remedy: a callback of that object may be running.
     void DestroyImmediate(SceneObject& object);
-    /// Whether the world is walking its objects (see DestroyImmediate).
-    bool IsWalking() const { return _walking > 0; }
 
     template <typename T>
     T* FindFirst(Include include = Include::ActiveOnly) const {

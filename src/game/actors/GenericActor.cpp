@@ -32,7 +32,6 @@ void GenericActor::ChangeState(ActorState state) {
     if (state == ActorState::Dead) {
         SetActive(sadVFX, false);
         SetActive(happyVFX, false);
-        _dead = true;
         if (found)
             found->SetTrigger(IsDeadParam);
         return;

@@ -32,8 +32,6 @@ public:
     ActorState State() const { return _state; }
     /// The animator's "IsHappy" parameter (false without an animator).
     bool IsHappy() const;
-    /// Whether "Dead" has been fired.
-    bool IsDead() const { return _dead; }
     /// The animator that plays the states (required; null when the content lacks it).
     Engine::Animator* GetAnimator() const { return animator.Get(); }
 
@@ -48,7 +46,6 @@ private:
     Engine::Ref<Engine::SceneObject> happyVFX;
 
     ActorState _state = ActorState::Sad;
-    bool _dead = false;
 };
 
 }  // namespace Game::Actors

@@ -24,7 +24,6 @@ class TransparencyController : public Engine::Component {
 public:
     /// The alpha at `distance` from the camera.
     float AlphaAt(float distance) const;
-    const std::vector<Engine::Ref<Engine::MeshRenderer>>& Renderers() const { return _renderers; }
 
     static void Describe(Engine::FieldList<TransparencyController>& fields);
 

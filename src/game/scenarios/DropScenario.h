@@ -32,8 +32,6 @@ public:
     /// The falling subject (required).
     Engine::Ref<DroppedSubject> droppedSubject;
 
-    Game::Actors::GenericActor* GoodGuy() const { return goodGuy.Get(); }
-    Game::Actors::GenericActor* BadGuy() const { return badGuy.Get(); }
     /// The close-up follow camera `followCam` holds (null when it holds none).
     Game::Cameras::FollowCameraComponent* FollowCamera() const;
 
