@@ -797,7 +797,7 @@ namespace {
 
 void CheckAnimators(const CheckedFile& file) {
     for (Animator* animator : file.GetWorld().FindAll<Animator>(Include::Inactive)) {
-        if (animator->Owner().GetScene() != &file.GetScene())
+        if (!file.Holds(animator->Owner()))
             continue;
         animator->Rebind();  // animators on inactive objects have not woken
         const std::string field = animator->controllerFile.empty() ? "controller" : "controllerFile";

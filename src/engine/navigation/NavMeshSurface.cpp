@@ -188,10 +188,10 @@ namespace {
 /// A surface in a scene file must find something to walk on and name layers that exist. Prefab
 /// files are left alone: a prefab's surface bakes the geometry of the scene that places it.
 void CheckSurfaces(const CheckedFile& file) {
-    if (file.File().rfind("prefabs/", 0) == 0)
+    if (file.IsPrefab())
         return;
     for (NavMeshSurface* surface : file.GetWorld().FindAll<NavMeshSurface>()) {
-        if (surface->Owner().GetScene() != &file.GetScene())
+        if (!file.Holds(surface->Owner()))
             continue;
         for (const std::string& name : surface->layers) {
             if (ProjectSettings::NameToLayer(name) < 0)

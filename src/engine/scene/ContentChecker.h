@@ -25,6 +25,10 @@ public:
     World& GetWorld() const { return _world; }
     /// The scene holding the file's objects (a prefab's one root is its only root).
     Scene& GetScene() const { return _scene; }
+    /// Whether the file is a prefab (under "prefabs/" of the content folder), not a scene.
+    bool IsPrefab() const { return _file.rfind("prefabs/", 0) == 0; }
+    /// Whether `object` comes from this file (not from the scratch world's other scenes).
+    bool Holds(const SceneObject& object) const { return object.GetScene() == &_scene; }
     /// Reports a problem on `object`; `field` names what is wrong ("Game.Structures.Connector.radius").
     void Report(const SceneObject& object, std::string field, std::string message) const {
         _problems.push_back({_file, object.Path(), std::move(field), std::move(message)});

@@ -1,24 +1,14 @@
 #include "game/scenarios/DropContentChecks.h"
 
-#include <filesystem>
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/actors/GenericActor.h"
 #include "game/scenarios/DropScenario.h"
 
 namespace Game::Scenarios {
-namespace {
-
-bool IsPrefabFile(const Engine::CheckedFile& file) {
-    const std::filesystem::path path(file.File());
-    return !path.empty() && !path.is_absolute() && *path.begin() == "prefabs";
-}
-
-}  // namespace
 
 void DropContentChecks::CheckDropLevels(const Engine::CheckedFile& file) {
-    if (IsPrefabFile(file))
+    if (file.IsPrefab())
         return;
     for (const DropScenario* scenario : file.GetWorld().FindAll<DropScenario>(Engine::Include::Inactive)) {
         const std::string type = scenario->TypeName();

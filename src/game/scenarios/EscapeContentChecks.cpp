@@ -9,25 +9,13 @@
 #include "game/scenarios/NavSlopeSurface.h"
 
 namespace Game::Scenarios {
-namespace {
-
-bool IsPrefabFile(const Engine::CheckedFile& file) {
-    return file.File().rfind("prefabs/", 0) == 0;
-}
-
-template <typename T>
-bool InThisFile(const Engine::CheckedFile& file, const T& component) {
-    return component.Owner().GetScene() == &file.GetScene();
-}
-
-}  // namespace
 
 void EscapeContentChecks::CheckSubjectsHaveAgents(const Engine::CheckedFile& file) {
-    if (IsPrefabFile(file))
+    if (file.IsPrefab())
         return;
     const std::string fields = "components[Game.Scenarios.EscapeScenario].fields.";
     for (EscapeScenario* scenario : file.GetWorld().FindAll<EscapeScenario>(Engine::Include::Inactive)) {
-        if (!InThisFile(file, *scenario))
+        if (!file.Holds(scenario->Owner()))
             continue;
         const Engine::Transform* subject = scenario->Subject();
         if (!subject) {
@@ -47,11 +35,11 @@ void EscapeContentChecks::CheckSubjectsHaveAgents(const Engine::CheckedFile& fil
 }
 
 void EscapeContentChecks::CheckSlopesHaveBottomColliders(const Engine::CheckedFile& file) {
-    if (IsPrefabFile(file))
+    if (file.IsPrefab())
         return;
     const std::string fields = "components[Game.Scenarios.NavSlopeSurface].fields.";
     for (NavSlopeSurface* slope : file.GetWorld().FindAll<NavSlopeSurface>(Engine::Include::Inactive)) {
-        if (!InThisFile(file, *slope))
+        if (!file.Holds(slope->Owner()))
             continue;
         if (!slope->BottomSurface()) {
             file.Report(slope->Owner(), fields + "buttomSurface",

@@ -1,7 +1,6 @@
 #include "game/structures/StructureContentChecks.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,8 @@ std::vector<Engine::Collider*> CollidersInReach(const Engine::CheckedFile& file,
                               Engine::QueryTriggerInteraction::UseGlobal);
 }
 
-bool IsPrefabFile(const Engine::CheckedFile& file) {
-    const std::filesystem::path path(file.File());
-    return !path.empty() && !path.is_absolute() && *path.begin() == "prefabs";
-}
-
 bool IsRootOfPrefab(const Engine::CheckedFile& file, const Engine::SceneObject& object) {
-    return IsPrefabFile(file) && object.Parent() == nullptr;
+    return file.IsPrefab() && object.Parent() == nullptr;
 }
 
 }  // namespace
