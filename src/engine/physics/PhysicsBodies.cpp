@@ -351,28 +351,28 @@ void PhysicsWorld::SweepTransforms() {
             FollowAnchor(*body);
     }
     for (Collider* collider : _colliders) {
-        if (!S(*collider).shape)
+        ColliderState& state = S(*collider);
+        if (!state.shape)
             continue;
         const Transform& transform = collider->GetTransform();
-        if (transform.LossyScale() != S(*collider).builtScale) {
+        if (transform.LossyScale() != state.builtScale) {
             MarkDirty(*collider);
             continue;
         }
-        btCollisionObject* object = S(*collider).object.get();
-        if (!object || S(*collider).followedBody)
+        btCollisionObject* object = state.object.get();
+        if (!object || state.followedBody)
             continue;
         const glm::vec3 position = transform.Position();
         const glm::quat rotation = transform.Rotation();
-        if (position == S(*collider).syncedPosition && rotation == S(*collider).syncedRotation)
+        if (position == state.syncedPosition && rotation == state.syncedRotation)
             continue;
         WakeNeighbours(*object);
-        object->setWorldTransform(
-            ToBullet(position, rotation) *
-            btTransform(btQuaternion::getIdentity(), ToBullet(S(*collider).builtOffset)));
+        object->setWorldTransform(ToBullet(position, rotation) *
+                                  btTransform(btQuaternion::getIdentity(), ToBullet(state.builtOffset)));
         object->setInterpolationWorldTransform(object->getWorldTransform());
         _dynamics->updateSingleAabb(object);
-        S(*collider).syncedPosition = position;
-        S(*collider).syncedRotation = rotation;
+        state.syncedPosition = position;
+        state.syncedRotation = rotation;
     }
 }
 

@@ -421,11 +421,12 @@ void PhysicsWorld::BeforeSubstep(float timeStep) {
         cluster->angularVelocityBeforeSubstep = ToGlm(cluster->body->getAngularVelocity());
     }
     for (Collider* collider : _colliders) {
-        if (!S(*collider).followedBody || !S(*collider).object)
+        const ColliderState& state = S(*collider);
+        if (!state.followedBody || !state.object)
             continue;
-        S(*collider).object->setWorldTransform(
-            PoseOf(*S(*collider).followedBody) *
-            btTransform(btQuaternion::getIdentity(), ToBullet(S(*collider).builtOffset)));
+        state.object->setWorldTransform(
+            PoseOf(*state.followedBody) *
+            btTransform(btQuaternion::getIdentity(), ToBullet(state.builtOffset)));
     }
     for (SpringJoint* spring : _springs) {
         if (S(*spring).built && !S(*spring).broken)
