@@ -1,13 +1,10 @@
 #include "game/effects/GrabHighlight.h"
 
-#include <exception>
-
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Instantiate.h"
+#include "game/effects/SpawnEffect.h"
 #include "game/structures/ConnectorBase.h"
 
 namespace Game::Effects {
@@ -24,16 +21,8 @@ void GrabHighlight::Start() {
 void GrabHighlight::LateUpdate() {
     const Game::Structures::ConnectorBase* connector = _connector.Get();
     const bool connected = connector && connector->IsConnected();
-    if (_wasConnected && !connected && !detachEffect.Empty()) {
-        try {
-            Engine::SceneObject& effect = Engine::Instantiate(detachEffect);
-            effect.GetTransform().SetPosition(GetTransform().Position());
-        } catch (const std::exception& error) {
-            Engine::Log::Error("GrabHighlight '" + Owner().Path() +
-                               "' could not make its detach effect: " + error.what());
-            detachEffect = {};
-        }
-    }
+    if (_wasConnected && !connected)
+        SpawnEffect(detachEffect, GetTransform().Position(), *this, "detach effect");
     _wasConnected = connected;
     Show(connected);
 }

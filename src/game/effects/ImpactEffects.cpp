@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/tween/Tween.h"
+#include "game/effects/SpawnEffect.h"
 #include "game/interaction/CameraController.h"
 
 namespace Game::Effects {
@@ -39,15 +38,7 @@ void ImpactEffects::OnImpact(glm::vec3 point, float) {
     const double now = Engine::Time::GameTime();
     if (!dustPuff.Empty() && (_lastDust < 0.0 || now - _lastDust >= DustInterval)) {
         _lastDust = now;
-        try {
-            Engine::SceneObject& puff = Engine::Instantiate(dustPuff);
-            puff.GetTransform().SetPosition(point);
-        } catch (const std::exception& error) {
-            // A broken effect costs the puff, never the impact that raised it.
-            Engine::Log::Error("ImpactEffects '" + Owner().Path() +
-                               "' could not make its dust puff: " + error.what());
-            dustPuff = {};
-        }
+        SpawnEffect(dustPuff, point, *this, "dust puff");
     }
 
     // A collapse: CollapseImpacts heavy impacts, the oldest of them no more than CollapseWindow ago.
