@@ -120,15 +120,19 @@ void AudioManager::StopAndRelease(SourceMap& map) {
     map.clear();
 }
 
-void AudioManager::StopLoopingSound(const ClipRef& clip) {
-    auto found = _loopingSounds.find(clip);
-    if (found == _loopingSounds.end())
+void AudioManager::StopAndRelease(SourceMap& map, const ClipRef& clip) {
+    auto found = map.find(clip);
+    if (found == map.end())
         return;
     if (AudioSource* source = found->second.Get()) {
         source->Stop();
         _pool->Release(*source);
     }
-    _loopingSounds.erase(found);
+    map.erase(found);
+}
+
+void AudioManager::StopLoopingSound(const ClipRef& clip) {
+    StopAndRelease(_loopingSounds, clip);
 }
 
 void AudioManager::StopAllLoopingSounds() {
@@ -136,14 +140,7 @@ void AudioManager::StopAllLoopingSounds() {
 }
 
 void AudioManager::StopLoopingMusic(const ClipRef& clip) {
-    auto found = _loopingMusic.find(clip);
-    if (found == _loopingMusic.end())
-        return;
-    if (AudioSource* source = found->second.Get()) {
-        source->Stop();
-        _pool->Release(*source);
-    }
-    _loopingMusic.erase(found);
+    StopAndRelease(_loopingMusic, clip);
 }
 
 void AudioManager::StopAllLoopingMusic() {

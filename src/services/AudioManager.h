@@ -73,7 +73,9 @@ private:
     void OnSoundVolumeChanged(float value);
     void OnMusicVolumeChanged(float value);
     Engine::Audio::AudioSource* Take();
+    // Stops every source of `map` (or the one playing `clip`) and gives it back to the pool.
     void StopAndRelease(SourceMap& map);
+    void StopAndRelease(SourceMap& map, const Engine::Audio::ClipRef& clip);
     Engine::Routine ReleaseAfter(Engine::Ref<Engine::Audio::AudioSource> source, float seconds);
 
     float _soundVolume = 1.0f;
