@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,10 +181,11 @@ void StartAutoplayer(Engine::World& world, const LaunchOptions& options, std::in
 }
 
 int RunGame(const LaunchOptions& options) {
-    // A script that does not read is reported before any window opens.
+    // A script that does not read is reported before any window opens; it is read once.
+    std::optional<Engine::TouchScript> script;
     if (options.script) {
         try {
-            Engine::TouchScript::Load(*options.script);
+            script = Engine::TouchScript::Load(*options.script);
         } catch (const Engine::TouchScriptError& scriptError) {
             std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
             return 1;
@@ -219,14 +221,8 @@ int RunGame(const LaunchOptions& options) {
         return 1;
     if (options.autoplay)
         StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
-    if (options.script) {
-        try {
-            application.GetWorld().GetSystem<Engine::TouchScriptPlayer>().PlayFile(*options.script);
-        } catch (const Engine::TouchScriptError& scriptError) {
-            std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
-            return 1;
-        }
-    }
+    if (script)
+        application.GetWorld().GetSystem<Engine::TouchScriptPlayer>().Play(std::move(*script));
     if (!application.Run(MakeRunSettings(options, sdl != nullptr), error)) {
         std::fprintf(stderr, "boltfall: %s\n", error.c_str());
         return 1;
