@@ -18,13 +18,13 @@ void CoinsPanel::Describe(Engine::FieldList<CoinsPanel>& fields) {
 }
 
 void CoinsPanel::Start() {
-    _started = true;
     CurrencyEventBus::Subscribe(CurrencyEventType::MoneyOnChange, this, &CoinsPanel::RedrawCoins);
     RedrawCoins();
 }
 
 void CoinsPanel::OnEnable() {
-    if (_started)
+    // The wallet is read from the first start on: an enable before it may precede the services.
+    if (HasStarted())
         RedrawCoins();
 }
 

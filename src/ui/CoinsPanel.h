@@ -32,8 +32,6 @@ protected:
 private:
     /// The label that shows the coins.
     Engine::Ref<Engine::RichTextLabel> coinsText;
-    // The wallet is fetched from the first start on: an enable before it may precede the services.
-    bool _started = false;
 };
 
 }  // namespace Game::UI

@@ -37,7 +37,6 @@ void CurrencyPanel::Describe(Engine::FieldList<CurrencyPanel>& fields) {
 }
 
 void CurrencyPanel::Start() {
-    _started = true;
     ReDrawMoney();
     ReDrawGems();
     ReDrawTickets();
@@ -51,8 +50,9 @@ void CurrencyPanel::OnEnable() {
         CurrencyEventBus::Subscribe(CurrencyEventType::GemsOnChange, this, &CurrencyPanel::ReDrawGems);
     if (ticketsText.Enabled())
         CurrencyEventBus::Subscribe(CurrencyEventType::TicketsOnChange, this, &CurrencyPanel::ReDrawTickets);
-    // Changes made while the panel was hidden were not heard.
-    if (_started) {
+    // Changes made while the panel was hidden were not heard. The wallet is read from the first
+    // start on: an enable before it may precede the services.
+    if (HasStarted()) {
         ReDrawMoney();
         ReDrawGems();
         ReDrawTickets();

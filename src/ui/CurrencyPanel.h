@@ -37,8 +37,6 @@ private:
     Label moneyText;
     Label gemsText;
     Label ticketsText;
-    // The wallet is fetched from the first start on: an enable before it may precede the services.
-    bool _started = false;
 };
 
 }  // namespace Game::UI

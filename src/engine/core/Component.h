@@ -48,6 +48,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    /// Whether Start has begun (it is true inside Start and from then on).
+    bool HasStarted() const { return _started; }
 
     /// Lower runs earlier: Awake order within a batch, and the order of the frame callbacks.
     virtual std::int32_t ExecutionPriority() const { return 0; }
