@@ -19,14 +19,13 @@ bool DraggerTouchController::ShouldBlockCameraControls() {
 }
 
 void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
-    _isTouchDown = true;
-    beginTouchPosition = finger.StartScreenPosition();
+    TouchController::OnFingerDown(finger);
     const Engine::Camera* camera = Engine::Camera::Main();
     if (!camera)
         return;
     const Engine::WorldRay ray = finger.GetRay(camera);
     Engine::RaycastHit hit;
-    const bool found = Engine::Physics::Raycast(ray.origin, ray.direction, hit, _rayDistance);
+    const bool found = Engine::Physics::Raycast(ray.origin, ray.direction, hit, RayDistance);
     if (IsPhysicInteractionBlocked() || !found || !hit.object || !hit.object->CompareTag(StructurePartTag))
         return;
     if (Dragger* handle = dragger.Get()) {
@@ -38,8 +37,7 @@ void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
 }
 
 void DraggerTouchController::OnFingerSet(const Engine::Finger& finger) {
-    if (_isTouchDown)
-        touchPosition = finger.ScreenPosition();
+    TouchController::OnFingerSet(finger);
     Dragger* handle = dragger.Get();
     if (!handle || !handle->IsJointConnected())
         return;
@@ -52,8 +50,8 @@ void DraggerTouchController::OnFingerSet(const Engine::Finger& finger) {
     handle->SetPosition(camera->Owner().GetTransform().Position() + direction * _dragDistance);
 }
 
-void DraggerTouchController::OnFingerUp(const Engine::Finger& /*finger*/) {
-    _isTouchDown = false;
+void DraggerTouchController::OnFingerUp(const Engine::Finger& finger) {
+    TouchController::OnFingerUp(finger);
     if (Dragger* handle = dragger.Get())
         handle->Disable();
 }

@@ -43,7 +43,6 @@ protected:
 
 private:
     float _dragDistance = 0.0f;
-    float _rayDistance = RayDistance;
 };
 
 }  // namespace Game::Interaction
