@@ -119,6 +119,25 @@ struct NavigationWorld::Mesh {
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
 
+    /// Rasterises tile (tx, ty) of `geometry` into the tile cache and builds its navigation tiles.
+    /// False when the tile could not be rasterised: it is left empty.
+    bool BuildTile(const NavMeshBuild::Geometry& geometry, int tx, int ty) {
+        std::vector<NavMeshBuild::Layer> layers;
+        if (!NavMeshBuild::BuildTileLayers(geometry, settings, origin, minY, maxY, tx, ty, compressor,
+                                           layers)) {
+            for (NavMeshBuild::Layer& layer : layers)
+                dtFree(layer.data);
+            return false;
+        }
+        for (NavMeshBuild::Layer& layer : layers) {
+            if (dtStatusFailed(
+                    tileCache->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+                dtFree(layer.data);
+        }
+        tileCache->buildNavMeshTilesAt(tx, ty, navMesh);
+        return true;
+    }
+
     ~Mesh() {
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
@@ -299,20 +318,9 @@ bool NavigationWorld::Bake(NavMeshSurface& surface) {
 
     for (int ty = 0; ty < mesh->rows; ++ty) {
         for (int tx = 0; tx < mesh->columns; ++tx) {
-            std::vector<NavMeshBuild::Layer> layers;
-            if (!NavMeshBuild::BuildTileLayers(geometry, mesh->settings, mesh->origin, mesh->minY, mesh->maxY,
-                                               tx, ty, mesh->compressor, layers)) {
+            if (!mesh->BuildTile(geometry, tx, ty))
                 Log::Error("NavMeshSurface '" + surface.Owner().Path() + "': tile " + std::to_string(tx) +
                            "," + std::to_string(ty) + " could not be rasterised");
-                continue;
-            }
-            for (NavMeshBuild::Layer& layer : layers) {
-                if (dtStatusFailed(mesh->tileCache->addTile(layer.data, layer.size,
-                                                            DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                    dtFree(layer.data);
-                }
-            }
-            mesh->tileCache->buildNavMeshTilesAt(tx, ty, mesh->navMesh);
         }
     }
 
@@ -380,15 +388,7 @@ void NavigationWorld::UpdateTiles(NavMeshSurface& surface, const glm::vec3& min,
                 if (const dtTileRef ref = mesh.navMesh->getTileRefAt(tx, ty, layer))
                     mesh.navMesh->removeTile(ref, nullptr, nullptr);
             }
-            std::vector<NavMeshBuild::Layer> layers;
-            NavMeshBuild::BuildTileLayers(geometry, mesh.settings, mesh.origin, mesh.minY, mesh.maxY, tx, ty,
-                                          mesh.compressor, layers);
-            for (NavMeshBuild::Layer& layer : layers) {
-                if (dtStatusFailed(mesh.tileCache->addTile(layer.data, layer.size,
-                                                           DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
-                    dtFree(layer.data);
-            }
-            mesh.tileCache->buildNavMeshTilesAt(tx, ty, mesh.navMesh);
+            mesh.BuildTile(geometry, tx, ty);
         }
     }
     for (auto& [obstacle, corners] : carved)
