@@ -22,14 +22,14 @@ class SceneObject;
 ///   on screen  (a window or off-screen GL) a full-screen placeholder drawn with the UI toolkit,
 ///              over everything else: "Advertisement", a countdown of CountdownSeconds real
 ///              seconds with a ring, and a close button in the upper middle, below the top bar
-///              and away from the corners where a game keeps its own buttons. While it shows, game time stands still (as a
-///              phone's game is paused behind an advertisement) and fingers that touch down reach
-///              only the placeholder. Either kind can be closed at once; a rewarded one pays only
-///              when closed after the countdown ran out, closed earlier it completes without the
-///              reward. After a close an invisible guard keeps taking presses for
-///              CloseGuardSeconds and until every finger has lifted, so a double tap on the close
-///              button does not land on the game's UI. Requests made while one shows wait their
-///              turn.
+///              and away from the corners where a game keeps its own buttons. While it shows,
+///              game time stands still (as a phone's game is paused behind an advertisement) and
+///              fingers that touch down reach only the placeholder. Either kind can be closed at
+///              once; a rewarded one pays only when closed after the countdown ran out, closed
+///              earlier it completes without the reward. After a close an invisible guard keeps
+///              taking presses for CloseGuardSeconds and until every finger has lifted, so a
+///              double tap on the close button does not land on the game's UI. Requests made
+///              while one shows wait their turn.
 ///   recorded   (headless runs, tests) nothing is drawn; an interstitial only records; a rewarded
 ///              advertisement completes after a configurable delay of real time with a configurable
 ///              outcome.
