@@ -77,6 +77,8 @@ TEST_F(CursorTest, PicturesAreReadWithTheirHotspotClampedAndBadFilesRefused) {
     }
 }
 
+using CursorWindow = CursorTest;
+
 // A virtual X display of its own (Xvfb, which the project installs), for a window whose system
 // draws cursors; SDL's off-screen driver draws none.
 class VirtualDisplay {
@@ -114,7 +116,9 @@ private:
     std::string _display;
 };
 
-TEST_F(CursorTest, InAWindowTheWindowSystemDrawsThePicture) {
+// In the GL tests' group of the sanitizer run (the window's GL and desktop-bus libraries keep
+// memory of their own to the end).
+TEST_F(CursorWindow, TheWindowSystemDrawsThePicture) {
     VirtualDisplay display;
     if (display.Name().empty())
         GTEST_SKIP() << "no Xvfb to open a window on";
