@@ -82,12 +82,8 @@ void ShopItemUI::RedrawAffordability() {
 void ShopItemUI::Buy() {
     auto& wallet =
         ServiceLocator::GetService<CoreTemplate::Scripts::CurrencySaveManager>().CurrencySaveData();
-    if (!wallet.HasEnoughMoney(price)) {
-        PlaySound(DeniedSound);
-        if (ShopPanel* shop = Owner().GetComponentInParent<ShopPanel>())
-            shop->ShowMessage(NotEnoughCoinsMessage);
+    if (!wallet.HasEnoughMoney(price))
         return;
-    }
     wallet.AdjustMoney(-price, /*silent*/ false);
     ServiceLocator::GetService<CoreTemplate::Scripts::PerksSaveManager>().PerksSaveData().AdjustBombsCount(
         rewardCount);

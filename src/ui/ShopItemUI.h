@@ -25,27 +25,19 @@ namespace Game::UI {
 ///                  a tap takes the coins (the coin displays redraw), adds the bombs (the bomb
 ///                  displays count up) and plays PurchaseSound
 ///   unaffordable   the face in `unaffordableColor` (the shadow in `unaffordableShadowColor`), the
-///                  price in `unaffordablePriceColor`; a tap
-///                  changes nothing, plays DeniedSound and has the shop say NotEnoughCoinsMessage
-///
-/// The button stays pressable when the offer is out of reach: a player who taps it learns why
-/// nothing was bought.
+///                  price in `unaffordablePriceColor`; a tap changes nothing and says
+///                  nothing (the colours already tell that the coins are short)
 class ShopItemUI : public Engine::Component {
 public:
     /// Played when a purchase goes through.
     static constexpr const char* PurchaseSound = "purchase.wav";
-    /// Played when the wallet cannot pay.
-    static constexpr const char* DeniedSound = "denied.wav";
-    /// What the shop says when the wallet cannot pay.
-    static constexpr const char* NotEnoughCoinsMessage = "Not enough coins";
 
     /// Coins taken per purchase.
     std::int32_t price = 100;
     /// Bombs given per purchase.
     std::int32_t rewardCount = 1;
 
-    /// Buys the offer once if the wallet holds at least `price` coins; otherwise the refusal is
-    /// told (sound and message) and nothing changes.
+    /// Buys the offer once if the wallet holds at least `price` coins; otherwise nothing changes.
     void Buy();
     /// Whether the wallet holds the price now.
     bool IsAffordable() const;

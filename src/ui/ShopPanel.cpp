@@ -13,13 +13,10 @@ namespace Game::UI {
 
 void ShopPanel::Describe(Engine::FieldList<ShopPanel>& fields) {
     Panel::Describe(fields);
-    fields.Field("closeBtn", &ShopPanel::closeBtn)
-        .Field("message", &ShopPanel::message)
-        .Field("messageText", &ShopPanel::messageText);
+    fields.Field("closeBtn", &ShopPanel::closeBtn);
 }
 
 void ShopPanel::Start() {
-    HideMessage();
     Engine::SceneObject* object = closeBtn.Get();
     if (!object)
         return;
@@ -47,37 +44,6 @@ void ShopPanel::OnCloseClicked() {
 void ShopPanel::SetCloseBtnVisibility(bool isVisible) {
     if (Engine::SceneObject* object = closeBtn.Get())
         object->SetActive(isVisible);
-}
-
-void ShopPanel::ShowMessage(const std::string& text) {
-    Engine::SceneObject* box = message.Get();
-    if (!box)
-        return;
-    if (Engine::RichTextLabel* label = messageText.Get())
-        label->SetText(text);
-    box->SetActive(true);
-    StopRoutine(_hideMessage);
-    _hideMessage = StartRoutine(HideMessageLater());
-}
-
-bool ShopPanel::IsMessageShown() const {
-    const Engine::SceneObject* box = message.Get();
-    return box && box->ActiveInHierarchy();
-}
-
-void ShopPanel::OnDisable() {
-    Panel::OnDisable();
-    HideMessage();
-}
-
-void ShopPanel::HideMessage() {
-    if (Engine::SceneObject* box = message.Get())
-        box->SetActive(false);
-}
-
-Engine::Routine ShopPanel::HideMessageLater() {
-    co_await Engine::WaitForSeconds{MessageSeconds};
-    HideMessage();
 }
 
 bool ShopPanel::IsCloseBtnVisible() const {

@@ -282,24 +282,23 @@ TEST_F(MenuTest, OffersShowWhetherTheWalletCanPayAndFollowIt) {
 }
 
 // A purchase answers with its sound and the bomb counts rising to the new total; a tap on an offer
-// out of reach answers with the refusal sound and "Not enough coins" for 1.6 s, and buys nothing.
-TEST_F(MenuTest, APurchaseSoundsAndCountsTheBombsUpARefusalSaysWhy) {
+// out of reach buys nothing and is silent (the offer already shows it is out of reach).
+TEST_F(MenuTest, APurchaseSoundsAndCountsTheBombsUpARefusalIsSilent) {
     struct Case {
         std::int32_t coins;
         const char* offer;
         std::int32_t bombsAdded;
-        const char* sound;
-    } cases[] = {{250, "Offer3", 3, "purchase.wav"},
-                 {700, "Offer10", 10, "purchase.wav"},
-                 {249, "Offer3", 0, "denied.wav"},
-                 {0, "Offer1", 0, "denied.wav"}};
+        bool purchaseSound;
+    } cases[] = {{250, "Offer3", 3, true},
+                 {700, "Offer10", 10, true},
+                 {249, "Offer3", 0, false},
+                 {0, "Offer1", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.coins) + " coins, " + c.offer);
         Load(LevelSetup().Coins(c.coins).With(
             R"({"name": "Sounds", "components": [{"type": "Game.Services.GameSounds", "fields": {"backgroundMusic": ""}}]})"));
         World().Step(2);  // the sounds' audio manager starts
         Tap(*Get<Game::UI::ShopMenuButton>().Button());
-        auto& shop = Get<ShopPanel>();
         const std::int32_t bombs = Bombs();
         std::vector<Game::UI::BombsPanel*> labels = World().GetWorld().FindAll<Game::UI::BombsPanel>();
         ASSERT_EQ(labels.size(), 2u) << "the shop's balance and the menu's top bar";
@@ -314,11 +313,8 @@ TEST_F(MenuTest, APurchaseSoundsAndCountsTheBombsUpARefusalSaysWhy) {
             if (source->IsPlaying() && source->Clip())
                 playing.push_back(source->Clip()->Name());
         }
-        EXPECT_NE(std::find(playing.begin(), playing.end(), c.sound), playing.end()) << c.sound << " plays";
-        EXPECT_EQ(shop.IsMessageShown(), c.bombsAdded == 0) << "the message only on a refusal";
-        if (c.bombsAdded == 0) {
-            EXPECT_EQ(shop.MessageText()->Text(), "Not enough coins");
-        }
+        const bool purchasePlays = std::find(playing.begin(), playing.end(), "purchase.wav") != playing.end();
+        EXPECT_EQ(purchasePlays, c.purchaseSound) << "the purchase sound only for a purchase";
 
         // Prediction: one bomb per 0.06 s, so the labels climb through every value in between.
         std::vector<std::int32_t> seen{labels.front()->Shown()};
@@ -333,8 +329,6 @@ TEST_F(MenuTest, APurchaseSoundsAndCountsTheBombsUpARefusalSaysWhy) {
             EXPECT_EQ(seen[i], seen[i - 1] + 1) << "the count rises one bomb at a time";
         for (const Game::UI::BombsPanel* label : labels)
             EXPECT_EQ(Text(label->Owner()), std::to_string(bombs + c.bombsAdded)) << label->Owner().Path();
-        World().StepSeconds(0.5f);
-        EXPECT_FALSE(shop.IsMessageShown()) << "the message goes after 1.6 s";
         EXPECT_EQ(ReportErrors(), 0u);
     }
 }

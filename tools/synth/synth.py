@@ -170,9 +170,6 @@ def render(directory):
     sounds["purchase.wav"] = normalise(mix((0, tone(1318.5, 0.25, decay=14, shape="tri")),
                                            (0.07, tone(1975.5, 0.35, decay=11, shape="tri")),
                                            (0, noise(0.06, shop_rng, decay=60, lowpass=0.9))), 0.55)
-    # A refusal: two low, soft buzzes falling a semitone.
-    sounds["denied.wav"] = normalise(mix((0, tone(220.0, 0.12, attack=0.005, decay=18, shape="square")),
-                                         (0.13, tone(207.7, 0.16, attack=0.005, decay=16, shape="square"))), 0.35)
     total = 0
     for name in sorted(sounds):
         total += write(directory, name, sounds[name])
