@@ -31,6 +31,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
 #include "game/interaction/ConnectorTouchController.h"
+#include "game/interaction/DraggerTouchController.h"
 #include "game/structures/Connector.h"
 #include "game/structures/Structure.h"
 #include "ui/BoosterButtonsPanel.h"
@@ -206,6 +207,7 @@ void Autoplayer::TrackLevel() {
         _lastDetached = 0;
         _firstMove.clear();
         _orbitsInARow = 0;
+        _dragsInARow = 0;
         _bombTapped = false;
     }
     if (!_inLevel)
@@ -217,6 +219,7 @@ void Autoplayer::TrackLevel() {
         _lastDetached = structure->ConnectorsDestroyedCount;
         _lastProgressTime = now;
         _orbitsInARow = 0;
+        _dragsInARow = 0;
     }
     const Game::Boosters::BoosterController* booster = Game::Boosters::BoosterController::Existing();
     if (_bombTapped && !(booster && booster->IsBombAiming())) {
@@ -355,6 +358,14 @@ void Autoplayer::Play() {
         Drag(pixel, pixel + direction * DragPixels, DragFrames);
         return;
     }
+    if (_dragsInARow < DragsBeforeOrbit && FindBlockingPart(pixel)) {
+        _activity = "Drag";
+        ++_dragsInARow;
+        // Sideways, away from the middle of the screen: the part leaves the connector's line of sight.
+        const float side = pixel.x < ScreenSize().x * 0.5f ? -1.0f : 1.0f;
+        Drag(pixel, pixel + glm::vec2(side * PartDragPixels, 0.0f), PartDragFrames);
+        return;
+    }
     _activity = "Orbit";
     ++_orbitsInARow;
     glm::vec2 from;
@@ -465,6 +476,34 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         }
     }
     return found;
+}
+
+bool Autoplayer::FindBlockingPart(glm::vec2& pixel) const {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure ||
+        !Engine::World::Current().FindFirst<Game::Interaction::DraggerTouchController>())
+        return false;
+    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+        const Connector* connector = ref.Get();
+        if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
+            continue;
+        const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
+        const glm::vec2 candidate(screen);
+        if (screen.z <= 0.0f || !OnScreen(candidate) || ui.IsOverElement(candidate))
+            continue;
+        const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(nullptr, candidate);
+        Engine::RaycastHit hit;
+        if (Engine::Physics::Raycast(ray.origin, ray.direction, hit, ConnectorTouchController::RayDistance,
+                                     PickMask()) &&
+            hit.object && hit.object != &connector->Owner() &&
+            hit.object->CompareTag(Game::Interaction::DraggerTouchController::StructurePartTag)) {
+            pixel = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {

@@ -73,6 +73,10 @@ struct LevelResult {
 ///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
 ///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
 ///                first (in a drop level, DropStrategy's rank, which puts first moves that lost last).
+///   Drag         none is in reach, the level lets parts be dragged (it has a DraggerTouchController)
+///                and a part stands in front of a connected connector on the screen: put the finger
+///                on the part there and drag it PartDragPixels sideways, out of the way; at most
+///                DragsBeforeOrbit times in a row without a connector coming apart.
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
@@ -88,6 +92,12 @@ public:
     static constexpr float OrbitPixels = 90.0f;
     /// Frames over which an orbiting drag covers OrbitPixels.
     static constexpr int OrbitFrames = 6;
+    /// Screen pixels a part in front of a connector is dragged sideways.
+    static constexpr float PartDragPixels = 260.0f;
+    /// Frames over which that drag covers PartDragPixels (slow enough for the spring to follow).
+    static constexpr int PartDragFrames = 30;
+    /// Part drags in a row without a connector coming apart before the autoplayer orbits instead.
+    static constexpr int DragsBeforeOrbit = 3;
     /// Frames left to the game after each tap or gesture before the next decision.
     static constexpr int SettleFrames = 6;
     /// Game seconds without a connector coming apart after which a bomb is thrown.
@@ -155,6 +165,8 @@ private:
 
     // The nearest connected screw connector in reach and the pixel to press, if any.
     bool FindReachableConnector(glm::vec2& pixel) const;
+    // A pixel where a part stands in front of a connected connector, when parts can be dragged.
+    bool FindBlockingPart(glm::vec2& pixel) const;
     // A point on the screen where a press touches neither the UI, a connector nor a part.
     bool FindEmptyPoint(glm::vec2& pixel) const;
     // A point on the screen over the structure (for the bomb).
@@ -176,6 +188,7 @@ private:
     double _lastProgressTime = 0.0;
     std::int32_t _lastDetached = 0;
     std::int32_t _orbitsInARow = 0;
+    std::int32_t _dragsInARow = 0;
     std::int64_t _lastButtonTapFrame = -1000000;
     Engine::Ref<const Engine::Button> _lastButton;
     bool _quitAsked = false;

@@ -16,6 +16,7 @@
 #include "engine/core/RunReport.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Screenshot.h"
 
 namespace Engine {
@@ -217,6 +218,20 @@ nlohmann::json Application::Report() const {
                              {"sceneObjects", objects},
                              {"rigidBodies", physics ? physics->BodyCount() : 0},
                              {"joints", physics ? physics->JointCount() : 0}};
+    if (physics) {
+        // Where every moving body is at the end, by object path: two runs of the same scene for
+        // different frame counts show what drifted (a level must stand still until touched).
+        nlohmann::json positions = nlohmann::json::object();
+        _world->VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
+            if (const RigidBody* body = object.GetComponent<RigidBody>(); body && !body->IsKinematic()) {
+                const glm::vec3 at = body->Position();
+                positions[object.Path()] = {at.x, at.y, at.z};
+            }
+            return true;
+        });
+        report["awakeBodies"] = physics->AwakeNativeBodyCount();
+        report["bodyPositions"] = std::move(positions);
+    }
     if (const std::int64_t resident = RunReport::ResidentKilobytes(); resident >= 0)
         report["residentKilobytes"] = resident;
     if (const std::int64_t peak = RunReport::PeakResidentKilobytes(); peak >= 0)
