@@ -13,8 +13,9 @@ available verdict passed. It exits 1 when any level failed. The verdicts:
   still      untouched, the level stands still for 10 s: every moving body's position after 603
              frames is within STILL_TOLERANCE of where it was after 3, none is gone, and no body
              is awake at the end (the run report's "bodyPositions" and "awakeBodies").
-  autoplay   the autoplayer, through simulated touch, wins the level alone for every seed, without
-             a bomb (`--scene SCENE --headless --autoplay 1 --seed S --report -`).
+  autoplay   the autoplayer, through simulated touch, wins the level for every seed, without a bomb
+             (`--level INDEX --headless --autoplay 1 --seed S --report -`; the level must be in
+             content/build.json, so list a candidate there before proving it).
   reach      at the start view (the scene's camera rig, 540x960) every counted connector projects
              on screen with its whole 48 px hit circle inside the screen; the projected size of
              its plate is recorded too.
@@ -77,10 +78,17 @@ def verdict_still(scene):
             "gone": gone, "awakeBodies": awake}
 
 
+def build_index(scene):
+    with open(os.path.join(CONTENT, "build.json")) as source:
+        scenes = json.load(source)["scenes"]
+    return scenes.index(scene.replace("content/", "", 1))
+
+
 def verdict_autoplay(scene, seeds):
+    # Played from its place in the build (--level): the autoplayer starts a level from the map.
     runs = []
     for seed in seeds:
-        report = report_of(["--scene", scene, "--headless", "--autoplay", "1", "--seed", str(seed)])
+        report = report_of(["--level", str(build_index(scene)), "--headless", "--autoplay", "1", "--seed", str(seed)])
         level = (report.get("levels") or [{}])[0]
         runs.append({"seed": seed, "outcome": level.get("outcome", "none"),
                      "seconds": round(level.get("seconds", 0.0), 2), "bombsUsed": level.get("bombsUsed", 0)})
