@@ -132,9 +132,10 @@ glm::vec2 Touch::ClampToScreen(glm::vec2 position) {
     glm::vec2 clamped;
     for (int axis = 0; axis < 2; ++axis) {
         const float extent = std::max(screen[axis], 1.0f);
-        // Not a number has no side to fall to: the middle of the screen is taken.
-        const float value = std::isnan(position[axis]) ? extent * 0.5f : position[axis];
-        clamped[axis] = std::clamp(value, -MaxScreensBeyond * extent, (1.0f + MaxScreensBeyond) * extent);
+        // A value that is not finite is left for the input phase, which drops the report.
+        clamped[axis] = std::isfinite(position[axis]) ? std::clamp(position[axis], -MaxScreensBeyond * extent,
+                                                                   (1.0f + MaxScreensBeyond) * extent)
+                                                      : position[axis];
     }
     return clamped;
 }

@@ -110,8 +110,8 @@ public:
     /// goes on a while); anything further is clamped to that, so no finger carries a coordinate
     /// that would overflow the camera's arithmetic (3.4e38 from a script).
     static constexpr float MaxScreensBeyond = 2.0f;
-    /// `position` clamped to the screen and MaxScreensBeyond screens around it; not a number
-    /// becomes the screen's middle.
+    /// `position` clamped to the screen and MaxScreensBeyond screens around it; a value that is not
+    /// finite is kept, for the input phase to drop the report.
     static glm::vec2 ClampToScreen(glm::vec2 position);
 
     // Backend reports, applied in the next input phase. A source names its own contacts by `id`.

@@ -41,6 +41,12 @@ void GameSceneController::Start() {
     _sceneLoadEventsListeners.clear();
     for (ISceneLoadEvent* listener : GetWorld().FindAll<ISceneLoadEvent>(Engine::Include::Inactive))
         _sceneLoadEventsListeners.emplace_back(listener);
+    // A loader whose creation step chose no start level (one placed beside a level that is already
+    // loaded) still shows the stored number.
+    if (!_startChosen) {
+        _storedDisplayed = Engine::Preferences::GetInt(LevelToLoadDisplayedKey, 1);
+        OnStartLevelChosen(false);
+    }
 }
 
 std::int32_t GameSceneController::StoredLevelToLoad(std::int32_t configured) {
@@ -76,6 +82,7 @@ void GameSceneController::OnStartLevelChosen(bool forced) {
     }
     _progress = {LevelToLoad(), _levelToLoadDisplayed};
     _won = false;
+    _startChosen = true;
 }
 
 double GameSceneController::LevelSeconds() const {

@@ -84,6 +84,8 @@ private:
     std::int32_t _storedDisplayed = 1;
     LevelProgress _progress;
     bool _won = false;
+    // Whether OnStartLevelChosen has run.
+    bool _startChosen = false;
     // Whether this run changed the progress; until then a wallet save leaves the record alone.
     bool _progressChanged = false;
     // Game time at which the current level finished loading.

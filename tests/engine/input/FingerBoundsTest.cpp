@@ -23,8 +23,9 @@ constexpr float Huge = std::numeric_limits<float>::max();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 constexpr float NotANumber = std::numeric_limits<float>::quiet_NaN();
 
-// Prediction: each axis is clamped to [-2 screens, 3 screens] of its extent; not a number becomes
-// the middle; positions inside that band are kept exactly.
+// Prediction: each axis of a finite position is clamped to [-2 screens, 3 screens] of its extent;
+// positions inside that band are kept exactly. (Reports that are not finite are dropped, as
+// TouchEvents tests.)
 TEST(FingerBounds, ReportedPositionsAreClampedToAFewScreensAroundTheScreen) {
     TestWorld world;
     Touch& touch = Touch::Get();
@@ -38,8 +39,7 @@ TEST(FingerBounds, ReportedPositionsAreClampedToAFewScreensAroundTheScreen) {
         {"on screen", {100, 200}, {100, 200}},
         {"a screen beyond", {-w, 2 * h}, {-w, 2 * h}},
         {"the float maximum", {Huge, -Huge}, {3 * w, -2 * h}},
-        {"infinities", {-Infinity, Infinity}, {-2 * w, 3 * h}},
-        {"not a number", {NotANumber, 50}, {w / 2, 50}},
+        {"far off one side", {-1e30f, 1e30f}, {-2 * w, 3 * h}},
     };
     for (const Case& c : cases) {
         touch.Simulated().Down(0, {10, 10});
