@@ -26,10 +26,10 @@ std::string ReadText(const std::filesystem::path& file) {
 
 TEST(FuzzSeeds, EveryShippedContentFileFitsUnderTheFuzzersInputCap) {
     const std::string script = ReadText(Root / "scripts/fuzz");
-    std::smatch cap;
-    ASSERT_TRUE(std::regex_search(script, cap, std::regex("-max_len=([0-9]+)")))
-        << "scripts/fuzz sets no cap";
-    const std::uintmax_t maxLen = std::stoull(cap[1].str());
+    const std::string option = "-max_len=";
+    const std::size_t at = script.find(option);
+    ASSERT_NE(at, std::string::npos) << "scripts/fuzz sets no cap";
+    const std::uintmax_t maxLen = std::stoull(script.substr(at + option.size()));
     for (const char* folder : {"scenes", "prefabs"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(Content / folder)) {
             if (entry.is_regular_file()) {
