@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "core/events/GameEvents.h"
 #include "core/saves/CurrencySaveManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
@@ -385,6 +387,11 @@ void Autoplayer::Tap(glm::vec2 at) {
 }
 
 void Autoplayer::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    // One line per gesture (shown with --verbose): what a run did can be read back.
+    Engine::Log::Debug("autoplay: " + _activity + " from (" + std::to_string(static_cast<int>(from.x)) +
+                       ", " + std::to_string(static_cast<int>(from.y)) + ") to (" +
+                       std::to_string(static_cast<int>(to.x)) + ", " +
+                       std::to_string(static_cast<int>(to.y)) + ")");
     _steps.push_back({FingerStep::Kind::Down, from});
     for (int i = 1; i <= frames; ++i)
         _steps.push_back({FingerStep::Kind::Move, glm::mix(from, to, static_cast<float>(i) / frames)});

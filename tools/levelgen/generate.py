@@ -22,8 +22,8 @@ Families:
               trapdoor   a chute over the green pad whose run-out ends over the red one
   escape      ramp       a terrace, a ramp bolted upright at its edge and the yard below
               steps      two ramps in a chain down a stepped cliff
-  drag        crate      the table with a tall loose crate standing in front of a foot bolt: the
-                         player drags the crate aside to reach the bolt (part dragging)
+  drag        crate      the table with a tall loose crate standing in front of each foot bolt: the
+                         player drags the crates aside to reach the bolts (part dragging)
 """
 
 import argparse
@@ -151,14 +151,20 @@ def demolition_scene(level):
 # --- Part dragging ------------------------------------------------------------------------------
 
 def drag_crate(number, rng, instruction):
-    """The table with a tall loose crate standing on the ground in front of its right foot bolt:
-    from the play view the crate hides the bolt, so the player drags it aside first. The crate
-    stands beyond the bolt's search cube, so no connector holds it."""
+    """The table with a tall loose crate standing on the ground in front of each foot bolt: from the
+    play view the crates hide the bolts, so the player drags them aside first. The crates stand
+    beyond the bolts' search cubes, so no connector holds them."""
     level = table(number, rng)
-    foot = next(c for c in level["connectors"] if c["name"] == "FootRight")
-    front = foot["position"][2] - levelgen.SEARCH_HALF_EXTENT - 0.35  # the crate's centre, 0.05 m clear
-    level["parts"].append(dict(name="TallCrate", kind="block", position=[foot["position"][0], 0.7 + 0.002, front],
-                               scale=[1.3, 1.4, 0.6], mass=0.8, color="#8FBF5A"))
+    # Only the feet are bolted (the top rests on the legs): a bolt unscrewed up high would fly out
+    # and knock a crate over, so a foot bolt is reached only by dragging its crate aside.
+    level["connectors"] = [c for c in level["connectors"] if c["name"].startswith("Foot")]
+    # One crate before each foot bolt: with the top bolts out the table still stands on its bolted
+    # feet, so no falling part can knock a crate aside and a foot bolt is reached only by a drag.
+    for name, crate in (("FootLeft", "LeftCrate"), ("FootRight", "RightCrate")):
+        foot = next(c for c in level["connectors"] if c["name"] == name)
+        front = foot["position"][2] - levelgen.SEARCH_HALF_EXTENT - 0.35  # the crate's centre, 0.05 m clear
+        level["parts"].append(dict(name=crate, kind="block", position=[foot["position"][0], 0.7 + 0.002, front],
+                                   scale=[1.0, 1.4, 0.6], mass=4.0, color="#8FBF5A"))
     level["camera"].update(yaw=0, pitch=14)
     level["title"] = "CrateInTheWay%d" % number
     level["instruction"] = instruction
@@ -259,10 +265,14 @@ LEVELS = [
     (10, "table", 101, dict(instruction="Unscrew every <color=#FFD400>bolt</color>!")),
     (11, "drop-gate", 111, dict(instruction="Drop the <color=#FFD24A>ball</color> on the "
                                             "<color=#5BD75B>green</color> pad!")),
-    (12, "drag-crate", 121, dict(instruction="A crate hides a bolt: <color=#FFD400>drag the crate</color> "
+    # 12 (drag-crate) is not shipped yet: with only its foot bolts the autoplayer drags each crate
+    # aside and then unscrews (proven, 3 seeds), but the loose top and loads settle a few mm, which
+    # a welded-clusters level must not; with top bolts, a bolt flying out knocks a crate over.
+    (12, "drag-crate", 121, dict(instruction="Crates hide the feet: <color=#FFD400>drag a crate</color> "
                                              "aside, then unscrew!")),
     (13, "escape-ramp", 131, dict(instruction="Lower the <color=#FFD24A>ramp</color> for the cat!")),
-    (14, "cantilever", 141, dict(shelves=2, instruction="Tip the <color=#FFD400>shelves</color> off the post!")),
+    # 14 (cantilever, seed 141, two shelves) was dropped: welded as clusters its shelves drift
+    # while untouched and fall after other connectors than welded as joints.
     (15, "drop-trapdoor", 151, dict(instruction="Only the <color=#5BD75B>green</color> pad will do!")),
     (16, "table", 161, dict(back=True, instruction="Some <color=#FFD400>bolts</color> hide at the back: "
                                                    "swipe to look around!")),
