@@ -13,6 +13,7 @@
 
 #include "autoplay/Autoplayer.h"
 #include "engine/core/Application.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
@@ -237,6 +238,11 @@ int Launch(const LaunchOptions& options) {
         Engine::Log::SetEchoLevel(Engine::LogLevel::Debug);
     if (options.dataDir)
         Engine::Application::SetDataDirectory(*options.dataDir);
+    // Every file the game opens comes from the content root; without one nothing can start.
+    if (const std::string problem = Engine::ContentRootProblem(); !problem.empty()) {
+        std::fprintf(stderr, "boltfall: %s\n", problem.c_str());
+        return 1;
+    }
     if (const PathProblem problem = CheckPaths(options); problem.exitCode != 0) {
         std::fprintf(stderr, "boltfall: %s\n", problem.message.c_str());
         return problem.exitCode;

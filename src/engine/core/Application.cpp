@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
@@ -22,7 +23,6 @@ namespace Engine {
 namespace {
 Application* g_application = nullptr;
 std::filesystem::path g_dataDirectory;
-std::filesystem::path g_contentDirectory = BOLTFALL_CONTENT_DIR;
 
 class SteadyFrameClock : public FrameClock {
 public:
@@ -267,11 +267,11 @@ std::filesystem::path Application::DefaultDataDirectory() {
 }
 
 const std::filesystem::path& Application::ContentDirectory() {
-    return g_contentDirectory;
+    return ContentRoot();
 }
 
 void Application::SetContentDirectory(std::filesystem::path directory) {
-    g_contentDirectory = std::move(directory);
+    SetContentRoot(std::move(directory));
 }
 
 }  // namespace Engine
