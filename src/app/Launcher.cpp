@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BackKey.h"
+#include "app/GameIcon.h"
 #include "autoplay/Autoplayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/ContentRoot.h"
@@ -121,6 +123,8 @@ int RunCheck(const LaunchOptions& options) {
 constexpr glm::ivec2 DefaultWindow{540, 960};
 /// Seconds each frame advances in runs that must replay exactly.
 constexpr float ReplayFrameSeconds = 1.0f / 60.0f;
+// Pixels of the window icon's side (the desktop scales it for the title bar and the task list).
+constexpr int WindowIconSize = 64;
 
 // The platform the options ask for: none (headless), an off-screen GL surface, or a window.
 std::unique_ptr<Engine::Platform> MakePlatform(const LaunchOptions& options, std::string& error) {
@@ -215,11 +219,15 @@ int RunGame(const LaunchOptions& options) {
         Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
     }
     if (sdl) {
+        sdl->SetIcon(DrawGameIcon(WindowIconSize), WindowIconSize);
         application.GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
         application.GetWorld().GetSystem<Engine::Renderer>();
     }
     if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
+    application.GetWorld()
+        .CreateObject("BackKey", nullptr, &application.GetWorld().PersistentScene())
+        .AddComponent<BackKey>();
     if (options.autoplay)
         StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
     if (script)

@@ -134,6 +134,16 @@ bool Application::Run(const RunSettings& settings, std::string& error) {
     while (!_quit && (settings.frames < 0 || _figures.frames < settings.frames)) {
         if (!_platform->PollEvents())
             break;
+        if (_platform->Paused()) {
+            // No step and no frame while the window pauses the game; the time spent paused is not
+            // handed to the next step.
+            previousBegin = _clock->Now();
+            if (g_interrupted) {
+                Log::Info("Interrupted while paused: the run ends");
+                break;
+            }
+            continue;
+        }
         const double begin = _clock->Now();
         const float dt = settings.fixedDelta > 0.0f ? settings.fixedDelta
                                                     : std::clamp(static_cast<float>(begin - previousBegin),
