@@ -72,7 +72,7 @@ TEST_F(BackKeyTest, EscDismissesTheShownPopUpElsePausesWithTheSettings) {
                 ASSERT_TRUE(Shown(Get<SettingsPanel>())) << c.label;
                 break;
             case Start::StandAloneShop:
-                Tap(*Object("MenuArea/MainMenuPanel/CurrencyPanel/AddCoins").GetComponent<Engine::Button>());
+                Tap(*Object("MenuArea/MainMenuPanel/BombsPanel/AddBombs").GetComponent<Engine::Button>());
                 ASSERT_TRUE(Get<ShopPanel>().IsCloseBtnVisible()) << c.label;
                 break;
             case Start::ShopTab:
