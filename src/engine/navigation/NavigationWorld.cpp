@@ -146,28 +146,56 @@ struct NavigationWorld::Mesh {
     }
 };
 
-NavigationWorld::NavigationWorld(World&) {}
+namespace {
+
+// The navigation worlds alive now, for Resolve.
+struct LiveNavigation {
+    std::uint32_t serial;
+    NavigationWorld* world;
+};
+std::vector<LiveNavigation>& LiveNavigationWorlds() {
+    static std::vector<LiveNavigation> worlds;
+    return worlds;
+}
+std::uint32_t g_nextNavigationSerial = 1;
+
+}  // namespace
+
+NavigationWorld* NavigationWorld::Resolve(const NavigationHandle& handle) {
+    if (!handle.world)
+        return nullptr;
+    for (const LiveNavigation& live : LiveNavigationWorlds()) {
+        if (live.serial == handle.worldSerial && live.world == handle.world)
+            return live.world;
+    }
+    return nullptr;
+}
+
+NavigationWorld::NavigationWorld(World&) : _serial(g_nextNavigationSerial++) {
+    LiveNavigationWorlds().push_back({_serial, this});
+}
 
 NavigationWorld::~NavigationWorld() {
+    std::erase_if(LiveNavigationWorlds(), [this](const LiveNavigation& live) { return live.world == this; });
     // Components still registered (a world torn down without unloading) must not call back.
     for (NavMeshAgent* agent : _agents) {
-        agent->_navigation = nullptr;
+        agent->_navigation = {};
         agent->_crowdIndex = -1;
     }
     for (NavMeshObstacle* obstacle : _obstacles) {
-        obstacle->_navigation = nullptr;
+        obstacle->_navigation = {};
         obstacle->_pieces.clear();
     }
     if (_surface)
-        _surface->_navigation = nullptr;
+        _surface->_navigation = {};
     for (NavMeshSurface* surface : _waitingSurfaces)
-        surface->_navigation = nullptr;
+        surface->_navigation = {};
 }
 
 // --- Surfaces and baking --------------------------------------------------------------------
 
 void NavigationWorld::Register(NavMeshSurface& surface) {
-    surface._navigation = this;
+    surface._navigation = NavigationHandle{this, _serial};
     if (!_surface) {
         _surface = &surface;
         _bakePending = true;
@@ -179,7 +207,7 @@ void NavigationWorld::Register(NavMeshSurface& surface) {
 }
 
 void NavigationWorld::Unregister(NavMeshSurface& surface) {
-    surface._navigation = nullptr;
+    surface._navigation = {};
     std::erase(_waitingSurfaces, &surface);
     if (_surface != &surface)
         return;
@@ -399,7 +427,7 @@ void NavigationWorld::UpdateTiles(NavMeshSurface& surface, const glm::vec3& min,
 // --- Obstacles ------------------------------------------------------------------------------
 
 void NavigationWorld::Register(NavMeshObstacle& obstacle) {
-    obstacle._navigation = this;
+    obstacle._navigation = NavigationHandle{this, _serial};
     _obstacles.push_back(&obstacle);
     const std::array<glm::vec3, 8> corners = obstacle.CurrentCorners();
     obstacle._restCorners = corners;
@@ -411,7 +439,7 @@ void NavigationWorld::Register(NavMeshObstacle& obstacle) {
 
 void NavigationWorld::Unregister(NavMeshObstacle& obstacle) {
     Uncarve(obstacle);
-    obstacle._navigation = nullptr;
+    obstacle._navigation = {};
     std::erase(_obstacles, &obstacle);
 }
 
@@ -761,7 +789,7 @@ dtCrowdAgentParams CrowdParameters(const NavMeshAgent& agent, bool held) {
 }  // namespace
 
 void NavigationWorld::Register(NavMeshAgent& agent) {
-    agent._navigation = this;
+    agent._navigation = NavigationHandle{this, _serial};
     _agents.push_back(&agent);
     if (EnsureBaked())
         Place(agent);
@@ -769,7 +797,7 @@ void NavigationWorld::Register(NavMeshAgent& agent) {
 
 void NavigationWorld::Unregister(NavMeshAgent& agent) {
     Unplace(agent);
-    agent._navigation = nullptr;
+    agent._navigation = {};
     agent._destinationWaiting = false;
     agent._arrived = false;
     agent._waiting = false;
