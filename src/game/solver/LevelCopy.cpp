@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/RecordingAdMediation.h"
@@ -19,8 +20,10 @@
 #include "engine/sdk/RecordingHapticsDevice.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SaveFile.h"
+#include "game/interaction/ConnectorTouchController.h"
 #include "game/scenarios/NavSlopeWalker.h"
 #include "game/scenarios/ScenarioManager.h"
+#include "game/structures/Bolt.h"
 #include "game/structures/Connector.h"
 #include "game/structures/Structure.h"
 
@@ -143,6 +146,33 @@ bool LevelCopy::Unscrew(std::int32_t index) {
     return true;
 }
 
+glm::vec3 LevelCopy::ConnectorPosition(std::int32_t index) const {
+    const Game::Structures::Structure* structure = FindStructure();
+    if (!structure || index < 0 || index >= static_cast<std::int32_t>(structure->Connectors().size()))
+        return glm::vec3(0.0f);
+    const Game::Structures::Connector* connector =
+        structure->Connectors()[static_cast<std::size_t>(index)].Get();
+    return connector ? connector->GetTransform().Position() : glm::vec3(0.0f);
+}
+
+bool LevelCopy::RayPicks(std::int32_t index, const Engine::WorldRay& ray) const {
+    const Engine::World::Scope scope(*_world);
+    const Game::Structures::Structure* structure = FindStructure();
+    if (!structure || index < 0 || index >= static_cast<std::int32_t>(structure->Connectors().size()))
+        return false;
+    const Game::Structures::Connector* connector =
+        structure->Connectors()[static_cast<std::size_t>(index)].Get();
+    if (!connector)
+        return false;
+    const Engine::LayerMask mask =
+        Engine::LayerMask::FromNames({Game::Interaction::ConnectorTouchController::ConnectorLayerName,
+                                      Game::Interaction::ConnectorTouchController::StructurePartLayerName});
+    Engine::RaycastHit hit;
+    return Engine::Physics::Raycast(ray.origin, ray.direction, hit,
+                                    Game::Interaction::ConnectorTouchController::RayDistance, mask) &&
+           hit.object == &connector->Owner();
+}
+
 std::vector<std::int32_t> LevelCopy::ConnectedConnectors() const {
     std::vector<std::int32_t> connected;
     const Game::Structures::Structure* structure = FindStructure();
@@ -167,7 +197,8 @@ bool WorldAtRest(const Engine::World& world) {
         if (const auto* body = object.GetComponent<Engine::RigidBody>();
             body && !body->IsKinematic() && !body->IsSleeping() &&
             (glm::length(body->Velocity()) > LevelCopy::RestSpeed ||
-             glm::length(body->AngularVelocity()) > LevelCopy::RestAngularSpeed))
+             glm::length(body->AngularVelocity()) > LevelCopy::RestAngularSpeed) &&
+            !object.GetComponent<Game::Structures::Bolt>())
             still = false;
         if (const auto* walker = object.GetComponent<Game::Scenarios::NavSlopeWalker>();
             walker && walker->IsWalking())

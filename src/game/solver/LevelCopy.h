@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Random.h"
+#include "engine/input/Finger.h"
 
 namespace Engine {
 class World;
@@ -37,7 +40,8 @@ struct LevelSource {
 /// How a level stands.
 enum class Outcome : std::int32_t { Undecided = 0, Won = 1, Lost = 2 };
 
-/// Whether every body of `world` is still (below LevelCopy::RestSpeed) and nobody walks.
+/// Whether every body of `world` but the loose bolts is still (below LevelCopy::RestSpeed) and
+/// nobody walks.
 bool WorldAtRest(const Engine::World& world);
 
 /// A copy of one level in an isolated world (Engine::World::Isolated): the level scene loaded
@@ -50,9 +54,10 @@ class LevelCopy {
 public:
     /// Seconds one Step advances: exactly one physics step.
     static constexpr float StepSeconds = 0.02f;
-    /// Speeds below which a body counts as at rest (m/s, rad/s).
-    static constexpr float RestSpeed = 0.05f;
-    static constexpr float RestAngularSpeed = 0.2f;
+    /// Speeds below which a body counts as at rest (m/s, rad/s). Loose bolts are debris and never
+    /// count: they may roll on the ground for a long time.
+    static constexpr float RestSpeed = 0.1f;
+    static constexpr float RestAngularSpeed = 0.5f;
 
     /// Loads the level and starts play, as the level map's play button does. Throws
     /// Engine::SceneLoadError when the scene cannot be loaded.
@@ -71,6 +76,12 @@ public:
     bool Unscrew(std::int32_t index);
     /// Indices in the structure's list of the screw connectors still holding parts, in list order.
     std::vector<std::int32_t> ConnectedConnectors() const;
+
+    /// Where the connector at `index` stands now (the origin when there is none).
+    glm::vec3 ConnectorPosition(std::int32_t index) const;
+    /// Whether `ray` (from the game's camera) meets the connector at `index` before any part, as
+    /// a finger's pick ray does.
+    bool RayPicks(std::int32_t index, const Engine::WorldRay& ray) const;
 
     /// Whether the level has been won or lost.
     Outcome Result() const { return _outcome; }
