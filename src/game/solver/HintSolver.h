@@ -51,8 +51,9 @@ struct SolveFigures {
 /// line's next move at no cost, otherwise the level is solved again from where it stands.
 class HintSolver : public CoreTemplate::Scripts::Singleton<HintSolver> {
 public:
-    /// Copy physics steps run per frame of the game while thinking (a step costs about 0.1 ms).
-    static constexpr int StepsPerFrame = 40;
+    /// Copy physics steps run per frame of the game while thinking (a copy's step of a shipped
+    /// level costs about 0.45 ms here, so a frame gives the solver about 7 ms).
+    static constexpr int StepsPerFrame = 16;
     /// Budget steps a copy's load counts as.
     static constexpr int LoadSteps = 20;
     /// Copies of the level one solve may make before it gives up (the level counts as lost).
