@@ -1,11 +1,14 @@
 // The autoplayer's hint style: Autoplayer::PlayHint (see HintStyle.h).
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 
 #include "autoplay/Autoplayer.h"
 #include "core/ServiceLocator.h"
 #include "core/saves/PerksSaveManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
 #include "engine/physics/Physics.h"
@@ -74,6 +77,21 @@ void Autoplayer::PlayHint() {
 
     if (target) {
         _hint.asked = false;
+        // Wait for the view to stop gliding after an orbit.
+        if (const Engine::Camera* camera = Engine::Camera::Main()) {
+            const glm::vec3 at = camera->GetTransform().Position();
+            const glm::quat turn = camera->GetTransform().Rotation();
+            const bool gliding = glm::distance(at, _hint.cameraAt) > HintStyle::StillCameraMetres ||
+                                 std::abs(glm::dot(turn, _hint.cameraTurn)) < HintStyle::StillCameraDot;
+            _hint.cameraAt = at;
+            _hint.cameraTurn = turn;
+            _hint.glideFrames = gliding ? _hint.glideFrames + 1 : 0;
+            if (gliding && _hint.glideFrames < HintStyle::GlideFrames) {
+                _activity = "Watch";
+                _steps.push_back({FingerStep::Kind::Pause, {}});
+                return;
+            }
+        }
         glm::vec2 pixel;
         if (PickPixel(*target, screen, pixel)) {
             _activity = "Unscrew";
@@ -98,7 +116,12 @@ void Autoplayer::PlayHint() {
         glm::vec2 from;
         if (!FindEmptyPoint(from))
             from = screen * glm::vec2(0.5f, 0.15f);
-        Drag(from, from + glm::vec2(sign * OrbitPixels, 0.0f), OrbitFrames);
+        // Every third swipe tilts the view (down, then up again next time), as a player looks
+        // from above or below for a connector that no turn around the structure shows.
+        glm::vec2 swipe(sign * OrbitPixels, 0.0f);
+        if (_hint.orbits % 3 == 0)
+            swipe = glm::vec2(0.0f, (_hint.tilts++ % 2 == 0 ? -1.0f : 1.0f) * OrbitPixels);
+        Drag(from, from + swipe, OrbitFrames);
         return;
     }
     if (boosters && boosters->HintPending()) {
