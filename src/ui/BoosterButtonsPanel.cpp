@@ -153,7 +153,9 @@ void BoosterButtonsPanel::OnHintAnswered(Game::Structures::Connector* connector)
             message->Open();
             message->SetText(std::string(NoWinMessage));
             StopRoutine(_messageClose);
-            _messageClose = StartRoutine(CloseMessageLater());
+            // A hidden HUD (the level is over) has no message to take down later.
+            if (Owner().ActiveInHierarchy())
+                _messageClose = StartRoutine(CloseMessageLater());
         }
         return;
     }

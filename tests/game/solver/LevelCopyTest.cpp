@@ -28,7 +28,7 @@
 // Prediction: a copy of level 2 played to its win beside the game on screen (stepped in between the
 // game's frames, unscrewing everything, paying itself coins, reporting and saving) leaves the game
 // exactly as a run without the copy leaves it: the same state hash, the same bus listeners, wallet,
-// save file, preferences file, analytics, haptics and advert requests.
+// save file, preferences file, analytics, haptics, advert requests and log lines.
 
 namespace SolverTesting {
 namespace {
@@ -50,6 +50,7 @@ struct Observed {
     std::size_t analytics = 0;
     std::size_t haptics = 0;
     std::size_t adverts = 0;
+    std::size_t logLines = 0;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -134,6 +135,7 @@ Observed Play(bool withCopy, Outcome* copyOutcome = nullptr) {
     seen.analytics = analyticsSeen.Events().size();
     seen.haptics = hapticsSeen.Played().size();
     seen.adverts = adsSeen.Requests().size();
+    seen.logLines = game.Logs().Entries().size();
     return seen;
 }
 
@@ -150,6 +152,7 @@ TEST(LevelCopy, ACopyOfLevelTwoPlayedToItsWinLeavesTheGameAsItWas) {
     EXPECT_EQ(beside.analytics, alone.analytics) << "analytics";
     EXPECT_EQ(beside.haptics, alone.haptics) << "haptics";
     EXPECT_EQ(beside.adverts, alone.adverts) << "advert requests";
+    EXPECT_EQ(beside.logLines, alone.logLines) << "lines in the game's log";
 }
 
 }  // namespace
