@@ -252,6 +252,7 @@ void HintSolver::StartSolve() {
     StopRoutine(_solving);
     _thinking = true;
     _solveBase = _moves.size();
+    _solveSteps = _steps;
     _solving = StartRoutine(Solve());
 }
 
@@ -314,7 +315,7 @@ Engine::Routine HintSolver::Rebuild(std::unique_ptr<LevelCopy>& copy,
         copy->Unscrew(played[i].connector);
     }
     if (!played.empty())
-        co_await Advance(*copy, _steps - at, true);
+        co_await Advance(*copy, _solveSteps - at, true);
     for (std::int32_t move : prefix) {
         if (copy->Result() != Outcome::Undecided)
             break;

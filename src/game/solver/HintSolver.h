@@ -128,6 +128,7 @@ private:
     bool _lineWins = false;
     // The solve under way: the moves it started from, its budget and its costs.
     std::size_t _solveBase = 0;
+    std::int64_t _solveSteps = 0;  // the level's physics steps when the solve began
     int _budget = 0;
     SolveFigures _figures;
     double _sliceStart = 0.0;
