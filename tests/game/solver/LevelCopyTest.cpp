@@ -112,7 +112,8 @@ Observed Play(bool withCopy, Outcome* copyOutcome = nullptr) {
         if (copy->Result() == Outcome::Won) {
             const Engine::World::Scope scope(copy->GetWorld());
             ServiceLocator::GetService<CurrencySaveManager>().CurrencySaveData().AdjustMoney(100, false);
-            Engine::Analytics::Current().ProgressionEvent(Engine::ProgressionStatus::Complete, "LEVEL 2");
+            Engine::Analytics::Current().ProgressionEvent(Engine::ProgressionStatus::Complete, "LEVEL 2",
+                                                          12.0);
             Engine::Preferences::SetInt("LevelToLoad", 3);
             Engine::Preferences::Flush();
         }

@@ -94,7 +94,8 @@ TEST(WorldContext, WhatAnIsolatedWorldDoesStaysInIt) {
         {"an analytics event",
          [] {
              Engine::Analytics::SetCurrent(std::make_unique<Engine::RecordingAnalytics>());
-             Engine::Analytics::Current().ProgressionEvent(Engine::ProgressionStatus::Complete, "LEVEL 2");
+             Engine::Analytics::Current().ProgressionEvent(Engine::ProgressionStatus::Complete, "LEVEL 2",
+                                                           12.0);
          },
          [&] { return gameEvents.Events().empty(); }},
         {"a data directory", [&] { Engine::Application::SetDataDirectory(copyData); },
