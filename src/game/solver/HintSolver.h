@@ -52,7 +52,7 @@ struct SolveFigures {
 class HintSolver : public CoreTemplate::Scripts::Singleton<HintSolver> {
 public:
     /// Copy physics steps run per frame of the game while thinking (a copy's step of a shipped
-    /// level costs about 0.45 ms here, so a frame gives the solver about 7 ms).
+    /// level costs about 0.3 ms here, so a frame gives the solver about 5 ms).
     static constexpr int StepsPerFrame = 16;
     /// Budget steps a copy's load counts as.
     static constexpr int LoadSteps = 20;

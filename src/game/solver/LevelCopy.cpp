@@ -20,6 +20,7 @@
 #include "engine/sdk/RecordingHapticsDevice.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SaveFile.h"
+#include "engine/ui/Canvas.h"
 #include "game/interaction/ConnectorTouchController.h"
 #include "game/scenarios/NavSlopeWalker.h"
 #include "game/scenarios/ScenarioManager.h"
@@ -115,6 +116,10 @@ void LevelCopy::Start(const LevelSource& source) {
     const GameStateEventType play =
         special ? GameStateEventType::GameplaySpecial : GameStateEventType::GameplayDefault;
     GameStateEventBus::Publish(play, play);
+    // Nobody sees the copy: its screens are put away, so its frames cost the simulation and the
+    // level's own logic only.
+    for (Engine::Canvas* canvas : _world->FindAll<Engine::Canvas>(Engine::Include::Inactive))
+        canvas->Owner().SetActive(false);
 }
 
 LevelCopy::~LevelCopy() {
