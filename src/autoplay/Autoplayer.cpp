@@ -326,6 +326,10 @@ void Autoplayer::Play() {
         }
         return;
     }
+    if (hintStyle) {
+        PlayHint();
+        return;
+    }
     const double now = Engine::Time::GameTime();
     // In an escape level a walking cat means the way is open: hands off, and not stuck either.
     if (_escape.ShouldWatch()) {

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "autoplay/EscapeStrategy.h"
+#include "autoplay/HintStyle.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -123,6 +124,10 @@ public:
     void SetReplayWins(bool replay) { replayWins = replay; }
     /// Quit the application once this many levels have finished (0: play on).
     void SetLevelsToPlay(std::int32_t levels) { levelsToPlay = levels; }
+    /// Play only what the hint shows (see HintStyle).
+    void SetHintStyle(bool hint) { hintStyle = hint; }
+    /// What the hint style has done so far.
+    const HintStyle& HintFigures() const { return _hint; }
 
     /// The figures for the run report: "levels" (one object per finished level: level, displayed,
     /// outcome "won" or "lost", seconds, bombsUsed), "residentKilobytesByLevel" (the process's
@@ -148,6 +153,8 @@ private:
     };
 
     void Decide();
+    // The hint style's turn in play (HintStyle.cpp).
+    void PlayHint();
     void TrackLevel();
     bool HandleAdvert();
     bool HandleEnding();
@@ -178,6 +185,9 @@ private:
     bool replayWins = false;
     /// Quit once this many levels have finished (0: never).
     std::int32_t levelsToPlay = 0;
+    /// Play in the hint style.
+    bool hintStyle = false;
+    HintStyle _hint;
 
     std::deque<FingerStep> _steps;
     std::vector<LevelResult> _results;

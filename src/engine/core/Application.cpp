@@ -16,14 +16,27 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldContext.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Screenshot.h"
 
 namespace Engine {
 namespace {
-Application* g_application = nullptr;
-std::filesystem::path g_dataDirectory;
+// The application and the data directory of the world running now: an isolated world has neither
+// the game's application (so it draws nothing) nor its data directory (so it saves nothing there).
+struct ApplicationSlot {
+    Application* application = nullptr;
+};
+struct DataDirectorySlot {
+    std::filesystem::path directory;
+};
+Application*& CurrentApplication() {
+    return WorldLocal<ApplicationSlot>::Get().application;
+}
+std::filesystem::path& CurrentDataDirectory() {
+    return WorldLocal<DataDirectorySlot>::Get().directory;
+}
 
 class SteadyFrameClock : public FrameClock {
 public:
@@ -100,25 +113,25 @@ Application::Application(std::unique_ptr<Platform> platform)
     : _platform(std::move(platform)),
       _world(std::make_unique<World>()),
       _clock(std::make_unique<SteadyFrameClock>()),
-      _previous(g_application),
+      _previous(CurrentApplication()),
       _vSyncPaces(_platform->VSyncPaces()) {
-    g_application = this;
+    CurrentApplication() = this;
 }
 
 Application::~Application() {
     OnQuit.Invoke();
     _world.reset();
-    if (g_application == this)
-        g_application = _previous;
+    if (CurrentApplication() == this)
+        CurrentApplication() = _previous;
 }
 
 Application& Application::Current() {
-    ENGINE_ASSERT(g_application, "no Application exists");
-    return *g_application;
+    ENGINE_ASSERT(CurrentApplication(), "no Application exists");
+    return *CurrentApplication();
 }
 
 bool Application::HasCurrent() {
-    return g_application != nullptr;
+    return CurrentApplication() != nullptr;
 }
 
 void Application::Step(float dt) {
@@ -271,13 +284,13 @@ std::string Application::Version() {
 }
 
 const std::filesystem::path& Application::DataDirectory() {
-    if (g_dataDirectory.empty())
-        g_dataDirectory = DefaultDataDirectory();
-    return g_dataDirectory;
+    if (CurrentDataDirectory().empty())
+        CurrentDataDirectory() = DefaultDataDirectory();
+    return CurrentDataDirectory();
 }
 
 void Application::SetDataDirectory(std::filesystem::path directory) {
-    g_dataDirectory = std::move(directory);
+    CurrentDataDirectory() = std::move(directory);
 }
 
 std::filesystem::path Application::DefaultDataDirectory() {
