@@ -159,12 +159,19 @@ bool SdlPlatform::PollEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         _minimised = false;
+                        _pictureLost = true;
                         Audio::SetPaused(false);
                         RefreshDrawableSize();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
+                        _pictureLost = true;
                         RefreshDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // A frame that changed nothing is not presented, so the window system's
+                        // request for the picture is answered by drawing the next one in full.
+                        _pictureLost = true;
                         break;
                     default:
                         break;

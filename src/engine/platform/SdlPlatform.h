@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "engine/platform/Platform.h"
@@ -53,6 +54,7 @@ public:
     bool SetVSyncCount(int count) override;
     bool VSyncPaces() const override { return _vSyncPaces; }
     int RefreshRate() const override;
+    bool TakePictureLost() override { return std::exchange(_pictureLost, false); }
 
     /// Every SDL event read by PollEvents, in arrival order, before the platform reacts to it.
     Event<const SDL_Event&> SdlEvents;
@@ -80,6 +82,7 @@ private:
     bool _closed = false;
     bool _offscreen = false;
     bool _vSyncPaces = false;
+    bool _pictureLost = false;
     int _samples = 0;
     int _pixelWidth = 0;
     int _pixelHeight = 0;

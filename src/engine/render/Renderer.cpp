@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -13,6 +15,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -54,6 +57,26 @@ struct TransparentItem {
     Instance instance;
 };
 
+// One draw of the 3D scene as a kept picture remembers it: the mesh (and the edit it was drawn at)
+// and the instances of the frame's upload it drew.
+struct DrawKey {
+    const Mesh* mesh = nullptr;
+    std::uint64_t revision = 0;
+    std::size_t first = 0, count = 0;
+    bool casts = false;  // a caster's shadow falls on the picture
+    bool operator==(const DrawKey&) const = default;
+};
+
+// Bit for bit: a kept picture is reused only for exactly the same input.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void AppendFloats(std::vector<float>& out, const float* values, std::size_t count) {
+    out.insert(out.end(), values, values + count);
+}
+
 // Particles reflect little of the sun.
 constexpr float InstanceSpecular = 0.1f;
 
@@ -65,6 +88,76 @@ float SortDepth(const glm::mat4& model, const glm::vec3& cameraPosition, const g
 }
 
 }  // namespace
+
+const char* RenderPassName(RenderPass pass) {
+    switch (pass) {
+        case RenderPass::Shadow:
+            return "shadow";
+        case RenderPass::Sky:
+            return "sky";
+        case RenderPass::Opaque:
+            return "opaque";
+        case RenderPass::Transparent:
+            return "transparent";
+        case RenderPass::Resolve:
+            return "resolve";
+        case RenderPass::Present:
+            return "present";
+        case RenderPass::Ui:
+            return "ui";
+    }
+    return "?";
+}
+
+// Everything that decides the picture of the 3D scene: a frame whose key equals the kept
+// picture's draws the same pixels, so the picture is used again.
+struct Renderer::SceneKey {
+    std::vector<float> view;  // camera, sky, light, fog, quality and target, as floats
+    std::vector<Instance> instances;
+    std::vector<DrawKey> draws;
+    // Held so that a mesh's address is not reused by another while a key names it.
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+
+    bool operator==(const SceneKey& other) const {
+        return SameBytes(view, other.view) && SameBytes(instances, other.instances) && draws == other.draws;
+    }
+};
+
+// What the shadow map was rendered from: the light's matrix, the map's size and the casters'
+// meshes and world matrices (their colours cast no different shadow).
+struct Renderer::ShadowKey {
+    glm::mat4 lightViewProjection{1.0f};
+    int size = 0;
+    std::vector<glm::mat4> instances;
+    std::vector<DrawKey> draws;
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+
+    bool operator==(const ShadowKey& other) const {
+        return std::memcmp(&lightViewProjection, &other.lightViewProjection, sizeof(glm::mat4)) == 0 &&
+               size == other.size && SameBytes(instances, other.instances) && draws == other.draws;
+    }
+};
+
+// Adds the clock time of one pass to its figures when it goes out of scope (after waiting for the
+// GPU when the renderer is asked to).
+class Renderer::PassTimer {
+public:
+    PassTimer(Renderer& renderer, RenderPass pass)
+        : _renderer(renderer), _pass(pass), _start(std::chrono::steady_clock::now()) {}
+    ~PassTimer() {
+        if (_renderer._finishPasses)
+            glFinish();
+        _renderer._stats.Pass(_pass).cpuMilliseconds +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
+    }
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+private:
+    Renderer& _renderer;
+    RenderPass _pass;
+    std::chrono::steady_clock::time_point _start;
+};
 
 // What one frame draws, built on the CPU before any GL call. Kept between frames so a steady
 // frame allocates nothing.
@@ -371,19 +464,22 @@ struct Renderer::Gl {
                               reinterpret_cast<const void*>(base + offsetof(Instance, specular)));
     }
 
-    void DrawRange(const Mesh* mesh, std::size_t first, std::size_t count, RenderStats& stats) {
+    void DrawRange(const Mesh* mesh, std::size_t first, std::size_t count, PassStats& stats) {
         const GpuMesh& gpu = meshes.at(mesh);
         glBindVertexArray(gpu.vao);
         BindInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles += static_cast<std::int64_t>(gpu.indexCount / 3) * static_cast<std::int64_t>(count);
     }
 };
 
 Renderer::Renderer(World& world) : _world(world) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    RunReport::RemoveOwner(this);
+}
 
 Renderer& Renderer::Get() {
     return World::Current().GetSystem<Renderer>();
@@ -443,6 +539,7 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::Render() {
+    _frameStats = RenderStats{};
     if (!Application::HasCurrent())
         return;
     Platform& platform = Application::Current().GetPlatform();
@@ -457,8 +554,52 @@ void Renderer::Render() {
             return;
         }
         _gl = std::move(gl);
+        // The world that draws is the one whose figures the run's report shows.
+        RunReport::Add(
+            "render", [this] { return ReportJson(); }, this);
     }
+    if (platform.TakePictureLost())
+        Invalidate();
     DrawFrame(Camera::Main());
+    AddTotals();
+}
+
+void Renderer::AddTotals() {
+    ++_totals.frames;
+    _totals.framesDrawn += _frameStats.drawn ? 1 : 0;
+    _totals.scenesDrawn += _frameStats.sceneDrawn ? 1 : 0;
+    _totals.scenesCovered += _frameStats.sceneCovered ? 1 : 0;
+    _totals.shadowMapsDrawn += _frameStats.shadowMapDrawn ? 1 : 0;
+    for (std::size_t pass = 0; pass < RenderPassCount; ++pass)
+        _totals.passes[pass] += _frameStats.passes[pass];
+}
+
+nlohmann::json Renderer::ReportJson() const {
+    if (_totals.frames == 0)
+        return nullptr;
+    const double frames = static_cast<double>(_totals.frames);
+    nlohmann::json passes = nlohmann::json::object();
+    PassStats all;
+    for (std::size_t pass = 0; pass < RenderPassCount; ++pass) {
+        const PassStats& sum = _totals.passes[pass];
+        all += sum;
+        passes[RenderPassName(static_cast<RenderPass>(pass))] = {
+            {"drawCalls", static_cast<double>(sum.drawCalls) / frames},
+            {"triangles", static_cast<double>(sum.triangles) / frames},
+            {"pixels", static_cast<double>(sum.pixels) / frames},
+            {"cpuMilliseconds", sum.cpuMilliseconds / frames}};
+    }
+    return {{"frames", _totals.frames},
+            {"framesDrawn", _totals.framesDrawn},
+            {"scenesDrawn", _totals.scenesDrawn},
+            {"scenesCovered", _totals.scenesCovered},
+            {"shadowMapsDrawn", _totals.shadowMapsDrawn},
+            {"perFrame",
+             {{"drawCalls", static_cast<double>(all.drawCalls) / frames},
+              {"triangles", static_cast<double>(all.triangles) / frames},
+              {"pixels", static_cast<double>(all.pixels) / frames},
+              {"cpuMilliseconds", all.cpuMilliseconds / frames},
+              {"passes", std::move(passes)}}}};
 }
 
 void Renderer::BuildFrame(const Camera& camera) {
@@ -603,23 +744,35 @@ struct Renderer::PassView {
 void Renderer::DrawFrame(const Camera* camera) {
     if (!_gl)
         return;
+    // A frame that draws nothing keeps the figures of the last one that did.
+    const RenderStats lastDrawn = _stats;
+    const auto drawNothing = [&] {
+        _frameStats = _stats;
+        _stats = lastDrawn;
+    };
     _stats = RenderStats{};
     const Platform& platform = Application::Current().GetPlatform();
     const int width = platform.Width(), height = platform.Height();
 
-    const QualityLevel& quality = QualitySettings::Current();
-    const SceneTarget target = camera ? BeginSceneTarget(width, height, quality) : SceneTarget::Window;
-    const bool scaled = target == SceneTarget::Scaled;
-    const int sceneWidth = scaled ? _gl->sceneWidth : width, sceneHeight = scaled ? _gl->sceneHeight : height;
-    if (!_gl->gles) {
-        if (quality.msaa)
-            glEnable(GL_MULTISAMPLE);
-        else
-            glDisable(GL_MULTISAMPLE);
-    }
-    if (target == SceneTarget::Window)
+    // Nothing drawn under an opaque full-screen UI item can be seen: neither the 3D view nor the
+    // UI items before it.
+    const std::ptrdiff_t cover = _uiList.LastOpaqueCover(width, height);
+    const auto visibleUi = _uiList.items.begin() + (cover < 0 ? 0 : cover);
+    const bool showScene = camera && cover < 0;
+    _stats.sceneCovered = camera && cover >= 0;
+    const bool sameWindow = _drawn.valid && _drawn.width == width && _drawn.height == height;
+    const bool sameUi = sameWindow && std::equal(visibleUi, _uiList.items.end(), _drawn.ui.items.begin(),
+                                                 _drawn.ui.items.end());
+
+    if (!showScene) {
+        if (sameUi && !_drawn.scene)
+            return drawNothing();  // the window shows this frame already
+        _stats.drawn = true;
         ClearPass(width, height);
-    if (camera) {
+    } else {
+        const QualityLevel& quality = QualitySettings::Current();
+        const SceneTarget target = PrepareSceneTarget(width, height, quality);
+        const bool scaled = target == SceneTarget::Scaled;
         const DirectionalLight* light = Sun();
         const DirectionalLight defaults;
         const DirectionalLight& sun = light ? *light : defaults;
@@ -628,24 +781,105 @@ void Renderer::DrawFrame(const Camera* camera) {
                       camera->GetTransform().Position(),
                       sun,
                       light ? light->Direction() : glm::normalize(DirectionalLight::DefaultDirection),
-                      sceneWidth,
-                      sceneHeight,
+                      scaled ? _gl->sceneWidth : width,
+                      scaled ? _gl->sceneHeight : height,
                       target == SceneTarget::Scaled         ? _gl->sceneFramebuffer
                       : target == SceneTarget::Multisampled ? _gl->msaaFramebuffer
                                                             : 0u};
-
         BuildFrame(*camera);
-        UploadPass();
-        ShadowPass(view);
-        SkyPass(view);
-        OpaquePass(view);
-        TransparentPass();
-        glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
+        // Drawn straight into the window, the scene leaves no picture to reuse.
+        bool kept = false;
+        if (target != SceneTarget::Window) {
+            if (!_nextKey)
+                _nextKey = std::make_unique<SceneKey>();
+            BuildSceneKey(*_nextKey, view, static_cast<int>(target));
+            kept = _drawn.valid && _drawn.key && *_nextKey == *_drawn.key;
+        }
+        if (kept && sameUi && _drawn.scene)
+            return drawNothing();  // the window shows this frame already
+        _stats.drawn = true;
+        if (!_gl->gles) {
+            if (quality.msaa)
+                glEnable(GL_MULTISAMPLE);
+            else
+                glDisable(GL_MULTISAMPLE);
+        }
+        if (!kept) {
+            _stats.sceneDrawn = true;
+            if (target == SceneTarget::Window)
+                ClearPass(width, height);
+            else
+                BeginSceneTarget(target);
+            UploadPass();
+            ShadowPass(view);
+            SkyPass(view);
+            OpaquePass(view);
+            TransparentPass(view);
+            glBindVertexArray(0);
+            glDisable(GL_CULL_FACE);
+            if (target == SceneTarget::Multisampled)
+                ResolveSceneTarget();
+            if (target == SceneTarget::Window)
+                _drawn.key.reset();
+            else
+                std::swap(_nextKey, _drawn.key);
+        }
         if (target != SceneTarget::Window)
-            PresentSceneTarget(target, width, height);
+            PresentSceneTarget(width, height);
     }
-    UiPass(width, height);
+    _drawn.valid = true;
+    _drawn.width = width;
+    _drawn.height = height;
+    _drawn.scene = showScene;
+    if (!sameUi)
+        _drawn.ui.items.assign(visibleUi, _uiList.items.end());
+    UiPass(_drawn.ui, width, height, _stats);
+    _stats.drawCalls = static_cast<std::int32_t>(_stats.Pass(RenderPass::Shadow).drawCalls +
+                                                 _stats.Pass(RenderPass::Opaque).drawCalls +
+                                                 _stats.Pass(RenderPass::Transparent).drawCalls);
+    _frameStats = _stats;
+}
+
+void Renderer::BuildSceneKey(SceneKey& key, const PassView& view, int target) const {
+    const Frame& frame = *_frame;
+    const QualityLevel& quality = QualitySettings::Current();
+    const DirectionalLight& sun = view.sun;
+    key.view.clear();
+    AppendFloats(key.view, glm::value_ptr(view.viewProjection), 16);
+    AppendFloats(key.view, glm::value_ptr(view.cameraPosition), 3);
+    const glm::vec4 sky[] = {view.camera.SkyTopColor(), view.camera.SkyHorizonColor(), sun.Color(),
+                             sun.AmbientSkyColor(), sun.AmbientGroundColor()};
+    for (const glm::vec4& colour : sky)
+        AppendFloats(key.view, glm::value_ptr(colour), 4);
+    AppendFloats(key.view, glm::value_ptr(view.lightDirection), 3);
+    const float scalars[] = {view.camera.FarClipPlane(),
+                             sun.Intensity(),
+                             sun.ShadowStrength(),
+                             _fogStart,
+                             _fogEnd,
+                             _shadowDistance,
+                             static_cast<float>(_shadowMapSize),
+                             static_cast<float>(quality.shadowMapSize),
+                             static_cast<float>(quality.shadowFilter),
+                             quality.shadows ? 1.0f : 0.0f,
+                             quality.msaa ? 1.0f : 0.0f,
+                             quality.renderScale,
+                             static_cast<float>(target),
+                             static_cast<float>(view.width),
+                             static_cast<float>(view.height)};
+    AppendFloats(key.view, scalars, std::size(scalars));
+    key.instances = frame.upload;
+    key.draws.clear();
+    for (const Batch& batch : frame.batches) {
+        if (!batch.instances.empty())
+            key.draws.push_back(
+                {batch.mesh, batch.mesh->Revision(), batch.first, batch.instances.size(), batch.castShadows});
+    }
+    for (std::size_t i = 0; i < frame.transparent.size(); ++i) {
+        const Mesh* mesh = frame.transparent[i].mesh;
+        key.draws.push_back({mesh, mesh->Revision(), frame.transparentFirst + i, 1, false});
+    }
+    key.meshes = frame.meshes;
 }
 
 const DirectionalLight* Renderer::Sun() const {
@@ -701,8 +935,10 @@ void Renderer::ShadowPass(PassView& view) {
     // An orthographic view from the sun around everything that casts.
     const QualityLevel& quality = QualitySettings::Current();
     view.shadows = quality.shadows && frame.anyCaster && view.sun.ShadowStrength() > 0.0f;
-    if (!view.shadows)
+    if (!view.shadows) {
+        _shadowKeyValid = false;
         return;
+    }
     gl.EnsureShadowMap(std::max(256, std::min(_shadowMapSize, quality.shadowMapSize)));
     const glm::vec3 centre = (frame.casterMin + frame.casterMax) * 0.5f;
     const float radius = std::max(glm::length(frame.casterMax - frame.casterMin) * 0.5f, 0.5f) + 0.25f;
@@ -717,6 +953,28 @@ void Renderer::ShadowPass(PassView& view) {
     const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     view.lightViewProjection = lightProjection * lightView;
 
+    // The map is rendered again only when what it was rendered from changed.
+    if (!_nextShadowKey)
+        _nextShadowKey = std::make_unique<ShadowKey>();
+    ShadowKey& key = *_nextShadowKey;
+    key.lightViewProjection = view.lightViewProjection;
+    key.size = gl.shadowSize;
+    key.instances.clear();
+    key.draws.clear();
+    for (const Batch& batch : frame.batches) {
+        if (!batch.castShadows || batch.instances.empty())
+            continue;
+        key.draws.push_back({batch.mesh, batch.mesh->Revision(), batch.first, batch.instances.size(), true});
+        for (const Instance& instance : batch.instances)
+            key.instances.push_back(instance.model);
+    }
+    key.meshes = frame.meshes;
+    if (_shadowKeyValid && _shadowKey && key == *_shadowKey)
+        return;
+
+    const PassTimer timer(*this, RenderPass::Shadow);
+    _stats.shadowMapDrawn = true;
+    _stats.Pass(RenderPass::Shadow).pixels += static_cast<std::int64_t>(gl.shadowSize) * gl.shadowSize;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
     glViewport(0, 0, gl.shadowSize, gl.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -730,15 +988,22 @@ void Renderer::ShadowPass(PassView& view) {
     for (const Batch& batch : frame.batches) {
         if (!batch.castShadows || batch.instances.empty())
             continue;
-        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats.Pass(RenderPass::Shadow));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, view.target);
     glViewport(0, 0, view.width, view.height);
+    std::swap(_nextShadowKey, _shadowKey);
+    _shadowKeyValid = true;
 }
 
 void Renderer::SkyPass(const PassView& view) {
     Gl& gl = *_gl;
+    const PassTimer timer(*this, RenderPass::Sky);
+    PassStats& stats = _stats.Pass(RenderPass::Sky);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    stats.pixels += static_cast<std::int64_t>(view.width) * view.height;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     gl.sky.Use();
@@ -755,6 +1020,10 @@ void Renderer::SkyPass(const PassView& view) {
 void Renderer::OpaquePass(const PassView& view) {
     Gl& gl = *_gl;
     const Frame& frame = *_frame;
+    const PassTimer timer(*this, RenderPass::Opaque);
+    PassStats& stats = _stats.Pass(RenderPass::Opaque);
+    if (!frame.batches.empty())
+        stats.pixels += static_cast<std::int64_t>(view.width) * view.height;
     const DirectionalLight& sun = view.sun;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -789,15 +1058,18 @@ void Renderer::OpaquePass(const PassView& view) {
     for (const Batch& batch : frame.batches) {
         if (batch.instances.empty())
             continue;
-        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), stats);
     }
 }
 
-void Renderer::TransparentPass() {
+void Renderer::TransparentPass(const PassView& view) {
     Gl& gl = *_gl;
     const Frame& frame = *_frame;
     if (frame.transparent.empty())
         return;
+    const PassTimer timer(*this, RenderPass::Transparent);
+    PassStats& stats = _stats.Pass(RenderPass::Transparent);
+    stats.pixels += static_cast<std::int64_t>(view.width) * view.height;
     // Farthest first, in runs of the same mesh; the opaque pass's program and uniforms still hold.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -807,14 +1079,14 @@ void Renderer::TransparentPass() {
         std::size_t end = start + 1;
         while (end < frame.transparent.size() && frame.transparent[end].mesh == frame.transparent[start].mesh)
             ++end;
-        gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, _stats);
+        gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, stats);
         start = end;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-Renderer::SceneTarget Renderer::BeginSceneTarget(int width, int height, const QualityLevel& quality) {
+Renderer::SceneTarget Renderer::PrepareSceneTarget(int width, int height, const QualityLevel& quality) {
     Gl& gl = *_gl;
     if (gl.sceneFailed || width <= 0 || height <= 0)
         return SceneTarget::Window;
@@ -832,26 +1104,41 @@ Renderer::SceneTarget Renderer::BeginSceneTarget(int width, int height, const Qu
     }
     if (!gl.EnsureSceneTarget(sceneWidth, sceneHeight))
         return SceneTarget::Window;
+    return target;
+}
+
+void Renderer::BeginSceneTarget(SceneTarget target) {
+    Gl& gl = *_gl;
     glBindFramebuffer(GL_FRAMEBUFFER,
                       target == SceneTarget::Multisampled ? gl.msaaFramebuffer : gl.sceneFramebuffer);
-    glViewport(0, 0, sceneWidth, sceneHeight);
+    glViewport(0, 0, gl.sceneWidth, gl.sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return target;
 }
 
-void Renderer::PresentSceneTarget(SceneTarget target, int width, int height) {
+void Renderer::ResolveSceneTarget() {
     Gl& gl = *_gl;
-    if (target == SceneTarget::Multisampled) {
-        // Resolve into the single-sampled scene texture, which `present` copies to the window.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaaFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.sceneFramebuffer);
-        glBlitFramebuffer(0, 0, gl.msaaWidth, gl.msaaHeight, 0, 0, gl.sceneWidth, gl.sceneHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    const PassTimer timer(*this, RenderPass::Resolve);
+    PassStats& stats = _stats.Pass(RenderPass::Resolve);
+    ++stats.drawCalls;
+    stats.pixels += static_cast<std::int64_t>(gl.msaaWidth) * gl.msaaHeight;
+    // Into the single-sampled scene texture, which `present` copies to the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.sceneFramebuffer);
+    glBlitFramebuffer(0, 0, gl.msaaWidth, gl.msaaHeight, 0, 0, gl.sceneWidth, gl.sceneHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void Renderer::PresentSceneTarget(int width, int height) {
+    Gl& gl = *_gl;
+    const PassTimer timer(*this, RenderPass::Present);
+    PassStats& stats = _stats.Pass(RenderPass::Present);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    stats.pixels += static_cast<std::int64_t>(width) * height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -867,9 +1154,22 @@ void Renderer::PresentSceneTarget(SceneTarget target, int width, int height) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::UiPass(int width, int height) {
+void Renderer::RestoreWindow() {
+    if (!_gl || !_drawn.valid || (_drawn.scene && !_drawn.key))
+        return;
+    // Figures of a frame that drew nothing stay so: this repeats an earlier frame's work.
+    const RenderStats frameStats = _stats;
+    ClearPass(_drawn.width, _drawn.height);
+    if (_drawn.scene)
+        PresentSceneTarget(_drawn.width, _drawn.height);
+    UiPass(_drawn.ui, _drawn.width, _drawn.height, _stats);
+    _stats = frameStats;
+}
+
+void Renderer::UiPass(const UiDrawList& list, int width, int height, RenderStats& stats) {
     Gl& gl = *_gl;
-    gl.ui.Draw(_uiList, width, height, *gl.text, _stats);
+    const PassTimer timer(*this, RenderPass::Ui);
+    gl.ui.Draw(list, width, height, *gl.text, stats);
     gl.text->EndFrame();
 }
 
