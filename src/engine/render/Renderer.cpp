@@ -63,8 +63,13 @@ struct DrawKey {
     const Mesh* mesh = nullptr;
     std::uint64_t revision = 0;
     std::size_t first = 0, count = 0;
-    bool casts = false;  // a caster's shadow falls on the picture
+    bool casts = false;                          // a caster's shadow falls on the picture
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // the mesh's at that revision
     bool operator==(const DrawKey&) const = default;
+    // The same draw of possibly other vertices or instances.
+    bool SameSlot(const DrawKey& other) const {
+        return mesh == other.mesh && first == other.first && count == other.count && casts == other.casts;
+    }
 };
 
 // Bit for bit: a kept picture is reused only for exactly the same input.
@@ -88,6 +93,72 @@ float SortDepth(const glm::mat4& model, const glm::vec3& cameraPosition, const g
 }
 
 }  // namespace
+
+// Pixels of the scene target from (x0, y0) up to, not including, (x1, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    std::int64_t Area() const { return Empty() ? 0 : static_cast<std::int64_t>(x1 - x0) * (y1 - y0); }
+    void Add(const PixelBox& other) {
+        if (other.Empty())
+            return;
+        if (Empty()) {
+            *this = other;
+            return;
+        }
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+    }
+};
+
+// Pixels a rasteriser may touch around a projected box: its rounding plus a pixel of float error.
+static constexpr int FootprintMargin = 2;
+
+// The pixels of a `width` × `height` target that a mesh with these bounds, drawn with `model`,
+// can touch: none when the box lies wholly behind the camera or beside the view, all of them when
+// it reaches from in front of the camera to behind it; false for a broken transform.
+static bool Footprint(const glm::mat4& viewProjection, const glm::mat4& model, glm::vec3 boundsMin,
+                      glm::vec3 boundsMax, int width, int height, PixelBox& box) {
+    const glm::mat4 toClip = viewProjection * model;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    int behind = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 point((corner & 1) ? boundsMax.x : boundsMin.x,
+                              (corner & 2) ? boundsMax.y : boundsMin.y,
+                              (corner & 4) ? boundsMax.z : boundsMin.z);
+        const glm::vec4 clip = toClip * glm::vec4(point, 1.0f);
+        if (std::isnan(clip.x) || std::isnan(clip.y) || std::isnan(clip.w))
+            return false;
+        if (!(clip.w > 1e-4f)) {
+            ++behind;
+            continue;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    }
+    box = PixelBox{};
+    if (behind == 8 || high.x < -1.0f || high.y < -1.0f || low.x > 1.0f || low.y > 1.0f) {
+        // Every point of the box is clipped away (the near plane lies in front of the camera).
+        if (behind == 8 || behind == 0)
+            return true;
+    }
+    if (behind > 0) {
+        box = PixelBox{0, 0, width, height};
+        return true;
+    }
+    const auto pixel = [](float ndc, int size) {
+        return std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), -1.0f,
+                          static_cast<float>(size) + 1.0f);
+    };
+    box.x0 = std::max(0, static_cast<int>(std::floor(pixel(low.x, width))) - FootprintMargin);
+    box.y0 = std::max(0, static_cast<int>(std::floor(pixel(low.y, height))) - FootprintMargin);
+    box.x1 = std::min(width, static_cast<int>(std::ceil(pixel(high.x, width))) + FootprintMargin);
+    box.y1 = std::min(height, static_cast<int>(std::ceil(pixel(high.y, height))) + FootprintMargin);
+    return true;
+}
 
 const char* RenderPassName(RenderPass pass) {
     switch (pass) {
@@ -734,8 +805,9 @@ struct Renderer::PassView {
     glm::vec3 cameraPosition;
     const DirectionalLight& sun;
     glm::vec3 lightDirection;
-    int width, height;  // of the target the scene is drawn into
-    GLuint target = 0;  // that target's framebuffer (0: the window)
+    int width, height;        // of the target the scene is drawn into
+    GLuint target = 0;        // that target's framebuffer (0: the window)
+    std::int64_t pixels = 0;  // of that target drawn again this frame (all, or the changed box)
     // Filled by the shadow pass.
     bool shadows = false;
     glm::mat4 lightViewProjection{1.0f};
@@ -805,20 +877,33 @@ void Renderer::DrawFrame(const Camera* camera) {
                 glDisable(GL_MULTISAMPLE);
         }
         if (!kept) {
-            _stats.sceneDrawn = true;
-            if (target == SceneTarget::Window)
-                ClearPass(width, height);
-            else
-                BeginSceneTarget(target);
+            // Against the kept picture, only the pixels of the objects that changed need drawing
+            // again, as long as the shadows they receive stayed the same.
+            PixelBox box{0, 0, view.width, view.height};
+            bool partial = target != SceneTarget::Window && _drawn.valid && _drawn.key &&
+                           ChangedPixels(*_nextKey, *_drawn.key, view, box);
             UploadPass();
             ShadowPass(view);
-            SkyPass(view);
-            OpaquePass(view);
-            TransparentPass(view);
-            glBindVertexArray(0);
-            glDisable(GL_CULL_FACE);
-            if (target == SceneTarget::Multisampled)
-                ResolveSceneTarget();
+            if (!partial || _stats.shadowMapDrawn) {
+                partial = false;
+                box = PixelBox{0, 0, view.width, view.height};
+            }
+            if (!partial || !box.Empty()) {
+                _stats.sceneDrawn = true;
+                view.pixels = box.Area();
+                if (target == SceneTarget::Window)
+                    ClearPass(width, height);
+                else
+                    BeginSceneTarget(target, box, partial);
+                SkyPass(view);
+                OpaquePass(view);
+                TransparentPass(view);
+                glBindVertexArray(0);
+                glDisable(GL_CULL_FACE);
+                glDisable(GL_SCISSOR_TEST);
+                if (target == SceneTarget::Multisampled)
+                    ResolveSceneTarget(box);
+            }
             if (target == SceneTarget::Window)
                 _drawn.key.reset();
             else
@@ -838,6 +923,41 @@ void Renderer::DrawFrame(const Camera* camera) {
                                                  _stats.Pass(RenderPass::Opaque).drawCalls +
                                                  _stats.Pass(RenderPass::Transparent).drawCalls);
     _frameStats = _stats;
+}
+
+bool Renderer::ChangedPixels(const SceneKey& now, const SceneKey& before, const PassView& view,
+                             PixelBox& box) const {
+    box = PixelBox{};
+    // Another camera, light, fog, quality or target changes every pixel; other draws (a body
+    // added, the transparent order changed) are not worth matching up.
+    if (!SameBytes(now.view, before.view) || now.draws.size() != before.draws.size() ||
+        now.instances.size() != before.instances.size())
+        return false;
+    for (std::size_t d = 0; d < now.draws.size(); ++d) {
+        const DrawKey& draw = now.draws[d];
+        const DrawKey& was = before.draws[d];
+        if (!draw.SameSlot(was))
+            return false;
+        const bool reshaped = draw.revision != was.revision || draw.boundsMin != was.boundsMin ||
+                              draw.boundsMax != was.boundsMax;
+        for (std::size_t i = draw.first; i < draw.first + draw.count; ++i) {
+            const Instance& instance = now.instances[i];
+            const Instance& old = before.instances[i];
+            if (!reshaped && std::memcmp(&instance, &old, sizeof(Instance)) == 0)
+                continue;
+            // The object leaves the pixels it covered and takes the ones it covers now.
+            PixelBox footprint;
+            if (!Footprint(view.viewProjection, old.model, was.boundsMin, was.boundsMax, view.width,
+                           view.height, footprint))
+                return false;
+            box.Add(footprint);
+            if (!Footprint(view.viewProjection, instance.model, draw.boundsMin, draw.boundsMax, view.width,
+                           view.height, footprint))
+                return false;
+            box.Add(footprint);
+        }
+    }
+    return true;
 }
 
 void Renderer::BuildSceneKey(SceneKey& key, const PassView& view, int target) const {
@@ -872,12 +992,13 @@ void Renderer::BuildSceneKey(SceneKey& key, const PassView& view, int target) co
     key.draws.clear();
     for (const Batch& batch : frame.batches) {
         if (!batch.instances.empty())
-            key.draws.push_back(
-                {batch.mesh, batch.mesh->Revision(), batch.first, batch.instances.size(), batch.castShadows});
+            key.draws.push_back({batch.mesh, batch.mesh->Revision(), batch.first, batch.instances.size(),
+                                 batch.castShadows, batch.mesh->BoundsMin(), batch.mesh->BoundsMax()});
     }
     for (std::size_t i = 0; i < frame.transparent.size(); ++i) {
         const Mesh* mesh = frame.transparent[i].mesh;
-        key.draws.push_back({mesh, mesh->Revision(), frame.transparentFirst + i, 1, false});
+        key.draws.push_back({mesh, mesh->Revision(), frame.transparentFirst + i, 1, false, mesh->BoundsMin(),
+                             mesh->BoundsMax()});
     }
     key.meshes = frame.meshes;
 }
@@ -1003,7 +1124,7 @@ void Renderer::SkyPass(const PassView& view) {
     PassStats& stats = _stats.Pass(RenderPass::Sky);
     ++stats.drawCalls;
     ++stats.triangles;
-    stats.pixels += static_cast<std::int64_t>(view.width) * view.height;
+    stats.pixels += view.pixels;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     gl.sky.Use();
@@ -1023,7 +1144,7 @@ void Renderer::OpaquePass(const PassView& view) {
     const PassTimer timer(*this, RenderPass::Opaque);
     PassStats& stats = _stats.Pass(RenderPass::Opaque);
     if (!frame.batches.empty())
-        stats.pixels += static_cast<std::int64_t>(view.width) * view.height;
+        stats.pixels += view.pixels;
     const DirectionalLight& sun = view.sun;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -1069,7 +1190,7 @@ void Renderer::TransparentPass(const PassView& view) {
         return;
     const PassTimer timer(*this, RenderPass::Transparent);
     PassStats& stats = _stats.Pass(RenderPass::Transparent);
-    stats.pixels += static_cast<std::int64_t>(view.width) * view.height;
+    stats.pixels += view.pixels;
     // Farthest first, in runs of the same mesh; the opaque pass's program and uniforms still hold.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1107,29 +1228,37 @@ Renderer::SceneTarget Renderer::PrepareSceneTarget(int width, int height, const 
     return target;
 }
 
-void Renderer::BeginSceneTarget(SceneTarget target) {
+void Renderer::BeginSceneTarget(SceneTarget target, const PixelBox& box, bool scissor) {
     Gl& gl = *_gl;
     glBindFramebuffer(GL_FRAMEBUFFER,
                       target == SceneTarget::Multisampled ? gl.msaaFramebuffer : gl.sceneFramebuffer);
     glViewport(0, 0, gl.sceneWidth, gl.sceneHeight);
-    glDisable(GL_SCISSOR_TEST);
+    // Rasterising is per pixel, so the pixels inside the box come out as a full draw makes them
+    // and the ones outside keep the kept picture's.
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::ResolveSceneTarget() {
+void Renderer::ResolveSceneTarget(const PixelBox& box) {
     Gl& gl = *_gl;
     const PassTimer timer(*this, RenderPass::Resolve);
     PassStats& stats = _stats.Pass(RenderPass::Resolve);
     ++stats.drawCalls;
-    stats.pixels += static_cast<std::int64_t>(gl.msaaWidth) * gl.msaaHeight;
-    // Into the single-sampled scene texture, which `present` copies to the window.
+    stats.pixels += box.Area();
+    // Into the single-sampled scene texture (of the same size), which `present` copies to the
+    // window; the pixels outside the box hold their resolved values already.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaaFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.sceneFramebuffer);
-    glBlitFramebuffer(0, 0, gl.msaaWidth, gl.msaaHeight, 0, 0, gl.sceneWidth, gl.sceneHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
 }
 
 void Renderer::PresentSceneTarget(int width, int height) {

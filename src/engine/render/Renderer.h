@@ -32,6 +32,8 @@ struct DrawInstance {
 
 /// A component that hands the renderer copies of one shared mesh each frame (a particle emitter).
 /// Registered while enabled; its instances cast no shadows.
+struct PixelBox;
+
 class InstanceSource {
 public:
     virtual ~InstanceSource() = default;
@@ -247,6 +249,11 @@ private:
     // Fills `key` with everything that decides the 3D picture: the frame just built, the view and
     // the target.
     void BuildSceneKey(SceneKey& key, const PassView& view, int target) const;
+    // The pixels of the scene target where `now` can differ from `before` (the old and new places
+    // of every object that moved, was recoloured or reshaped); false when the difference cannot
+    // be bounded so (another view, other draws), which asks for a full draw.
+    bool ChangedPixels(const SceneKey& now, const SceneKey& before, const PassView& view,
+                       PixelBox& box) const;
     void AddTotals();
     // Where the scene passes draw: the window, an off-screen target of the quality's fraction of
     // the window's pixels, or a multisampled one of the window's size.
@@ -254,10 +261,10 @@ private:
     // Makes the target the quality asks for (the window when that target cannot be made); the
     // off-screen ones are copied to the window by PresentSceneTarget.
     SceneTarget PrepareSceneTarget(int width, int height, const QualityLevel& quality);
-    // Binds and clears it for the scene passes.
-    void BeginSceneTarget(SceneTarget target);
-    // Resolves the multisampled scene into the scene texture.
-    void ResolveSceneTarget();
+    // Binds and clears it for the scene passes, all of it or (`scissor`) only the box.
+    void BeginSceneTarget(SceneTarget target, const PixelBox& box, bool scissor);
+    // Resolves the box of the multisampled scene into the scene texture.
+    void ResolveSceneTarget(const PixelBox& box);
     // Copies the scene texture to the window.
     void PresentSceneTarget(int width, int height);
 
