@@ -828,7 +828,9 @@ void Renderer::DrawFrame(const Camera* camera) {
 
     // Nothing drawn under an opaque full-screen UI item can be seen: neither the 3D view nor the
     // UI items before it.
-    const std::ptrdiff_t cover = _uiList.LastOpaqueCover(width, height);
+    if (!_reuse)
+        Invalidate();
+    const std::ptrdiff_t cover = _reuse ? _uiList.LastOpaqueCover(width, height) : -1;
     const auto visibleUi = _uiList.items.begin() + (cover < 0 ? 0 : cover);
     const bool showScene = camera && cover < 0;
     _stats.sceneCovered = camera && cover >= 0;

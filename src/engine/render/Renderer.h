@@ -196,6 +196,9 @@ public:
     /// Waits for the GPU at the end of every pass so that PassStats::cpuMilliseconds includes its
     /// work (benchmarks; a software renderer does that work on the CPU). Off by default: it stalls.
     void SetFinishPasses(bool finish) { _finishPasses = finish; }
+    /// Off: every frame draws every pass in full, covered or unchanged (what the reuse saves can
+    /// then be measured against it). On by default.
+    void SetReuse(bool reuse) { _reuse = reuse; }
     /// The run report's "render" figures: how many frames drew, drew the scene, were covered and
     /// rendered the shadow map, and per frame the draw calls, triangles, pixels and milliseconds of
     /// every pass; null before the first frame with GL.
@@ -283,6 +286,7 @@ private:
     std::unique_ptr<Gl> _gl;
     bool _glFailed = false;
     bool _finishPasses = false;
+    bool _reuse = true;
     RenderTotals _totals;
     // What the last drawn frame showed, to tell whether the next one shows anything new.
     struct Drawn {
