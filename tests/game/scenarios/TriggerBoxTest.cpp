@@ -12,7 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneManager.h"
 #include "game/scenarios/TriggerBox.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace Game::Scenarios::Testing {
 namespace {
