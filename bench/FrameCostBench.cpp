@@ -31,7 +31,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/flow/SceneController.h"
 #include "game/structures/Structure.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/MapPanel.h"
 
 namespace {
