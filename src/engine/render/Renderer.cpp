@@ -160,6 +160,50 @@ static bool Footprint(const glm::mat4& viewProjection, const glm::mat4& model, g
     return true;
 }
 
+// Changed boxes nearer than this many pixels of waste are drawn as one: each box costs a pass of
+// every draw call and its vertices.
+static constexpr std::int64_t BoxMergeSlack = 4096;
+// At most this many boxes a frame; more are merged where that wastes the fewest pixels.
+static constexpr std::size_t MaxChangedBoxes = 4;
+
+// Adds `box` to `boxes`, merged with those it lies over or close to.
+static void AddChangedBox(std::vector<PixelBox>& boxes, PixelBox box) {
+    if (box.Empty())
+        return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            PixelBox joined = boxes[i];
+            joined.Add(box);
+            if (joined.Area() <= boxes[i].Area() + box.Area() + BoxMergeSlack) {
+                box = joined;
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    boxes.push_back(box);
+    while (boxes.size() > MaxChangedBoxes) {
+        std::size_t bestA = 0, bestB = 1;
+        std::int64_t bestWaste = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                PixelBox joined = boxes[a];
+                joined.Add(boxes[b]);
+                const std::int64_t waste = joined.Area() - boxes[a].Area() - boxes[b].Area();
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        boxes[bestA].Add(boxes[bestB]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
+}
+
 const char* RenderPassName(RenderPass pass) {
     switch (pass) {
         case RenderPass::Shadow:
@@ -805,9 +849,10 @@ struct Renderer::PassView {
     glm::vec3 cameraPosition;
     const DirectionalLight& sun;
     glm::vec3 lightDirection;
-    int width, height;        // of the target the scene is drawn into
-    GLuint target = 0;        // that target's framebuffer (0: the window)
-    std::int64_t pixels = 0;  // of that target drawn again this frame (all, or the changed box)
+    int width, height;              // of the target the scene is drawn into
+    GLuint target = 0;              // that target's framebuffer (0: the window)
+    std::int64_t pixels = 0;        // of that target drawn again this frame (all, or the changed box)
+    const PixelBox* box = nullptr;  // the changed box being drawn, or nullptr for the whole target
     // Filled by the shadow pass.
     bool shadows = false;
     glm::mat4 lightViewProjection{1.0f};
@@ -881,18 +926,23 @@ void Renderer::DrawFrame(const Camera* camera) {
         if (!kept) {
             // Against the kept picture, only the pixels of the objects that changed need drawing
             // again, as long as the shadows they receive stayed the same.
-            PixelBox box{0, 0, view.width, view.height};
+            std::vector<PixelBox>& boxes = _changedBoxes;
             bool partial = target != SceneTarget::Window && _drawn.valid && _drawn.key &&
-                           ChangedPixels(*_nextKey, *_drawn.key, view, box);
+                           ChangedPixels(*_nextKey, *_drawn.key, view, boxes);
             UploadPass();
             ShadowPass(view);
             if (!partial || _stats.shadowMapDrawn) {
                 partial = false;
-                box = PixelBox{0, 0, view.width, view.height};
+                boxes.assign(1, PixelBox{0, 0, view.width, view.height});
             }
-            if (!partial || !box.Empty()) {
+            if (!boxes.empty())
                 _stats.sceneDrawn = true;
+            // A box is drawn with only the draws that reach into it: the others leave no pixel there.
+            if (partial)
+                FootprintsOf(*_nextKey, view);
+            for (const PixelBox& box : boxes) {
                 view.pixels = box.Area();
+                view.box = partial ? &box : nullptr;
                 if (target == SceneTarget::Window)
                     ClearPass(width, height);
                 else
@@ -900,10 +950,12 @@ void Renderer::DrawFrame(const Camera* camera) {
                 SkyPass(view);
                 OpaquePass(view);
                 TransparentPass(view);
-                glBindVertexArray(0);
-                glDisable(GL_CULL_FACE);
-                glDisable(GL_SCISSOR_TEST);
-                if (target == SceneTarget::Multisampled)
+            }
+            glBindVertexArray(0);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_SCISSOR_TEST);
+            if (target == SceneTarget::Multisampled) {
+                for (const PixelBox& box : boxes)
                     ResolveSceneTarget(box);
             }
             if (target == SceneTarget::Window)
@@ -928,8 +980,8 @@ void Renderer::DrawFrame(const Camera* camera) {
 }
 
 bool Renderer::ChangedPixels(const SceneKey& now, const SceneKey& before, const PassView& view,
-                             PixelBox& box) const {
-    box = PixelBox{};
+                             std::vector<PixelBox>& boxes) const {
+    boxes.clear();
     // Another camera, light, fog, quality or target changes every pixel; other draws (a body
     // added, the transparent order changed) are not worth matching up.
     if (!SameBytes(now.view, before.view) || now.draws.size() != before.draws.size() ||
@@ -952,14 +1004,40 @@ bool Renderer::ChangedPixels(const SceneKey& now, const SceneKey& before, const 
             if (!Footprint(view.viewProjection, old.model, was.boundsMin, was.boundsMax, view.width,
                            view.height, footprint))
                 return false;
-            box.Add(footprint);
+            AddChangedBox(boxes, footprint);
             if (!Footprint(view.viewProjection, instance.model, draw.boundsMin, draw.boundsMax, view.width,
                            view.height, footprint))
                 return false;
-            box.Add(footprint);
+            AddChangedBox(boxes, footprint);
         }
     }
     return true;
+}
+
+void Renderer::FootprintsOf(const SceneKey& key, const PassView& view) {
+    _footprints.assign(key.instances.size(), PixelBox{0, 0, view.width, view.height});
+    for (const DrawKey& draw : key.draws) {
+        for (std::size_t i = draw.first; i < draw.first + draw.count && i < key.instances.size(); ++i) {
+            PixelBox footprint;
+            if (Footprint(view.viewProjection, key.instances[i].model, draw.boundsMin, draw.boundsMax,
+                          view.width, view.height, footprint))
+                _footprints[i] = footprint;
+        }
+    }
+}
+
+bool Renderer::Touches(const PassView& view, std::size_t first, std::size_t count) const {
+    if (!view.box)
+        return true;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (i >= _footprints.size())
+            return true;
+        const PixelBox& footprint = _footprints[i];
+        if (footprint.x0 < view.box->x1 && view.box->x0 < footprint.x1 && footprint.y0 < view.box->y1 &&
+            view.box->y0 < footprint.y1)
+            return true;
+    }
+    return false;
 }
 
 void Renderer::BuildSceneKey(SceneKey& key, const PassView& view, int target) const {
@@ -1179,7 +1257,7 @@ void Renderer::OpaquePass(const PassView& view) {
     glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
     glUniform2f(u.fogRange, _fogStart, std::min(_fogEnd, view.camera.FarClipPlane()));
     for (const Batch& batch : frame.batches) {
-        if (batch.instances.empty())
+        if (batch.instances.empty() || !Touches(view, batch.first, batch.instances.size()))
             continue;
         gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), stats);
     }
@@ -1202,7 +1280,8 @@ void Renderer::TransparentPass(const PassView& view) {
         std::size_t end = start + 1;
         while (end < frame.transparent.size() && frame.transparent[end].mesh == frame.transparent[start].mesh)
             ++end;
-        gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, stats);
+        if (Touches(view, frame.transparentFirst + start, end - start))
+            gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, stats);
         start = end;
     }
     glDepthMask(GL_TRUE);

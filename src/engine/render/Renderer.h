@@ -252,11 +252,15 @@ private:
     // Fills `key` with everything that decides the 3D picture: the frame just built, the view and
     // the target.
     void BuildSceneKey(SceneKey& key, const PassView& view, int target) const;
-    // The pixels of the scene target where `now` can differ from `before` (the old and new places
-    // of every object that moved, was recoloured or reshaped); false when the difference cannot
-    // be bounded so (another view, other draws), which asks for a full draw.
+    // The boxes of scene-target pixels where `now` can differ from `before` (the old and new
+    // places of every object that moved, was recoloured or reshaped, merged into a few); false when the
+    // difference cannot be bounded so (another view, other draws), which asks for a full draw.
     bool ChangedPixels(const SceneKey& now, const SceneKey& before, const PassView& view,
-                       PixelBox& box) const;
+                       std::vector<PixelBox>& boxes) const;
+    // Fills _footprints with the pixels each instance of `key` can touch.
+    void FootprintsOf(const SceneKey& key, const PassView& view);
+    // Whether any of the uploaded instances first .. first + count can touch the box being drawn.
+    bool Touches(const PassView& view, std::size_t first, std::size_t count) const;
     void AddTotals();
     // Where the scene passes draw: the window, an off-screen target of the quality's fraction of
     // the window's pixels, or a multisampled one of the window's size.
@@ -301,7 +305,8 @@ private:
     struct ShadowKey;
     std::unique_ptr<ShadowKey> _shadowKey, _nextShadowKey;
     bool _shadowKeyValid = false;
-    glm::mat4 _shadowMatrix{1.0f};
+    std::vector<PixelBox> _changedBoxes;  // this frame's, kept so a frame allocates nothing
+    std::vector<PixelBox> _footprints;    // per uploaded instance, on frames drawn in boxes
 };
 
 }  // namespace Engine
