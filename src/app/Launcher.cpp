@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/BackKey.h"
+#include "app/GameIcon.h"
 #include "autoplay/Autoplayer.h"
 #include "engine/core/Application.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
@@ -120,6 +124,23 @@ int RunCheck(const LaunchOptions& options) {
 constexpr glm::ivec2 DefaultWindow{540, 960};
 /// Seconds each frame advances in runs that must replay exactly.
 constexpr float ReplayFrameSeconds = 1.0f / 60.0f;
+// Pixels of the window icon's side (the desktop scales it for the title bar and the task list).
+constexpr int WindowIconSize = 64;
+
+// Whether a window can be shown: a display server to talk to, or a video driver chosen by hand.
+// Without one SDL falls back to its off-screen driver and the game would run where nobody sees it.
+bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return false;
+#endif
+}
 
 // The platform the options ask for: none (headless), an off-screen GL surface, or a window.
 std::unique_ptr<Engine::Platform> MakePlatform(const LaunchOptions& options, std::string& error) {
@@ -191,6 +212,10 @@ int RunGame(const LaunchOptions& options) {
             return 1;
         }
     }
+    if (!options.headless && !options.screenshot && !HasDisplay()) {
+        std::fprintf(stderr, "boltfall: no display: use --headless, or --screenshot to render off-screen\n");
+        return 2;
+    }
     std::string error;
     std::unique_ptr<Engine::Platform> platform = MakePlatform(options, error);
     if (!platform) {
@@ -214,11 +239,15 @@ int RunGame(const LaunchOptions& options) {
         Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
     }
     if (sdl) {
+        sdl->SetIcon(DrawGameIcon(WindowIconSize), WindowIconSize);
         application.GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
         application.GetWorld().GetSystem<Engine::Renderer>();
     }
     if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
+    application.GetWorld()
+        .CreateObject("BackKey", nullptr, &application.GetWorld().PersistentScene())
+        .AddComponent<BackKey>();
     if (options.autoplay)
         StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
     if (script)
@@ -237,6 +266,11 @@ int Launch(const LaunchOptions& options) {
         Engine::Log::SetEchoLevel(Engine::LogLevel::Debug);
     if (options.dataDir)
         Engine::Application::SetDataDirectory(*options.dataDir);
+    // Every file the game opens comes from the content root; without one nothing can start.
+    if (const std::string problem = Engine::ContentRootProblem(); !problem.empty()) {
+        std::fprintf(stderr, "boltfall: %s\n", problem.c_str());
+        return 1;
+    }
     if (const PathProblem problem = CheckPaths(options); problem.exitCode != 0) {
         std::fprintf(stderr, "boltfall: %s\n", problem.message.c_str());
         return problem.exitCode;

@@ -6,6 +6,7 @@
 #include "core/events/GameEvents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "services/AudioManager.h"
@@ -48,8 +49,10 @@ void GameSounds::OnDisable() {
 }
 
 void GameSounds::Start() {
-    if (AudioManager::Existing())
-        return;  // made by an earlier level; its music plays on
+    if (AudioManager* manager = AudioManager::Existing()) {
+        manager->PlayLevelMusic(backgroundMusic);  // made by an earlier level: this level's music
+        return;
+    }
     // A root object of its own: the manager moves it out of the level to survive scene changes.
     Engine::SceneObject& object = GetWorld().CreateObject("AudioManager");
     AudioManager& manager = object.AddComponent<AudioManager>();
