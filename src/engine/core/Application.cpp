@@ -19,6 +19,7 @@
 #include "engine/core/WorldContext.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 
 namespace Engine {
@@ -178,9 +179,10 @@ bool Application::Run(const RunSettings& settings, std::string& error) {
             ok = false;
             break;
         }
-        if (_platform->ShouldRender())
+        const bool present = _platform->ShouldRender() && FrameNeedsPresent();
+        if (present)
             _platform->Present();
-        PaceFrame(begin);
+        PaceFrame(begin, present);
     }
     if (!settings.report.empty()) {
         std::string reportError;
@@ -192,13 +194,22 @@ bool Application::Run(const RunSettings& settings, std::string& error) {
     return ok;
 }
 
-void Application::PaceFrame(double frameBegin) {
+bool Application::FrameNeedsPresent() const {
+    const Renderer* renderer = _world->FindSystem<Renderer>();
+    return !renderer || !renderer->Active() || renderer->FrameDrawn();
+}
+
+void Application::PaceFrame(double frameBegin, bool presented) {
     // Off-screen and headless runs go as fast as they can; a minimised window waits in the
     // platform's event poll instead.
     if (!_platform->ShowsWindow() || !_platform->ShouldRender())
         return;
     const double now = _clock->Now();
-    if (_vSyncPaces) {
+    if (!presented) {
+        // No present waited for the display: the clock holds this frame, and the vertical sync
+        // check starts again with the next run of presents.
+        _probeFrames = 0;
+    } else if (_vSyncPaces) {
         if (_probeFrames < VSyncProbeFrames) {
             if (_probeFrames == 0)
                 _probeStart = frameBegin;

@@ -54,10 +54,10 @@ struct RunFigures {
 /// The running game: one world, a platform backend and the frame loop.
 ///
 /// A frame of Run: platform events → Step (the world's frame) → the screenshot of the last frame
-/// → present → the wait that holds a shown window to the target frame rate when vertical sync
-/// does not pace the presents. Vertical sync counts as pacing while presents take at least half a
-/// display refresh; a display that accepts the setting but returns at once (virtual displays,
-/// some drivers) is found within VSyncProbeFrames frames and held by the wait instead.
+/// → present (only when the frame drew something new) → the wait that holds a shown window to the target
+/// frame rate when vertical sync does not pace the presents. Vertical sync counts as pacing while presents
+/// take at least half a display refresh; a display that accepts the setting but returns at once (virtual
+/// displays, some drivers) is found within VSyncProbeFrames frames and held by the wait instead.
 class Application {
 public:
     /// Frame rate a shown window is held to when nothing else paces it.
@@ -93,6 +93,11 @@ public:
     void Quit() { _quit = true; }
     /// Whether Quit was asked for.
     bool QuitRequested() const { return _quit; }
+
+    /// Whether the frame just stepped drew something new and so needs presenting: false when the
+    /// renderer found nothing changed since the last drawn frame (the window still shows it). Both
+    /// the desktop loop (Run) and a browser's animation-frame loop ask this after Step.
+    bool FrameNeedsPresent() const;
 
     /// The figures of the current or last run.
     const RunFigures& Figures() const { return _figures; }
@@ -131,9 +136,10 @@ public:
     Event<> OnQuit;
 
 private:
-    // After a present: checks that vertical sync paces, and waits for the next frame's turn when
-    // it does not.
-    void PaceFrame(double frameBegin);
+    // After a frame: checks that vertical sync paces, and waits for the next frame's turn when it
+    // does not or when nothing was presented (input and sound keep the full frame rate while a
+    // still screen presents nothing).
+    void PaceFrame(double frameBegin, bool presented);
 
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<World> _world;

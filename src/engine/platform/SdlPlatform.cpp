@@ -165,6 +165,7 @@ bool SdlPlatform::PollEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         _minimised = false;
+                        _pictureLost = true;
                         Audio::SetPaused(Paused());
                         RefreshDrawableSize();
                         break;
@@ -179,7 +180,13 @@ bool SdlPlatform::PollEvents() {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
+                        _pictureLost = true;
                         RefreshDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // A frame that changed nothing is not presented, so the window system's
+                        // request for the picture is answered by drawing the next one in full.
+                        _pictureLost = true;
                         break;
                     default:
                         break;
