@@ -18,6 +18,8 @@ namespace {
 // time the first frame runs, so nothing the frames use may be on its stack.
 struct PageLoop {
     std::unique_ptr<Application> application;
+    // The report of the run once it has ended (the application is gone by then).
+    std::string finalReport;
 };
 PageLoop* g_loop = nullptr;
 
@@ -41,9 +43,9 @@ void EndLoop() {
     std::string error;
     if (!application->EndRun(error))
         Log::Error("The run failed: " + error);
-    const std::string report = application->Report().dump();
+    g_loop->finalReport = application->Report().dump();
     application.reset();
-    EM_ASM({ Module.boltfallPage.finished(UTF8ToString($0)); }, report.c_str());
+    EM_ASM({ Module.boltfallPage.finished(UTF8ToString($0)); }, g_loop->finalReport.c_str());
 }
 
 void Frame(void*) {
@@ -74,5 +76,18 @@ void BrowserPage::PersistFiles() {
 }
 
 }  // namespace Engine
+
+/// The run's report so far as JSON (the page's test hook asks; the text lives until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* boltfall_report() {
+    static std::string text;
+    using Engine::g_loop;
+    if (!g_loop)
+        text = "null";
+    else if (g_loop->application)
+        text = g_loop->application->Report().dump();
+    else
+        text = g_loop->finalReport;
+    return text.c_str();
+}
 
 #endif  // __EMSCRIPTEN__
