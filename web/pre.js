@@ -65,9 +65,16 @@ Module.boltfallPage = (function () {
 
   return {
     persist: persist,
+    // Whether a write-back is under way or queued (the tests wait for it before a reload).
+    persisting: function () { return syncing || again; },
     inset: inset,
     fitCanvas: fitCanvas,
     started: function () { if (page.started) page.started(); },
+    // Milliseconds from the navigation to the first frame the game drew (for the benchmark).
+    firstFrameAt: null,
+    firstFrame: function () { Module.boltfallPage.firstFrameAt = performance.now(); },
+    // Bytes of the WebAssembly memory (it only grows).
+    memoryBytes: function () { return wasmMemory.buffer.byteLength; },
     finished: function (report) {
       console.log('boltfall-report ' + report);
       document.title = 'boltfall: done';

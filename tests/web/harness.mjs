@@ -5,6 +5,7 @@ import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -64,7 +65,8 @@ const ChromiumFlags = [
 
 /// A browser on a fresh profile of its own (removed by close()), with a phone's touch screen.
 /// Every console line is kept in `console`; errors (console.error, uncaught exceptions) in `errors`.
-export async function openBrowser({ profile } = {}) {
+/// `pixelRatio` defaults to a phone's 2; the software rasteriser draws a quarter of the pixels at 1.
+export async function openBrowser({ profile, pixelRatio = Phone.pixelRatio } = {}) {
   const userDataDir = profile || mkdtempSync(path.join(tmpdir(), 'boltfall-web-profile-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: findChromium(),
@@ -73,7 +75,7 @@ export async function openBrowser({ profile } = {}) {
     // Chromium refuses to start as root with its sandbox on; a user keeps it.
     chromiumSandbox: !(process.getuid?.() === 0),
     viewport: { width: Phone.width, height: Phone.height },
-    deviceScaleFactor: Phone.pixelRatio,
+    deviceScaleFactor: pixelRatio,
     hasTouch: true,
     isMobile: true,
   });
@@ -134,20 +136,63 @@ export async function frames(page, count) {
   );
 }
 
-/// The number of distinct colours in a PNG screenshot, counted on a coarse grid of its pixels.
+/// The number of distinct colours in a screenshot of the page (a blank or one-colour canvas has a
+/// handful; a drawn frame hundreds), counted on every fourth pixel of every fourth row.
 export async function distinctColours(page) {
-  return page.evaluate(async () => {
-    const canvas = document.getElementById('canvas');
-    // A copy through a 2D canvas reads what was last shown (the WebGL buffer may be cleared).
-    const bitmap = await createImageBitmap(canvas);
-    const copy = document.createElement('canvas');
-    copy.width = 96;
-    copy.height = 208;
-    const context = copy.getContext('2d');
-    context.drawImage(bitmap, 0, 0, copy.width, copy.height);
-    const data = context.getImageData(0, 0, copy.width, copy.height).data;
-    const seen = new Set();
-    for (let i = 0; i < data.length; i += 4) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    return seen.size;
-  });
+  const png = await page.screenshot();
+  const { width, height, channels, pixels } = decodePng(png);
+  const seen = new Set();
+  for (let y = 0; y < height; y += 4) {
+    for (let x = 0; x < width; x += 4) {
+      const at = (y * width + x) * channels;
+      seen.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
+    }
+  }
+  return seen.size;
+}
+
+// Just enough PNG for screenshots: 8-bit RGB or RGBA, not interlaced.
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('latin1', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const depth = body[8], colour = body[9], interlace = body[12];
+      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0)
+        throw new Error(`screenshot PNG: depth ${depth}, colour type ${colour}, interlace ${interlace} not handled`);
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = (line[x] + predicted) & 0xff;
+    }
+  }
+  return { width, height, channels, pixels };
 }

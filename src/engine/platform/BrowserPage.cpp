@@ -20,6 +20,7 @@ struct PageLoop {
     std::unique_ptr<Application> application;
     // The report of the run once it has ended (the application is gone by then).
     std::string finalReport;
+    bool firstFrameShown = false;
 };
 PageLoop* g_loop = nullptr;
 
@@ -55,8 +56,14 @@ void Frame(void*) {
         return;
     EM_ASM({ Module.boltfallPage.fitCanvas($0); }, BrowserPage::MaxPixelRatio);
     ApplySafeArea();
-    if (!g_loop->application->RunFrame())
+    if (!g_loop->application->RunFrame()) {
         EndLoop();
+        return;
+    }
+    if (!g_loop->firstFrameShown) {
+        g_loop->firstFrameShown = true;
+        EM_ASM({ Module.boltfallPage.firstFrame(); });
+    }
 }
 
 }  // namespace
