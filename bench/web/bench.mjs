@@ -34,8 +34,8 @@ function nativeReport() {
   }
 }
 
-async function browserAutoplay(url, extra) {
-  const session = await openBrowser();
+async function browserAutoplay(url, extra, pixelRatio) {
+  const session = await openBrowser({ pixelRatio });
   try {
     const page = await session.newPage();
     await page.goto(`${url}?autoplay=${Levels}&seed=${Seed}${extra}`);
@@ -67,8 +67,10 @@ async function visit(session, url) {
 const server = await startServer();
 try {
   const native = nativeReport();
-  const headless = await browserAutoplay(server.url, '&headless');
-  const drawn = await browserAutoplay(server.url, '');
+  const headless = await browserAutoplay(server.url, '&headless', 2);
+  // Drawn as the tests draw (quality 0, one device pixel per CSS pixel): the software rasteriser
+  // manages a few frames a second of the full picture, a phone's GPU far more.
+  const drawn = await browserAutoplay(server.url, '&quality=0', 1);
 
   const session = await openBrowser();
   let first, later;
@@ -86,7 +88,7 @@ try {
     ['simulation ms/frame, desktop --headless (median)', native.cpuMillisecondsMedian.toFixed(3), ''],
     ['simulation ms/frame, browser ?headless (median)', headless.report.cpuMillisecondsMedian.toFixed(3),
       `${(headless.report.cpuMillisecondsMedian / native.cpuMillisecondsMedian).toFixed(2)}x desktop (goal <= 2x)`],
-    ['frame ms incl. WebGL submission, browser (median)', drawn.report.cpuMillisecondsMedian.toFixed(3), ''],
+    ['frame ms incl. WebGL submission, browser, quality 0 (median)', drawn.report.cpuMillisecondsMedian.toFixed(3), ''],
     ['levels won (desktop / browser headless / browser drawn)',
       `${native.levels.filter((l) => l.outcome === 'won').length} / ${headless.report.levels.filter((l) => l.outcome === 'won').length} / ${drawn.report.levels.filter((l) => l.outcome === 'won').length}`,
       same ? 'same outcomes' : 'OUTCOMES DIFFER'],

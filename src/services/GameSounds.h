@@ -16,7 +16,7 @@ namespace Game::Services {
 class GameSounds : public Engine::Component {
 public:
     /// Clip the AudioManager starts as background music when this creates it.
-    std::string backgroundMusic = "music.wav";
+    std::string backgroundMusic = "music.ogg";
 
     /// Clicks over a full unscrew drag: the ratchet ticks each time the drag passes a step.
     static constexpr int RatchetSteps = 12;
