@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AutoplaySession.h"
+#include "autoplay/Autoplayer.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
 #include "engine/core/Application.h"
@@ -38,7 +39,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/BuildList.h"
 #include "engine/scene/SceneManager.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
 

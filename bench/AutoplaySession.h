@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "autoplay/Autoplayer.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
 #include "engine/core/Application.h"
@@ -22,7 +23,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
 

@@ -19,6 +19,7 @@
 
 #include "AutoplaySession.h"
 #include "RawBulletWeld.h"
+#include "autoplay/Autoplayer.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
 #include "engine/core/Application.h"
@@ -34,7 +35,6 @@
 #include "engine/scene/BuildList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
 

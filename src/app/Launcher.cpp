@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/Autoplayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -24,7 +25,6 @@
 #include "engine/scene/ContentChecker.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Screen.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/flow/SceneController.h"
 #include "ui/MainCanvas.h"
 

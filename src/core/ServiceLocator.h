@@ -49,6 +49,20 @@ public:
         return *static_cast<T*>(entry->typed);
     }
 
+    /// The first service, in registration order, whose object implements the interface I (which
+    /// need not be a service type itself): how a lower layer reaches a service it knows only by an
+    /// interface it owns. Throws Engine::InvalidOperationError "No service implements {I}." when
+    /// none does.
+    template <typename I>
+    static I& GetImplementation() {
+        static_assert(std::is_polymorphic_v<I>, "an implementation is looked up by a polymorphic interface");
+        for (const Entry& entry : ServiceDictionary()) {
+            if (auto* found = dynamic_cast<I*>(entry.service.get()))
+                return *found;
+        }
+        throw Engine::InvalidOperationError("No service implements " + Engine::TypeName<I>() + ".");
+    }
+
     /// Whether a service is filed under T.
     template <typename T>
     static bool HasService() {

@@ -2,6 +2,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "ui/ScenarioInstructionPanel.h"
+#include "ui/UnscrewProgressPanel.h"
 
 namespace Game::UI {
 
@@ -32,6 +34,14 @@ void PanelManager::CloseAll(bool fadeOut) {
         if (Panel* panel = Find(type))
             panel->Close();
     }
+}
+
+Game::Panels::IUnscrewProgressView* PanelManager::FindUnscrewProgress() {
+    return GetPanel<UnscrewProgressPanel>();
+}
+
+Game::Panels::IInstructionView* PanelManager::FindInstruction() {
+    return GetPanel<ScenarioInstructionPanel>();
 }
 
 Panel* PanelManager::Find(std::type_index type) const {

@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
+#include "game/panels/IGamePanels.h"
 #include "ui/Panel.h"
 
 namespace Game::UI {
@@ -24,7 +25,7 @@ namespace Game::UI {
 ///
 /// The fade flags are accepted for the callers' sake and change nothing: whether a panel fades is
 /// decided by its own opening and closing clips.
-class PanelManager : public CoreTemplate::Scripts::IService {
+class PanelManager : public CoreTemplate::Scripts::IService, public Game::Panels::IGamePanels {
 public:
     /// Registers each panel under its concrete run-time type, in order. A second panel of a type
     /// already registered is refused with an error (the scenes hold one panel per type).
@@ -101,6 +102,11 @@ public:
         }));
         panel->Open();
     }
+
+    /// The registered UnscrewProgressPanel, as the game sees it (GetPanel's logging when absent).
+    Game::Panels::IUnscrewProgressView* FindUnscrewProgress() override;
+    /// The registered ScenarioInstructionPanel, as the game sees it (GetPanel's logging when absent).
+    Game::Panels::IInstructionView* FindInstruction() override;
 
     /// Number of panels registered.
     std::size_t Count() const { return _order.size(); }

@@ -7,6 +7,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "game/interaction/ICameraStatMediator.h"
 #include "game/interaction/IPhysicInteractionMediator.h"
+#include "game/panels/IInstructionView.h"
 #include "ui/Panel.h"
 
 namespace Game::UI {
@@ -15,10 +16,11 @@ namespace Game::UI {
 /// going down anywhere. While it is open it vetoes both the orbit camera and touching the structure.
 class ScenarioInstructionPanel : public Panel,
                                  public Game::Interaction::ICameraStatMediator,
-                                 public Game::Interaction::IPhysicInteractionMediator {
+                                 public Game::Interaction::IPhysicInteractionMediator,
+                                 public Game::Panels::IInstructionView {
 public:
     /// The instruction label's text (rich text with colour tags).
-    void SetText(const std::string& text);
+    void SetText(const std::string& text) override;
     /// Shows the panel; the instruction counts as open from here.
     void Open() override;
     /// Hides the panel; the instruction no longer counts as open.

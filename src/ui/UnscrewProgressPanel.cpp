@@ -17,6 +17,10 @@ void UnscrewProgressPanel::SetProgress(float progress) {
     }
 }
 
+bool UnscrewProgressPanel::IsShown() const {
+    return Owner().ActiveInHierarchy();
+}
+
 float UnscrewProgressPanel::Progress() const {
     const Engine::Image* image = radialProgress.Get();
     return image ? image->FillAmount() : 0.0f;

@@ -22,7 +22,7 @@
 #include "game/scenarios/ScenarioManager.h"
 #include "game/structures/Structure.h"
 #include "game/structures/StructurePart.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/MainCanvas.h"
 
 namespace Game::Levels::Testing {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Initializer.h"
+#include "app/PostInitializer.h"
 #include "core/CoroutineRunner.h"
-#include "core/Initializer.h"
-#include "core/PostInitializer.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
 #include "core/saves/CurrencySaveManager.h"
@@ -16,9 +16,9 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/StorageTestSupport.h"
 #include "engine/testing/TestWorld.h"
-#include "game/testing/GameTestWorld.h"
 #include "services/AdsService.h"
 #include "services/Haptics.h"
+#include "testing/GameTestWorld.h"
 #include "ui/Panel.h"
 #include "ui/PanelManager.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/Autoplayer.h"
 #include "engine/core/Time.h"
 #include "engine/scene/BuildList.h"
 #include "engine/sdk/LocalAdMediation.h"
 #include "engine/storage/SaveFile.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/flow/FlowGame.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/SceneController.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "game/flow/SceneController.h"
 #include "game/interaction/CameraController.h"
 #include "game/structures/Structure.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/MapPanel.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace OffscreenTests {
 

@@ -23,7 +23,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "game/structures/Connector.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace {
 

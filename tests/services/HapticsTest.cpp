@@ -7,7 +7,7 @@
 #include "engine/sdk/RecordingHapticsDevice.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TestWorld.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 using Game::Services::HapticKind;
 using Game::Services::Haptics;

@@ -15,7 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRect.h"
 #include "game/flow/SceneController.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/MainCanvas.h"
 #include "ui/MapPanel.h"
 

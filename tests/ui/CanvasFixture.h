@@ -20,7 +20,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Button.h"
 #include "game/flow/GameSceneController.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/Panel.h"
 
 namespace UiTests {

@@ -21,7 +21,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiRect.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/MainCanvas.h"
 #include "ui/PanelManager.h"
 #include "ui/WinPanel.h"

@@ -16,7 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiRect.h"
 #include "game/flow/FlowGame.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/DemolitionGameplayPanel.h"
 #include "ui/MainCanvas.h"
 #include "ui/MainMenuPanel.h"

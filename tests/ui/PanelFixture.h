@@ -8,7 +8,7 @@
 #include "core/ServiceLocator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiFixture.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 #include "ui/Panel.h"
 #include "ui/PanelManager.h"
 

@@ -11,8 +11,8 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
+#include "game/panels/IGamePanels.h"
 #include "services/Haptics.h"
-#include "ui/PanelManager.h"
 
 namespace Game::Interaction {
 
@@ -62,10 +62,10 @@ void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
     Game::Services::GameSounds::Grabbed();
 
     if (!unscrewProgressPanel) {
-        unscrewProgressPanel = Engine::Ref<Game::UI::UnscrewProgressPanel>(
-            ServiceLocator::GetService<Game::UI::PanelManager>().GetPanel<Game::UI::UnscrewProgressPanel>());
+        unscrewProgressPanel = Engine::Ref<Game::Panels::IUnscrewProgressView>(
+            ServiceLocator::GetImplementation<Game::Panels::IGamePanels>().FindUnscrewProgress());
     }
-    if (Game::UI::UnscrewProgressPanel* panel = unscrewProgressPanel.Get()) {
+    if (Game::Panels::IUnscrewProgressView* panel = unscrewProgressPanel.Get()) {
         panel->Open();
         // Placed once: the ring stays where the connector was grabbed.
         panel->SetPosition(connector->GetTransform().Position());
@@ -93,7 +93,7 @@ void ConnectorTouchController::OnFingerSet(const Engine::Finger& finger) {
     connector->Unscrew(drag, drag - _lastDrag);
     _lastDrag = drag;
     Game::Services::GameSounds::UnscrewProgress(drag);
-    if (Game::UI::UnscrewProgressPanel* panel = unscrewProgressPanel.Get())
+    if (Game::Panels::IUnscrewProgressView* panel = unscrewProgressPanel.Get())
         panel->SetProgress(drag);
 }
 
@@ -113,8 +113,7 @@ void ConnectorTouchController::ForgetConnector() {
         connector->ResetScrewing();
     }
     _connector.Reset();
-    if (Game::UI::UnscrewProgressPanel* panel = unscrewProgressPanel.Get();
-        panel && panel->Owner().ActiveInHierarchy()) {
+    if (Game::Panels::IUnscrewProgressView* panel = unscrewProgressPanel.Get(); panel && panel->IsShown()) {
         panel->Close();
     }
 }
@@ -122,7 +121,7 @@ void ConnectorTouchController::ForgetConnector() {
 void ConnectorTouchController::OnConnectorExploded(ConnectorBase& connector) {
     connector.OnExplodeEvent.Remove(this, &ConnectorTouchController::OnConnectorExploded);
     // The hold state stays until the finger lifts, so the camera keeps still until then.
-    if (Game::UI::UnscrewProgressPanel* panel = unscrewProgressPanel.Get())
+    if (Game::Panels::IUnscrewProgressView* panel = unscrewProgressPanel.Get())
         panel->Close();
 }
 

@@ -7,8 +7,8 @@
 #include "engine/input/Finger.h"
 #include "game/interaction/ICameraStatMediator.h"
 #include "game/interaction/TouchController.h"
+#include "game/panels/IUnscrewProgressView.h"
 #include "game/structures/Connector.h"
-#include "ui/UnscrewProgressPanel.h"
 
 namespace Game::Interaction {
 
@@ -70,7 +70,7 @@ private:
     // Index of the finger that made the current hold.
     std::int32_t _fingerIndex = -1;
     // Fetched from the panel manager at the first grab, then kept.
-    Engine::Ref<Game::UI::UnscrewProgressPanel> unscrewProgressPanel;
+    Engine::Ref<Game::Panels::IUnscrewProgressView> unscrewProgressPanel;
 };
 
 }  // namespace Game::Interaction

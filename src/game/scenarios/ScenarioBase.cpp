@@ -5,9 +5,9 @@
 #include "core/MonoExtensions.h"
 #include "core/ServiceLocator.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/panels/IGamePanels.h"
+#include "game/panels/IInstructionView.h"
 #include "services/Haptics.h"
-#include "ui/PanelManager.h"
-#include "ui/ScenarioInstructionPanel.h"
 
 namespace Game::Scenarios {
 
@@ -25,12 +25,12 @@ void ScenarioBase::OnEnable() {
 }
 
 void ScenarioBase::OnGameplayStart(GameStateEventType /*state*/) {
-    _scenarioInstructionPanel = Engine::Ref<Game::UI::ScenarioInstructionPanel>(
-        ServiceLocator::GetService<Game::UI::PanelManager>().GetPanel<Game::UI::ScenarioInstructionPanel>());
+    _scenarioInstructionPanel = Engine::Ref<Game::Panels::IInstructionView>(
+        ServiceLocator::GetImplementation<Game::Panels::IGamePanels>().FindInstruction());
     if (!instructionText.Enabled())
         return;
     // A level without the panel is a content error, already reported by the panel manager.
-    Game::UI::ScenarioInstructionPanel* panel = _scenarioInstructionPanel.Get();
+    Game::Panels::IInstructionView* panel = _scenarioInstructionPanel.Get();
     if (!panel)
         return;
     panel->SetText(instructionText.Value());
@@ -39,7 +39,7 @@ void ScenarioBase::OnGameplayStart(GameStateEventType /*state*/) {
 }
 
 void ScenarioBase::OpenInstructionPanel() {
-    if (Game::UI::ScenarioInstructionPanel* panel = _scenarioInstructionPanel.Get())
+    if (Game::Panels::IInstructionView* panel = _scenarioInstructionPanel.Get())
         panel->Open();
 }
 

@@ -13,8 +13,8 @@ template <typename Owner>
 class FieldList;
 }
 
-namespace Game::UI {
-class ScenarioInstructionPanel;
+namespace Game::Panels {
+class IInstructionView;
 }
 namespace Game::Cameras {
 class FollowCameraComponent;
@@ -43,7 +43,7 @@ public:
     /// Whether the scenario has published its result.
     bool IsComplete() const { return _isComplete; }
     /// The instruction panel fetched at the last start of play (nullptr before the first).
-    Game::UI::ScenarioInstructionPanel* InstructionPanel() const { return _scenarioInstructionPanel.Get(); }
+    Game::Panels::IInstructionView* InstructionPanel() const { return _scenarioInstructionPanel.Get(); }
 
     /// Activates the configured follow camera, switches it on and asks the camera brain for the
     /// close-up camera. Without a configured follow camera it does nothing.
@@ -73,7 +73,7 @@ protected:
     /// True once the result has been published; never false again.
     bool _isComplete = false;
     /// The instruction panel, fetched anew at every start of play.
-    Engine::Ref<Game::UI::ScenarioInstructionPanel> _scenarioInstructionPanel;
+    Engine::Ref<Game::Panels::IInstructionView> _scenarioInstructionPanel;
     /// The level's close-up camera, if any.
     CoreTemplate::Scripts::Optional<Engine::Ref<Game::Cameras::FollowCameraComponent>> followCam;
 

@@ -11,7 +11,7 @@
 #include "engine/storage/SaveFile.h"
 #include "engine/storage/StorageTestSupport.h"
 #include "engine/testing/TestWorld.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace SavesTesting {
 

@@ -13,7 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/actors/GenericActor.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace Game::Actors::Testing {
 namespace {

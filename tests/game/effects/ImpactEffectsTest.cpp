@@ -20,7 +20,7 @@
 #include "game/effects/ImpactEffects.h"
 #include "game/interaction/OrbitRig.h"
 #include "game/structures/StructurePart.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace Game::Effects {
 namespace {

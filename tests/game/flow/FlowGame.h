@@ -34,7 +34,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameSceneController.h"
 #include "game/flow/SceneController.h"
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 namespace Game::Flow::Testing {
 

@@ -19,8 +19,8 @@
 #include "engine/testing/TestWorld.h"
 #include "game/structures/Connector.h"
 #include "game/structures/StructurePart.h"
-#include "game/testing/GameTestWorld.h"
 #include "services/Haptics.h"
+#include "testing/GameTestWorld.h"
 
 namespace Game::Structures::Testing {
 

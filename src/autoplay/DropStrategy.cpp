@@ -1,4 +1,4 @@
-#include "game/autoplay/DropStrategy.h"
+#include "autoplay/DropStrategy.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "game/autoplay/EscapeStrategy.h"
+#include "autoplay/EscapeStrategy.h"
 
 #include <glm/glm.hpp>
 

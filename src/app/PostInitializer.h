@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/Initializer.h"
+#include "app/Initializer.h"
 #include "engine/core/Component.h"
 
 namespace Engine {

@@ -1,4 +1,4 @@
-#include "core/Initializer.h"
+#include "app/Initializer.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "core/PostInitializer.h"
+#include "app/PostInitializer.h"
 
 #include "core/ServiceLocator.h"
 #include "core/saves/NewSaveManager.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/DropStrategy.h"
 #include "engine/core/SceneObject.h"
-#include "game/autoplay/DropStrategy.h"
 #include "game/flow/FlowGame.h"
 #include "game/structures/Connector.h"
 #include "game/structures/Structure.h"

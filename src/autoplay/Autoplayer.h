@@ -8,9 +8,9 @@
 
 #include <glm/glm.hpp>
 
+#include "autoplay/EscapeStrategy.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/autoplay/EscapeStrategy.h"
 
 namespace Engine {
 template <typename Owner>

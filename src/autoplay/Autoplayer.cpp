@@ -1,4 +1,4 @@
-#include "game/autoplay/Autoplayer.h"
+#include "autoplay/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/DropStrategy.h"
+#include "autoplay/EscapeStrategy.h"
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
 #include "core/saves/CurrencySaveManager.h"
@@ -25,8 +27,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRect.h"
-#include "game/autoplay/DropStrategy.h"
-#include "game/autoplay/EscapeStrategy.h"
 #include "game/boosters/BoosterController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"

@@ -1,4 +1,4 @@
-#include "game/testing/GameTestWorld.h"
+#include "testing/GameTestWorld.h"
 
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
