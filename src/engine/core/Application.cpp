@@ -140,58 +140,75 @@ void Application::Step(float dt) {
 }
 
 bool Application::Run(const RunSettings& settings, std::string& error) {
+    const InterruptGuard interrupts;
+    BeginRun(settings);
+    while (RunFrame()) {
+    }
+    return EndRun(error);
+}
+
+void Application::BeginRun(const RunSettings& settings) {
+    _run = settings;
+    _runOk = true;
+    _runError.clear();
     _figures = RunFigures();
     _probeFrames = 0;
-    const InterruptGuard interrupts;
-    bool ok = true;
-    double previousBegin = _clock->Now();
-    _nextFrameDue = previousBegin;
-    while (!_quit && (settings.frames < 0 || _figures.frames < settings.frames)) {
-        if (!_platform->PollEvents())
-            break;
-        if (_platform->Paused()) {
-            // No step and no frame while the window pauses the game; the time spent paused is not
-            // handed to the next step.
-            previousBegin = _clock->Now();
-            if (g_interrupted) {
-                Log::Info("Interrupted while paused: the run ends");
-                break;
-            }
-            continue;
-        }
-        const double begin = _clock->Now();
-        const float dt = settings.fixedDelta > 0.0f ? settings.fixedDelta
-                                                    : std::clamp(static_cast<float>(begin - previousBegin),
-                                                                 MinimumRealDelta, MaximumRealDelta);
-        previousBegin = begin;
-        Step(dt);
-        _figures.stepMilliseconds.Add((_clock->Now() - begin) * 1000.0);
-        _figures.simulatedSeconds += Time::DeltaTime();
-        ++_figures.frames;
-        if (g_interrupted && !_quit) {
-            Log::Info("Interrupted: the run ends after this frame");
-            _quit = true;
-        }
+    _previousBegin = _clock->Now();
+    _nextFrameDue = _previousBegin;
+}
 
-        // A frame that asked to quit is the last one too, so its picture is kept.
-        const bool lastFrame = _quit || (settings.frames >= 0 && _figures.frames == settings.frames);
-        if (lastFrame && !settings.screenshot.empty() && !SaveScreenshot(settings.screenshot, error)) {
-            ok = false;
-            break;
+bool Application::RunFrame() {
+    if (!_runOk || _quit || (_run.frames >= 0 && _figures.frames >= _run.frames))
+        return false;
+    if (!_platform->PollEvents())
+        return false;
+    if (_platform->Paused()) {
+        // No step and no frame while the window pauses the game; the time spent paused is not
+        // handed to the next step.
+        _previousBegin = _clock->Now();
+        if (g_interrupted) {
+            Log::Info("Interrupted while paused: the run ends");
+            return false;
         }
-        const bool present = _platform->ShouldRender() && FrameNeedsPresent();
-        if (present)
-            _platform->Present();
-        PaceFrame(begin, present);
+        return true;
     }
-    if (!settings.report.empty()) {
+    const double begin = _clock->Now();
+    const float dt = _run.fixedDelta > 0.0f ? _run.fixedDelta
+                                            : std::clamp(static_cast<float>(begin - _previousBegin),
+                                                         MinimumRealDelta, MaximumRealDelta);
+    _previousBegin = begin;
+    Step(dt);
+    _figures.stepMilliseconds.Add((_clock->Now() - begin) * 1000.0);
+    _figures.simulatedSeconds += Time::DeltaTime();
+    ++_figures.frames;
+    if (g_interrupted && !_quit) {
+        Log::Info("Interrupted: the run ends after this frame");
+        _quit = true;
+    }
+
+    // A frame that asked to quit is the last one too, so its picture is kept.
+    const bool lastFrame = _quit || (_run.frames >= 0 && _figures.frames == _run.frames);
+    if (lastFrame && !_run.screenshot.empty() && !SaveScreenshot(_run.screenshot, _runError)) {
+        _runOk = false;
+        return false;
+    }
+    const bool present = _platform->ShouldRender() && FrameNeedsPresent();
+    if (present)
+        _platform->Present();
+    PaceFrame(begin, present);
+    return true;
+}
+
+bool Application::EndRun(std::string& error) {
+    error = _runError;
+    if (!_run.report.empty()) {
         std::string reportError;
-        if (!WriteReportFile(settings.report, Report(), reportError)) {
+        if (!WriteReportFile(_run.report, Report(), reportError)) {
             error = error.empty() ? reportError : error + "; " + reportError;
-            ok = false;
+            _runOk = false;
         }
     }
-    return ok;
+    return _runOk;
 }
 
 bool Application::FrameNeedsPresent() const {

@@ -89,6 +89,12 @@ public:
     /// or the process is interrupted (SIGINT, SIGTERM: the frame under way is the last). False
     /// with `error` set when the screenshot or the report cannot be written.
     bool Run(const RunSettings& settings, std::string& error);
+    /// Run in three parts, for a loop that someone else drives (the browser calls a frame function
+    /// and has no blocking loop): BeginRun once, RunFrame while it returns true (false: the run is
+    /// over, nothing was stepped), then EndRun for the report and the outcome, as Run returns it.
+    void BeginRun(const RunSettings& settings);
+    bool RunFrame();
+    bool EndRun(std::string& error);
     /// Asks the loop of Run to end after the current frame.
     void Quit() { _quit = true; }
     /// Whether Quit was asked for.
@@ -155,6 +161,11 @@ private:
     // When the next frame may begin in a held loop (seconds of the clock).
     double _nextFrameDue = 0.0;
     RunFigures _figures;
+    // The run under way: its settings, whether it failed and why, and when its previous frame began.
+    RunSettings _run;
+    bool _runOk = true;
+    std::string _runError;
+    double _previousBegin = 0.0;
 };
 
 }  // namespace Engine
