@@ -23,6 +23,17 @@ public:
     static std::int32_t EffectRange(std::int32_t minInclusive, std::int32_t maxExclusive);
     static float EffectRange(float min, float max);
 
+    /// Both streams exactly as they stand, to be put back later (an undo of a level move).
+    struct State {
+        std::mt19937 game;
+        std::mt19937 effect;
+    };
+    static State SaveState() { return State{Generator(), EffectGenerator()}; }
+    static void RestoreState(const State& state) {
+        Generator() = state.game;
+        EffectGenerator() = state.effect;
+    }
+
 private:
     static std::mt19937& Generator();
     static std::mt19937& EffectGenerator();

@@ -126,6 +126,10 @@ public:
     void Step(float dt);
     /// Starts the level clock of Time (the first scene finished loading).
     void StartLevelClock();
+    /// Game seconds carried towards the next physics step (below Time::FixedDeltaTime); saved and
+    /// put back with a snapshot of a level, so that its physics steps fall on the same frames.
+    float FixedAccumulator() const { return _fixedAccumulator; }
+    void SetFixedAccumulator(float seconds) { _fixedAccumulator = seconds; }
 
     RoutineScheduler& Routines() { return _routines; }
     /// The slots that handles to this world's objects and components are checked against.

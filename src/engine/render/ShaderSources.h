@@ -289,7 +289,7 @@ float Icon(int shape, vec2 u) {
         arch = s.y < 0.0 ? abs(abs(s.x) - 0.34) - 0.1 : arch;
         return min(body, arch);
     }
-    if (shape == 14) return Star(u * vec2(1.0, -1.0) + vec2(0.0, 0.06), 0.95, 0.45) ;              // star
+    if (shape == 14) return Star(u + vec2(0.0, 0.06), 0.95, 0.45);                                 // star, point up
     return RoundBox(u, vec2(1.0), 0.0);
 }
 
