@@ -66,6 +66,9 @@ PhysicsSnapshot PhysicsWorld::Capture() {
         if (std::find(bodies.begin(), bodies.end(), body) == bodies.end())
             bodies.push_back(body);
     }
+    // What is already on its way out (destroyed this frame) is not part of the moment.
+    std::erase_if(
+        bodies, [](const RigidBody* body) { return !Usable(Ref<RigidBody>(const_cast<RigidBody*>(body))); });
     for (RigidBody* body : bodies) {
         PhysicsSnapshot::Body& entry = snapshot.bodies.emplace_back();
         entry.body = Ref<RigidBody>(body);
@@ -87,6 +90,8 @@ PhysicsSnapshot PhysicsWorld::Capture() {
         if (std::find(colliders.begin(), colliders.end(), collider) == colliders.end())
             colliders.push_back(collider);
     }
+    std::erase_if(colliders,
+                  [](const Collider* c) { return !Usable(Ref<Collider>(const_cast<Collider*>(c))); });
     for (Collider* collider : colliders)
         snapshot.colliders.push_back({Ref<Collider>(collider), collider->Enabled(), Owns(*collider)});
     std::vector<Joint*> joints = _joints;
@@ -94,6 +99,7 @@ PhysicsSnapshot PhysicsWorld::Capture() {
         if (std::find(joints.begin(), joints.end(), joint) == joints.end())
             joints.push_back(joint);
     }
+    std::erase_if(joints, [](const Joint* joint) { return !Usable(Ref<Joint>(const_cast<Joint*>(joint))); });
     for (Joint* joint : joints) {
         PhysicsSnapshot::JointEntry& entry = snapshot.joints.emplace_back();
         entry.joint = Ref<Joint>(joint);

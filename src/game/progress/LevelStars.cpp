@@ -55,8 +55,8 @@ void LevelStars::OnDestroy() {
 }
 
 void LevelStars::Start() {
-    PerksEventBus::Subscribe(PerksEventType::UseBomb, this, &LevelStars::OnPerk);
-    PerksEventBus::Subscribe(PerksEventType::UseHint, this, &LevelStars::OnPerk);
+    PerksEventBus::Subscribe(PerksEventType::UseBomb, this, &LevelStars::OnBombUsed);
+    PerksEventBus::Subscribe(PerksEventType::UseHint, this, &LevelStars::OnHintUsed);
     GameStateEventBus::Subscribe(GameStateEventType::WinGame, this, &LevelStars::OnWin);
     if (Undo::UndoHistory* history = GetWorld().FindFirst<Undo::UndoHistory>(Engine::Include::Inactive)) {
         _history = Engine::Ref<Undo::UndoHistory>(history);
@@ -64,11 +64,12 @@ void LevelStars::Start() {
     }
 }
 
-void LevelStars::OnPerk(PerksEventType type) {
-    if (type == PerksEventType::UseBomb)
-        _usedBooster = true;
-    if (type == PerksEventType::UseHint)
-        _usedHint = true;
+void LevelStars::OnBombUsed() {
+    _usedBooster = true;
+}
+
+void LevelStars::OnHintUsed() {
+    _usedHint = true;
 }
 
 void LevelStars::OnUndone() {

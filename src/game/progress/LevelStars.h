@@ -64,7 +64,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnPerk(CoreTemplate::Scripts::PerksEventType type);
+    void OnBombUsed();
+    void OnHintUsed();
     void OnUndone();
     void OnWin(CoreTemplate::Scripts::GameStateEventType state);
     /// Parses the stored text into `_best`.

@@ -45,6 +45,8 @@ LevelSnapshot CaptureLevel(Engine::World& world) {
     LevelSnapshot snapshot;
     snapshot.physics = world.GetSystem<Engine::PhysicsWorld>().Capture();
     for (Engine::SceneObject* object : LevelObjects(world)) {
+        if (object->PendingDestroy())
+            continue;  // on its way out: not part of the moment
         const Engine::Transform& transform = object->GetTransform();
         LevelSnapshot::Placement& placement = snapshot.placements.emplace_back();
         placement.object = Engine::Ref<Engine::SceneObject>(object);
