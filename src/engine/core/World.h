@@ -86,6 +86,11 @@ public:
     /// refused for an object holding a component that has woken up, with an InvalidOperationError
     /// that names Destroy as the remedy: a callback of that object may be running.
     void DestroyImmediate(SceneObject& object);
+    /// Destroys one component now, under the same rule: refused for a component that has woken up
+    /// while the world walks its objects.
+    void DestroyImmediate(Component& component);
+    /// Whether the world is walking its objects now (DestroyImmediate would be refused).
+    bool IsWalking() const { return _walking > 0; }
 
     template <typename T>
     T* FindFirst(Include include = Include::ActiveOnly) const {

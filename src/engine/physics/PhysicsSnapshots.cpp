@@ -124,6 +124,13 @@ PhysicsSnapshot PhysicsWorld::Capture() {
     return snapshot;
 }
 
+PhysicsSnapshot PhysicsWorld::CaptureAndRebuild() {
+    PhysicsSnapshot snapshot = Capture();
+    if (!_stepping)
+        Restore(snapshot);
+    return snapshot;
+}
+
 bool PhysicsWorld::CanRestore(const PhysicsSnapshot& snapshot) const {
     for (const PhysicsSnapshot::Body& entry : snapshot.bodies) {
         if (!Usable(entry.body))
@@ -160,7 +167,9 @@ std::vector<RestoredJoint> PhysicsWorld::Restore(const PhysicsSnapshot& snapshot
         return remade;
     }
 
-    // Components that came after the capture leave the simulation now and go at the end of the frame.
+    // Components that came after the capture leave the simulation now, and the world now too
+    // unless it is walking its objects (then at the end of the frame): a move made right after
+    // the restore must not find a loose bolt's old body still on it.
     std::unordered_set<const Component*> held;
     for (const auto& entry : snapshot.bodies)
         held.insert(entry.body.Get());
@@ -170,12 +179,19 @@ std::vector<RestoredJoint> PhysicsWorld::Restore(const PhysicsSnapshot& snapshot
         if (Usable(entry.joint))
             held.insert(entry.joint.Get());
     }
-    auto removeNewcomers = [&](auto components) {
-        for (Component* component : components) {
-            if (held.count(component) || component->PendingDestroy() || component->Owner().PendingDestroy())
+    auto removeNewcomers = [&](const auto& found) {
+        // Handles: destroying one component runs callbacks that may take others with it.
+        std::vector<Ref<Component>> components(found.begin(), found.end());
+        for (const Ref<Component>& ref : components) {
+            Component* component = ref.Get();
+            if (!component || held.count(component) || component->PendingDestroy() ||
+                component->Owner().PendingDestroy())
                 continue;
             component->SetEnabled(false);
-            _world.Destroy(*component);
+            if (_world.IsWalking())
+                _world.Destroy(*component);
+            else
+                _world.DestroyImmediate(*component);
         }
     };
     removeNewcomers(_world.FindAll<Joint>(Include::Inactive));

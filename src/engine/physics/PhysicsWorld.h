@@ -152,6 +152,12 @@ public:
     // Snapshots (PhysicsSnapshots.cpp).
     /// Everything the simulation goes on from, for Restore. Not while the world steps.
     PhysicsSnapshot Capture();
+    /// Capture, then Restore of what was captured: the simulation goes on from a Bullet world
+    /// built from the snapshot alone, as it will after any later Restore of it. A live run on from
+    /// here and a run after an undo to here then start alike bit for bit; without this the live
+    /// world keeps its contact cache (warm-started impulses) and the pair order it gathered over
+    /// time, which no restore can reproduce. Not while the world steps.
+    PhysicsSnapshot CaptureAndRebuild();
     /// Whether Restore can put `snapshot` back: every body and collider it holds still exists,
     /// and every joint either exists or can be made again on its object.
     bool CanRestore(const PhysicsSnapshot& snapshot) const;

@@ -28,6 +28,10 @@ public:
 
     /// Whether the ring shows now.
     bool Shown() const { return _shown; }
+    /// Whether its connector held at the end of the last frame (a change from true fires the
+    /// detach effect); an undo puts it back with the connector.
+    bool WasConnected() const { return _wasConnected; }
+    void RestoreWasConnected(bool connected) { _wasConnected = connected; }
 
     static void Describe(Engine::FieldList<GrabHighlight>& fields);
 

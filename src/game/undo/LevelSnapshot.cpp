@@ -7,11 +7,13 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiRect.h"
+#include "game/effects/GrabHighlight.h"
 #include "game/scenarios/NavSlopeWalker.h"
 #include "game/structures/Connector.h"
 #include "game/structures/ConnectorBase.h"
@@ -43,7 +45,8 @@ std::vector<Engine::SceneObject*> LevelObjects(Engine::World& world) {
 
 LevelSnapshot CaptureLevel(Engine::World& world) {
     LevelSnapshot snapshot;
-    snapshot.physics = world.GetSystem<Engine::PhysicsWorld>().Capture();
+    // The simulation goes on from what the snapshot holds, so that an undo to here is exact.
+    snapshot.physics = world.GetSystem<Engine::PhysicsWorld>().CaptureAndRebuild();
     for (Engine::SceneObject* object : LevelObjects(world)) {
         if (object->PendingDestroy())
             continue;  // on its way out: not part of the moment
@@ -68,6 +71,18 @@ LevelSnapshot CaptureLevel(Engine::World& world) {
     }
     for (Structures::Bolt* bolt : world.FindAll<Structures::Bolt>(Engine::Include::Inactive))
         snapshot.bolts.push_back({Engine::Ref<Structures::Bolt>(bolt), bolt->SaveState()});
+    for (Effects::GrabHighlight* highlight : world.FindAll<Effects::GrabHighlight>(Engine::Include::Inactive))
+        snapshot.highlights.push_back(
+            {Engine::Ref<Effects::GrabHighlight>(highlight), highlight->WasConnected()});
+    for (Engine::Animator* animator : world.FindAll<Engine::Animator>(Engine::Include::Inactive)) {
+        if (!IsUi(animator->Owner()))
+            snapshot.animators.push_back({Engine::Ref<Engine::Animator>(animator), animator->SavePlayback()});
+    }
+    snapshot.gameTime = Engine::Time::GameTime();
+    if (auto* impacts = world.FindFirst<Effects::ImpactEffects>(Engine::Include::Inactive)) {
+        snapshot.impacts = Engine::Ref<Effects::ImpactEffects>(impacts);
+        snapshot.impactMemory = impacts->Remember();
+    }
     snapshot.random = Engine::Random::SaveState();
     snapshot.fixedAccumulator = world.FixedAccumulator();
     if (Structures::Structure* structure =
@@ -175,6 +190,11 @@ bool RestoreLevel(Engine::World& world, const LevelSnapshot& snapshot) {
         if (Structures::Bolt* bolt = state.bolt.Get())
             bolt->RestoreState(state.state);
     }
+    // A ring whose connector holds again sees it come apart again, sparks and all.
+    for (const LevelSnapshot::HighlightState& state : snapshot.highlights) {
+        if (Effects::GrabHighlight* highlight = state.highlight.Get())
+            highlight->RestoreWasConnected(state.wasConnected);
+    }
     // The finger that drove the move has let go: the bolts of a connector that holds again glide
     // back to their seats, as after any release.
     for (const LevelSnapshot::ConnectorState& state : snapshot.connectors) {
@@ -183,6 +203,13 @@ bool RestoreLevel(Engine::World& world, const LevelSnapshot& snapshot) {
             connector->ResetScrewing();
     }
 
+    // The actors strike the pose of that moment again; impact timers run as they did then.
+    for (const LevelSnapshot::AnimatorState& state : snapshot.animators) {
+        if (Engine::Animator* animator = state.animator.Get())
+            animator->RestorePlayback(state.playback);
+    }
+    if (Effects::ImpactEffects* impacts = snapshot.impacts.Get())
+        impacts->Recall(snapshot.impactMemory, Engine::Time::GameTime() - snapshot.gameTime);
     Engine::Random::RestoreState(snapshot.random);
     world.SetFixedAccumulator(snapshot.fixedAccumulator);
     if (Structures::FallOffRemover* fallOff = snapshot.fallOff.Get())

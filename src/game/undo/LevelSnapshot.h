@@ -6,10 +6,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsSnapshot.h"
+#include "game/effects/GrabHighlight.h"
+#include "game/effects/ImpactEffects.h"
 #include "game/scenarios/EscapeScenario.h"
 #include "game/structures/Bolt.h"
 
@@ -53,6 +56,14 @@ struct LevelSnapshot {
         Engine::Ref<Structures::Bolt> bolt;
         Structures::Bolt::State state;
     };
+    struct HighlightState {
+        Engine::Ref<Effects::GrabHighlight> highlight;
+        bool wasConnected = false;
+    };
+    struct AnimatorState {
+        Engine::Ref<Engine::Animator> animator;
+        Engine::Animator::Playback playback;
+    };
     struct AgentState {
         Engine::Ref<Engine::NavMeshAgent> agent;
         bool enabled = true;
@@ -63,6 +74,13 @@ struct LevelSnapshot {
     std::vector<Placement> placements;
     std::vector<ConnectorState> connectors;
     std::vector<BoltState> bolts;
+    std::vector<HighlightState> highlights;
+    std::vector<AnimatorState> animators;
+    // Game time when it was taken (s): a restore moves the level's remembered times on by the
+    // time since, so that timers that ran then run the same way again.
+    double gameTime = 0.0;
+    Engine::Ref<Effects::ImpactEffects> impacts;
+    Effects::ImpactEffects::Memory impactMemory;
     Engine::Random::State random;
     float fixedAccumulator = 0.0f;
     // The structure's counts.

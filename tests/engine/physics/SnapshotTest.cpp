@@ -195,3 +195,55 @@ TEST(PhysicsSnapshot, ASnapshotWhoseBodyIsGoneCannotBeRestored) {
     scene.Physics().Restore(snapshot, &restored);
     EXPECT_FALSE(restored);
 }
+
+TEST(PhysicsSnapshot, ARunOnFromCaptureAndRebuildIsTheRunAfterARestore) {
+    // Prediction: CaptureAndRebuild leaves the simulation built from the snapshot alone, so the
+    // world running on from it and the world restored to it later go the same way frame for frame,
+    // bodies awake and in contact included (a live world would otherwise carry its warm-started
+    // contacts and its pair order into the first run only).
+    struct Case {
+        const char* label;
+        bool welded;
+    } cases[] = {
+        {"loose stack, pushed", false},
+        {"welded tower, a weld broken while falling", true},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene scene;
+        std::vector<Engine::SceneObject*> parts;
+        if (c.welded) {
+            Tower tower(scene, WeldMode::Clusters);
+            parts = tower.parts;
+            scene.Frames(30);
+            BreakConnector(scene, "Connector3");
+            scene.Frames(5);
+        } else {
+            scene.Ground();
+            for (int i = 0; i < 3; ++i)
+                parts.push_back(
+                    &scene.Box("Part" + std::to_string(i), {0.1f * i, 0.5f + i, 0}, {1, 1, 1}, 1.0f));
+            scene.Frames(40);
+        }
+        const Engine::PhysicsSnapshot snapshot = scene.Physics().CaptureAndRebuild();
+        std::vector<std::uint64_t> runs[2];
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1) {
+                bool restored = false;
+                scene.Physics().Restore(snapshot, &restored);
+                ASSERT_TRUE(restored) << c.label;
+            }
+            parts.back()->GetComponent<RigidBody>()->AddImpulse({1.5f, 0, 0.4f});
+            for (int frame = 0; frame < 60; ++frame) {
+                scene.Frames(1);
+                runs[run].push_back(BodyHash(scene));
+            }
+        }
+        for (int frame = 0; frame < 60; ++frame) {
+            if (runs[1][frame] != runs[0][frame]) {
+                ADD_FAILURE() << c.label << ": the restored run parts from the live one at frame "
+                              << frame + 1;
+                break;
+            }
+        }
+    }
+}

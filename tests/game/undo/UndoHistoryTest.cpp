@@ -1,7 +1,7 @@
 // The undo history on every shipped level, played through the real scenes: an unscrew taken back
 // leaves the level in exactly the state it had before (the same state hash), even while the parts
-// it freed are still falling; a move played from the restored state ends the same way every time;
-// and once the level has its result there is nothing to undo.
+// it freed are still falling; a move made from the restored state goes on frame for frame as the
+// same move made in play; and once the level has its result there is nothing to undo.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 
 #include "core/events/BusRecorder.h"
 #include "core/events/GameEvents.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/testing/StateHash.h"
 #include "game/flow/FlowGame.h"
 #include "game/structures/Connector.h"
@@ -49,15 +48,6 @@ struct PlayedLevel {
         history = game.World().GetWorld().FindFirst<UndoHistory>();
     }
     std::uint64_t Hash() { return Engine::Testing::StateHash(game.World().GetWorld()); }
-    // Every rigid body's pose: the level's physical state, without the effects and camera shakes
-    // that follow game time (which an undo does not turn back).
-    std::uint64_t BodyHash() {
-        Engine::Testing::StateHasher hasher;
-        for (Engine::RigidBody* body :
-             game.World().GetWorld().FindAll<Engine::RigidBody>(Engine::Include::Inactive))
-            hasher.Add(body->GetTransform().Position()).Add(body->GetTransform().Rotation());
-        return hasher.Value();
-    }
     std::vector<Structures::Connector*> Connected() {
         std::vector<Structures::Connector*> connected;
         for (const auto& entry : Structures::Structure::I().Connectors()) {
@@ -115,17 +105,17 @@ TEST(UndoHistory, AnUnscrewTakenBackLeavesTheStateHashOfBeforeOnEveryLevel) {
     }
 }
 
-TEST(UndoHistory, AMovePlayedTwiceFromOneRestoredStateEndsAlike) {
-    // Prediction: from the state an undo restored, unscrewing another connector (the last listed)
-    // and watching leaves every body in one place; taking that move back gives the state hash of
-    // just before it, and playing it again leaves every body in the same place. The drop and
-    // escape levels are watched 0.25 s, before the move can decide them.
-    // The drop levels (4 to 6) are left out: there the two runs still part (open, see the note of
-    // the change that brought undo): the ball's run after a restore is not yet reproduced.
-    for (const char* scene : {"scenes/level-1.json", "scenes/level-2.json", "scenes/level-3.json",
-                              "scenes/level-7.json", "scenes/level-8.json", "scenes/level-9.json"}) {
+TEST(UndoHistory, AMoveMadeFromARestoredStateGoesOnAsItDidInPlayOnEveryLevel) {
+    // Prediction: on every shipped level, after the first unscrew is taken back and a frame has
+    // run, a second move (the last connector still holding; on a level of one connector, that one
+    // again a frame later) is made in play and watched, frame by
+    // frame; that move is taken back (the state hash of just before it) and made again at once
+    // from the restored state, and every frame of the second run has the state hash of the same
+    // frame of the first, rigid bodies, actors' poses, effects and all. Watched 3 s on the
+    // demolition levels, 1 s on the drop and escape levels (before the move decides them).
+    for (const char* scene : ShippedLevels) {
         const bool demolition = std::string(scene) <= "scenes/level-3.json";
-        const float watch = demolition ? 2.0f : 0.25f;
+        const int frames = demolition ? 180 : 60;
         PlayedLevel level(scene);
         ASSERT_TRUE(level.loaded) << scene;
         std::vector<Structures::Connector*> connected = level.Connected();
@@ -133,23 +123,32 @@ TEST(UndoHistory, AMovePlayedTwiceFromOneRestoredStateEndsAlike) {
         connected.front()->Unscrew(1.0f, 1.0f);
         level.game.World().StepSeconds(0.25f);
         ASSERT_TRUE(level.history->Undo()) << scene << ": " << level.history->WhyNot();
-        // The next move comes a frame after the undo at the soonest (what the undo took out goes
-        // at the end of its frame).
         level.game.World().Step(1);
+
+        Structures::Connector* other = level.Connected().back();
         const std::uint64_t beforeMove = level.Hash();
-        std::vector<std::uint64_t> ends;
+        std::vector<std::uint64_t> runs[2];
         for (int run = 0; run < 2; ++run) {
-            Structures::Connector* other = level.Connected().back();
             other->Unscrew(1.0f, 1.0f);
-            level.game.World().StepSeconds(watch);
-            ends.push_back(level.BodyHash());
+            for (int frame = 0; frame < frames; ++frame) {
+                level.game.World().Step(1);
+                runs[run].push_back(level.Hash());
+            }
             if (run == 0) {
                 ASSERT_TRUE(level.history->Undo()) << scene << ": " << level.history->WhyNot();
-                EXPECT_EQ(level.Hash(), beforeMove) << scene << ": the second undo went elsewhere";
-                level.game.World().Step(1);
+                ASSERT_EQ(level.Hash(), beforeMove)
+                    << scene << ": the undo of the second move went elsewhere";
+                ASSERT_TRUE(other->IsConnected()) << scene;
             }
         }
-        EXPECT_EQ(ends[1], ends[0]) << scene << ": the same move from the same state ended elsewhere";
+        ASSERT_NE(runs[0].back(), beforeMove) << scene << ": the second move changed nothing";
+        for (int frame = 0; frame < frames; ++frame) {
+            if (runs[1][frame] != runs[0][frame]) {
+                ADD_FAILURE() << scene << ": the move made again from the restored state parts from the "
+                              << "move made in play at frame " << frame + 1 << " of " << frames;
+                break;
+            }
+        }
     }
 }
 
