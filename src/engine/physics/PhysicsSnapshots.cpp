@@ -349,6 +349,12 @@ void PhysicsWorld::RebuildSimulation(const PhysicsSnapshot& snapshot) {
     for (Joint* joint : _joints)
         MarkDirty(*joint);
     BuildPending();
+    // A contact manifold for every touching pair, while the bodies just built are all awake: a
+    // sleeping body is woken through its manifolds when its support goes (WakeNeighbours), and
+    // two sleeping bodies get no narrowphase in a step, so without this a ball asleep on a
+    // trapdoor would float once the trapdoor's bolt comes out. The points are fresh (no
+    // warm-start impulses), after a capture and after a restore alike.
+    _dynamics->performDiscreteCollisionDetection();
 
     // Asleep or awake, and for how long at rest, as captured.
     for (RigidBody* body : _bodies) {
