@@ -32,10 +32,13 @@ class Structure;
 namespace Game::Undo {
 
 /// One moment of a level, complete enough to go on from exactly as the level did: the physics
-/// world (Engine::PhysicsSnapshot), the placement, parent and active flag of every object outside
-/// the UI, the game's random streams and the fixed-step clock, and what the level's own
-/// components keep beyond that (connectors, bolts, the structure's counts, the fall-off floor,
-/// an escape scenario and its walking character). Plain data.
+/// world (Engine::PhysicsSnapshot; taking it rebuilds the simulation from it, so that the live run
+/// and a run after an undo start alike), the placement, parent and active flag of every object
+/// outside the UI, the game's random streams and the fixed-step clock, and what the level's own
+/// components keep beyond that (connectors, bolts, grab rings, the actors' animators, the impact
+/// effects' timers, the structure's counts, the fall-off floor, an escape scenario and its walking
+/// character). Game time itself is not turned back: timers kept as game times are moved on by
+/// the time between the capture and the restore. Plain data.
 struct LevelSnapshot {
     struct Placement {
         Engine::Ref<Engine::SceneObject> object;
@@ -97,7 +100,8 @@ struct LevelSnapshot {
     std::vector<AgentState> agents;
 };
 
-/// Takes the moment of the level `world` holds now. Not while the physics world steps.
+/// Takes the moment of the level `world` holds now and has the physics go on from what it took.
+/// Not while the physics world steps.
 LevelSnapshot CaptureLevel(Engine::World& world);
 
 /// Why a snapshot cannot be put back now, or nullptr when it can: an object or body it holds is
