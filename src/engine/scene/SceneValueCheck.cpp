@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace Engine {
 namespace {
@@ -75,7 +76,8 @@ void CollectNumbers(const Json& value, std::vector<float>& numbers) {
     }
 }
 
-void CheckComponentValue(const std::string& path, const ComponentDescription& component,
+// Whether `value` is allowed; reports it when it is not.
+bool CheckComponentValue(const std::string& path, const ComponentDescription& component,
                          const FieldValueDescription& value, Allowed allowed,
                          std::vector<ContentProblem>& problems) {
     std::vector<float> numbers;
@@ -84,42 +86,49 @@ void CheckComponentValue(const std::string& path, const ComponentDescription& co
     for (float number : numbers) {
         if (allowed != Allowed::Finite && (std::isnan(number) || number < 0.0f)) {
             problems.push_back({value.file, path, field, "must not be negative, got " + value.value.dump()});
-            return;
+            return false;
         }
         if (allowed != Allowed::NotNegative && !std::isfinite(number)) {
             problems.push_back({value.file, path, field, "must be finite, got " + value.value.dump()});
-            return;
+            return false;
         }
     }
+    return true;
 }
 
-void CheckObjects(const std::string& file, const std::vector<ObjectDescription>& objects,
+// A refused value is reported and put back to its default, so that even a description with
+// problems (which the content check still builds, for its field errors) holds nothing non-finite.
+void CheckObjects(const std::string& file, std::vector<ObjectDescription>& objects,
                   const std::string& parentPath, std::vector<ContentProblem>& problems) {
-    for (const ObjectDescription& object : objects) {
+    const ObjectDescription defaults;
+    for (ObjectDescription& object : objects) {
         const std::string path = Join(parentPath, object.name);
-        const std::pair<const char*, const glm::vec3*> transform[] = {
-            {"transform.position", &object.position},
-            {"transform.rotation", &object.rotation},
-            {"transform.scale", &object.scale}};
-        for (const auto& [field, value] : transform) {
-            if (!std::isfinite(value->x) || !std::isfinite(value->y) || !std::isfinite(value->z))
+        const std::tuple<const char*, glm::vec3*, glm::vec3> transform[] = {
+            {"transform.position", &object.position, defaults.position},
+            {"transform.rotation", &object.rotation, defaults.rotation},
+            {"transform.scale", &object.scale, defaults.scale}};
+        for (const auto& [field, value, reset] : transform) {
+            if (!std::isfinite(value->x) || !std::isfinite(value->y) || !std::isfinite(value->z)) {
                 problems.push_back({file, path, field, "must be finite, got " + Vector(*value)});
+                *value = reset;
+            }
         }
-        const glm::vec3& scale = object.scale;
-        if (std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z) &&
-            (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)) {
+        glm::vec3& scale = object.scale;
+        if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f) {
             problems.push_back(
                 {file, path, "transform.scale", "must be above zero on every axis, got " + Vector(scale)});
+            scale = defaults.scale;
         }
-        for (const ComponentDescription& component : object.components) {
+        for (ComponentDescription& component : object.components) {
             if (!component.type)
                 continue;
-            for (const FieldValueDescription& value : component.fields) {
+            std::erase_if(component.fields, [&](const FieldValueDescription& value) {
                 for (const ValueRule& rule : Rules) {
                     if (component.type->name == rule.type && value.name == rule.field)
-                        CheckComponentValue(path, component, value, rule.allowed, problems);
+                        return !CheckComponentValue(path, component, value, rule.allowed, problems);
                 }
-            }
+                return false;  // the component keeps its own default
+            });
         }
         CheckObjects(file, object.children, path, problems);
     }
@@ -127,7 +136,7 @@ void CheckObjects(const std::string& file, const std::vector<ObjectDescription>&
 
 }  // namespace
 
-void CheckSceneValues(const SceneDescription& scene, std::vector<ContentProblem>& problems) {
+void CheckSceneValues(SceneDescription& scene, std::vector<ContentProblem>& problems) {
     CheckObjects(scene.file, scene.roots, "", problems);
 }
 

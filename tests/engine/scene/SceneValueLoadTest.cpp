@@ -14,6 +14,8 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFixture.h"
+#include "engine/scene/SceneParser.h"
+#include "engine/scene/SceneValueCheck.h"
 
 namespace SceneTests {
 namespace {
@@ -117,6 +119,13 @@ TEST_F(SceneValueLoadTest, EveryLoadPathRefusesWhatTheContentCheckRefusesWithIts
                 std::string(path.file) + ": " + bad.path + ": " + bad.field + ": " + bad.message;
             const std::string label = std::string(bad.path) + " by " + path.what;
             EXPECT_EQ(CheckLine(path.file), expected) << label << ": the content check's line";
+            // What the parser hands on (the content check builds it, problems and all) holds the
+            // default in place of the refused value: checked again, nothing is left to refuse.
+            Engine::ParseResult parsed = Engine::SceneParser(content).ParseSceneFile(content / path.file);
+            std::vector<Engine::ContentProblem> again;
+            Engine::CheckSceneValues(parsed.scene, again);
+            EXPECT_TRUE(again.empty()) << label << ": the refused value is still in the description: "
+                                       << (again.empty() ? "" : again.front().Line());
             try {
                 path.load();
                 ADD_FAILURE() << label << ": loaded";
