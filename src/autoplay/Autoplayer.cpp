@@ -80,8 +80,8 @@ GameStateEventType CurrentState() {
 }
 
 template <typename T>
-T* FindPanel() {
-    return Engine::World::Current().FindFirst<T>(Engine::Include::Inactive);
+T* FindPanel(const Engine::World& world) {
+    return world.FindFirst<T>(Engine::Include::Inactive);
 }
 
 bool Shown(const Engine::Component* component) {
@@ -259,10 +259,10 @@ bool Autoplayer::HandleEnding() {
     _activity = "Ending";
     const Engine::Button* button = nullptr;
     if (state == GameStateEventType::WinGame) {
-        const Game::UI::WinPanel* win = FindPanel<Game::UI::WinPanel>();
+        const Game::UI::WinPanel* win = FindPanel<Game::UI::WinPanel>(GetWorld());
         if (Shown(win))
             button = replayWins ? win->ReplayButton() : win->NextButton();
-    } else if (const Game::UI::LosePanel* lose = FindPanel<Game::UI::LosePanel>(); Shown(lose)) {
+    } else if (const Game::UI::LosePanel* lose = FindPanel<Game::UI::LosePanel>(GetWorld()); Shown(lose)) {
         button = lose->ReplayButton();
     }
     if (!CanPress(button)) {
@@ -283,7 +283,7 @@ bool Autoplayer::HandleEnding() {
 
 bool Autoplayer::HandleMenus() {
     if (const Game::UI::ScenarioInstructionPanel* instruction =
-            FindPanel<Game::UI::ScenarioInstructionPanel>();
+            FindPanel<Game::UI::ScenarioInstructionPanel>(GetWorld());
         instruction && instruction->IsOpen() && Shown(instruction)) {
         _activity = "Instruction";
         glm::vec2 pixel;
@@ -295,14 +295,14 @@ bool Autoplayer::HandleMenus() {
     if (IsGameplay(CurrentState()))
         return false;
     _activity = "Map";
-    const Game::UI::MapPanel* map = FindPanel<Game::UI::MapPanel>();
+    const Game::UI::MapPanel* map = FindPanel<Game::UI::MapPanel>(GetWorld());
     if (Shown(map))
         TapButton(map->PlayLevelButton());
     return true;
 }
 
 void Autoplayer::Play() {
-    const Game::UI::BoosterButtonsPanel* boosters = FindPanel<Game::UI::BoosterButtonsPanel>();
+    const Game::UI::BoosterButtonsPanel* boosters = FindPanel<Game::UI::BoosterButtonsPanel>(GetWorld());
     if (const Game::UI::BoosterRewardPanel* reward = boosters ? boosters->RewardPanel() : nullptr;
         Shown(reward)) {
         _activity = "Reward";
@@ -392,7 +392,7 @@ bool Autoplayer::CanPress(const Engine::Button* button) const {
         return false;
     // Only what a finger would really press there: a loading panel or a pop-up over the button
     // takes the press instead.
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     return IsUnder(ui.Raycast(rect->ScreenRect().Center()), button->Owner());
 }
 
@@ -431,7 +431,7 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
     const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
     if (!camera || !structure)
         return false;
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     const Engine::LayerMask mask = PickMask();
     // Presses a little off the centre too, for a connector whose middle is hidden by its own bolt.
     const glm::vec2 offsets[] = {{0.0f, 0.0f}, {6.0f, 0.0f}, {-6.0f, 0.0f}, {0.0f, 6.0f}, {0.0f, -6.0f}};
@@ -468,7 +468,7 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
 }
 
 bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     const Engine::LayerMask mask = PickMask();
     const glm::vec2 size = ScreenSize();
     // The lower part of the screen first (mostly ground in front of the structure), then higher up.
@@ -496,7 +496,7 @@ bool Autoplayer::FindStructurePoint(glm::vec2& pixel) const {
     const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
     if (!camera || !structure)
         return false;
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     // The connector still standing that is nearest to the middle of the screen: the blast there
     // takes the most with it.
     const glm::vec2 middle = ScreenSize() * 0.5f;
