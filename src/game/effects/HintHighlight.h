@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 
 namespace Engine {
-struct Finger;
+class Finger;
 }
 
 namespace Game::Structures {
