@@ -318,13 +318,15 @@ TEST_F(ConnectorTouchControllerTest, OnlyAVisibleJoinedScrewConnectorWithinReach
         {"second class of screw connector",
          [&]() -> ConnectorBase& { return CreatePlank<Game::Structures::UnbreakableConnector>(1.2f); }, true},
     };
-    // Far away and high up, so nothing near hides them; 95 and 105 units from the camera.
+    // Far away and high up, so nothing near hides them; 95 and 105 units from the camera, and apart
+    // sideways so that their hit circles do not overlap.
     for (float z : {85.0f, 95.0f}) {
+        const float x = (z - 85.0f) * 0.4f;
         cases.push_back(
             {"at " + std::to_string(z + 10.0f) + " units",
-             [&, z]() -> ConnectorBase& {
-                 CreatePart("Far", {0.0f, 10.0f, z}, {0.5f, 0.5f, 0.5f}).Body()->SetIsKinematic(true);
-                 return CreateConnector("Far", {0.0f, 10.0f, z - 0.35f}, 1);
+             [&, z, x]() -> ConnectorBase& {
+                 CreatePart("Far", {x, 10.0f, z}, {0.5f, 0.5f, 0.5f}).Body()->SetIsKinematic(true);
+                 return CreateConnector("Far", {x, 10.0f, z - 0.35f}, 1);
              },
              z < 90.0f});
     }
@@ -371,9 +373,10 @@ TEST_F(ConnectorTouchControllerTest, AnyVetoingMediatorStopsTheGrab) {
         bool blockerBlocks;
         bool grabbed;
     } cases[] = {
-        {"instruction open", true, false, false},
         {"inactive mediator vetoes", false, true, false},
         {"nothing vetoes", false, false, true},
+        // The touch that closes the instruction card grabs what it went down on.
+        {"instruction open", true, false, true},
     };
     for (const Case& c : cases) {
         if (c.instructionOpen)
@@ -438,18 +441,18 @@ TEST_F(ConnectorTouchControllerTest, TheViewHoldsStillWhileAConnectorOrAnInstruc
     overlays.instruction->Open();
     world.Step();
     const float frozenYaw = rig.YawDegrees();
-    const glm::vec2 frozen = rig.controller->AnglesDeltaSmoothed();
-    ASSERT_GT(frozen.x, 0.0f);
+    const glm::vec2 owed = rig.controller->AnglesDelta();
+    ASSERT_GT(owed.x, 0.0f);
     for (int frame = 1; frame <= 5; ++frame)
         MoveTo(empty + glm::vec2(10.0f + 10.0f * static_cast<float>(frame), 0.0f));
     Lift();
     EXPECT_EQ(rig.YawDegrees(), frozenYaw);
-    EXPECT_EQ(rig.controller->AnglesDeltaSmoothed(), frozen);
+    EXPECT_EQ(rig.controller->AnglesDelta(), owed) << "moves under the instruction ask for nothing";
 
     // The next finger-down dismisses the instruction; the glide resumes from where it stood.
     Press(empty);
     EXPECT_FALSE(overlays.instruction->IsOpen());
-    EXPECT_NEAR(rig.YawDegrees() - frozenYaw, frozen.x * (1.0f - 4.0f / 60.0f), 1e-3f);
+    EXPECT_NEAR(rig.YawDegrees() - frozenYaw, owed.x * (1.0f - std::exp(-4.0f / 60.0f)), 1e-3f);
     Lift();
 }
 
