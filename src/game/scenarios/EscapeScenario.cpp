@@ -48,7 +48,8 @@ void EscapeScenario::CheckPathAvailable() {
     if (!agent || !goal || !agent->IsOnNavMesh())
         return;
     const bool found = agent->CalculatePath(goal->GetTransform().Position(), path);
-    if (found && path.Status() == Engine::NavMeshPathStatus::PathComplete) {
+    _pathComplete = found && path.Status() == Engine::NavMeshPathStatus::PathComplete;
+    if (_pathComplete) {
         agent->SetPath(path);
         _agentSent = true;
     }

@@ -46,6 +46,8 @@ public:
     int PathChecks() const { return _pathChecks; }
     /// Whether a complete path has been handed to the agent.
     bool AgentSent() const { return _agentSent; }
+    /// Whether the last check made on the mesh found a complete path to the goal.
+    bool PathComplete() const { return _pathComplete; }
 
     static void Describe(Engine::FieldList<EscapeScenario>& fields);
 
@@ -67,6 +69,7 @@ private:
     float _pathCheckTimerCounter = 0.0f;
     int _pathChecks = 0;
     bool _agentSent = false;
+    bool _pathComplete = false;
 };
 
 }  // namespace Game::Scenarios
