@@ -16,7 +16,7 @@ enum class AutoplayStyle : std::int32_t {
     /// A person trying things out: its first gesture goes straight to the level (the instruction
     /// card closes under it), it takes a connector in reach at random, pauses 0 to MaxPauseSeconds
     /// before each move, drags at finger speed a few pixels off the bolt's centre and now and then
-    /// orbits the view at random. It never throws a bomb, so a level it cannot finish shows.
+    /// orbits the view at random. It throws a bomb only when nothing has come apart for a long while.
     Random = 1,
 };
 

@@ -316,6 +316,9 @@ void Autoplayer::Play() {
         if (FindStructurePoint(pixel)) {
             _bombTapped = true;
             Tap(pixel);
+        } else if (_style == AutoplayStyle::Random) {
+            // What is left lies out of view: turn the view until it shows.
+            RandomOrbit();
         } else {
             _steps.push_back({FingerStep::Kind::Pause, {}});
         }
@@ -330,16 +333,10 @@ void Autoplayer::Play() {
         _steps.push_back({FingerStep::Kind::Pause, {}});
         return;
     }
-    const bool stuck = now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
-    if (_style == AutoplayStyle::Random) {
-        if (DropStrategy::ShouldWatch(static_cast<float>(now - _lastProgressTime))) {
-            _activity = "Watch";
-            _steps.push_back({FingerStep::Kind::Pause, {}});
-            return;
-        }
-        PlayLikeAPerson();
-        return;
-    }
+    // A person takes longer to give up on finding a bolt than the best line does.
+    const bool stuck = _style == AutoplayStyle::Random
+                           ? now - _lastProgressTime >= RandomStuckSeconds
+                           : now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
     if (stuck && booster && boosters && Shown(boosters) && boosters->BombBooster()) {
         _activity = "Stuck";
         if (TapButton(boosters->BombBooster()->ButtonComp())) {
@@ -353,6 +350,10 @@ void Autoplayer::Play() {
     if (DropStrategy::ShouldWatch(static_cast<float>(now - _lastProgressTime))) {
         _activity = "Watch";
         _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
+    if (_style == AutoplayStyle::Random) {
+        PlayLikeAPerson();
         return;
     }
     glm::vec2 pixel;

@@ -78,12 +78,13 @@ struct LevelResult {
 ///                first (in a drop level, DropStrategy's rank, which puts first moves that lost last).
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
-/// The random style (AutoplayStyle::Random) plays like a person instead: it throws no bombs, and
-/// before each move it pauses a random 0 to MaxPauseSeconds; then it orbits (always when nothing is
-/// in reach, else with the chance OrbitChance) by a random sideways drag, or takes a connector in
-/// reach at random and drags it away from a point up to FingerOffsetPoints off its centre, at a
-/// finger speed between MinFingerSpeed and MaxFingerSpeed. Its random numbers come from its own
-/// generator, seeded by SetStyle, so the game's own draws are those of any other run.
+/// The random style (AutoplayStyle::Random) plays like a person instead: it throws a bomb only after
+/// RandomStuckSeconds without anything coming apart, and before each move it pauses a random 0 to
+/// MaxPauseSeconds; then it orbits (always when nothing is in reach, else with the chance OrbitChance) by a
+/// random sideways drag, or takes a connector in reach at random and drags it away from a point up to
+/// FingerOffsetPoints off its centre, at a finger speed between MinFingerSpeed and MaxFingerSpeed. Its random
+/// numbers come from its own generator, seeded by SetStyle, so the game's own draws are those of any other
+/// run.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
 /// child), so nothing is tapped through a covering panel. All waiting counts frames or game time, so
@@ -102,6 +103,8 @@ public:
     static constexpr int SettleFrames = 6;
     /// Game seconds without a connector coming apart after which a bomb is thrown.
     static constexpr float StuckSeconds = 12.0f;
+    /// The same for the random style, which gives up later.
+    static constexpr float RandomStuckSeconds = 30.0f;
     /// Orbits in a row without a connector in reach after which a bomb is thrown.
     static constexpr int OrbitsBeforeBomb = 12;
     /// Share of the screen's width and height kept clear at each edge when choosing where to touch.
