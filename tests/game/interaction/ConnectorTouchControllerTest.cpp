@@ -181,6 +181,53 @@ TEST_F(ConnectorTouchControllerTest, AQuickFlickGrabsWhatTheFingerWentDownOn) {
     }
 }
 
+// A finger need not cover the bolt: a touch within the connector's hit circle (48 px across at
+// 540 x 960, 96 px on the 1080 x 1920 headless screen) grabs it, the nearer to the camera of two
+// whose circles hold the touch wins, and only a touch beyond every circle (and off every
+// connector collider) turns the view.
+TEST_F(ConnectorTouchControllerTest, ATouchWithinTheHitCircleGrabsTheNearestConnectorFirst) {
+    // Two thin posts, the second 1 m further back and 0.22 m aside: its bolt shows past the first
+    // post, about 53 px from the first bolt on the screen, so the two circles overlap in between.
+    auto post = [&](const char* name, glm::vec3 at) -> Connector& {
+        CreatePart(name, at, {0.12f, 0.5f, 0.12f}).Body()->SetIsKinematic(true);
+        return CreateConnector(std::string(name) + "Bolt", at - glm::vec3(0.0f, 0.0f, 0.16f), 1);
+    };
+    Connector& near = post("Near", {0.0f, 0.25f, 0.0f});
+    Connector& far = post("Far", {0.22f, 0.25f, 1.0f});
+    Start();
+    const float radius = ConnectorTouchController::HitCircleRadius(rig.camera->ScreenSize());
+    EXPECT_NEAR(2.0f * ConnectorTouchController::HitCircleRadius({540.0f, 960.0f}), 48.0f, 1e-4f);
+    EXPECT_NEAR(2.0f * radius, 96.0f, 1e-4f);
+    const glm::vec2 nearPoint = ScreenPointOf(near);
+    const glm::vec2 farPoint = ScreenPointOf(far);
+    const float apart = glm::distance(nearPoint, farPoint);
+    ASSERT_GT(apart, radius) << "the far bolt must lie outside the near circle";
+    ASSERT_LT(apart, 2.0f * radius) << "the circles must overlap";
+    const glm::vec2 away = glm::normalize(nearPoint - farPoint);
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        const Connector* grabbed;
+    } cases[] = {
+        {"on the near bolt", nearPoint, &near},
+        {"12 phone px (24 px here) off the near bolt", nearPoint + away * 24.0f, &near},
+        {"just inside the near circle", nearPoint + away * (radius - 2.0f), &near},
+        {"between the bolts, inside both circles", 0.5f * (nearPoint + farPoint), &near},
+        {"on the far bolt, outside the near circle", farPoint, &far},
+        {"beyond both circles", nearPoint + away * (radius + 30.0f), nullptr},
+    };
+    for (const Case& c : cases) {
+        rig.yaw->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+        Press(c.at);
+        EXPECT_EQ(controller->IsPointingOnConnector(), c.grabbed != nullptr) << c.what;
+        if (c.grabbed) {
+            EXPECT_EQ(controller->HeldConnector(), c.grabbed) << c.what;
+        }
+        Lift();
+        world.StepSeconds(0.5f);
+    }
+}
+
 // A hold belongs to the finger that made it. A second finger landing on a connector while another
 // finger is down grabs it for itself and only its own movement drives it; a second finger on empty
 // space during a hold neither drops nor drives the held connector.
