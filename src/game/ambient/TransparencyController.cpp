@@ -80,7 +80,7 @@ float TransparencyController::AlphaAt(float distance) const {
     return 1.0f - maxTransparency * t;
 }
 
-bool TransparencyController::SegmentCrossesBox(glm::vec3 from, glm::vec3 to, glm::vec3 low, glm::vec3 high) {
+float TransparencyController::EntryAlong(glm::vec3 from, glm::vec3 to, glm::vec3 low, glm::vec3 high) {
     // Slabs: the part of the segment inside each pair of planes, intersected.
     float enter = 0.0f;
     float leave = 1.0f;
@@ -88,7 +88,7 @@ bool TransparencyController::SegmentCrossesBox(glm::vec3 from, glm::vec3 to, glm
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(along[axis]) < 1e-8f) {
             if (from[axis] < low[axis] || from[axis] > high[axis])
-                return false;
+                return -1.0f;
             continue;
         }
         float a = (low[axis] - from[axis]) / along[axis];
@@ -98,9 +98,13 @@ bool TransparencyController::SegmentCrossesBox(glm::vec3 from, glm::vec3 to, glm
         enter = std::max(enter, a);
         leave = std::min(leave, b);
         if (enter > leave)
-            return false;
+            return -1.0f;
     }
-    return true;
+    return enter;
+}
+
+bool TransparencyController::SegmentCrossesBox(glm::vec3 from, glm::vec3 to, glm::vec3 low, glm::vec3 high) {
+    return EntryAlong(from, to, low, high) >= 0.0f;
 }
 
 void TransparencyController::Start() {
@@ -115,13 +119,20 @@ void TransparencyController::Update() {
     if (!cameraTransform)
         return;
     const glm::vec3 camera = cameraTransform->Position();
-    // The sight lines: to the middle of the structure and to each corner of its bounds.
+    // The sight lines: towards the middle of the structure and each corner of its bounds.
     std::array<glm::vec3, 9> sights{};
     std::size_t sightCount = 0;
     if (const std::optional<Box> structure = StructureBox()) {
-        sights[sightCount++] = 0.5f * (structure->low + structure->high);
+        std::array<glm::vec3, 9> targets{};
+        targets[0] = 0.5f * (structure->low + structure->high);
         for (int corner = 0; corner < 8; ++corner)
-            sights[sightCount++] = structure->Corner(corner);
+            targets[1 + corner] = structure->Corner(corner);
+        // Each line ends where it meets the structure's bounds: scenery beyond that point stands
+        // beside or behind the structure, not in front of it.
+        for (const glm::vec3& target : targets) {
+            const float entry = EntryAlong(camera, target, structure->low, structure->high);
+            sights[sightCount++] = camera + (target - camera) * (entry >= 0.0f ? entry : 1.0f);
+        }
     }
     for (const Engine::Ref<Engine::MeshRenderer>& renderer : _renderers) {
         if (!renderer)
