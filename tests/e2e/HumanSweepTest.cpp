@@ -1,7 +1,7 @@
 // The human-like autoplay (AutoplayStyle::Random) plays every shipped level from a fresh install
-// with SeedsPerLevel seeds, headless at the fixed 1/60 s step. Prediction: every run ends, won or
-// lost, within LevelSeconds of play (a drop level can be lost by a wrong order; no level may get
-// stuck), the level never counts as hopeless on the way, and in an escape level the win comes
+// with SeedsPerLevel seeds (in four tests of five per level), headless at the fixed 1/60 s step. Prediction:
+// every run ends, won or lost, within LevelSeconds of play (a drop level can be lost by a wrong order; no
+// level may get stuck), the level never counts as hopeless on the way, and in an escape level the win comes
 // within a second of the cat reaching its friend. A failing seed replays with
 // `boltfall --autoplay 1 --level N --autoplay-style random --seed S`.
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,8 +37,9 @@ using Game::Autoplay::Autoplayer;
 using Game::Autoplay::AutoplayStyle;
 using Game::Flow::Testing::FlowGame;
 
-/// Seeds played per level.
+/// Seeds played per level, in SeedGroups tests of equal size (so a parallel test run spreads them).
 constexpr std::uint32_t SeedsPerLevel = 20;
+constexpr std::uint32_t SeedGroups = 4;
 /// Game seconds of play a run may take before it counts as stuck.
 constexpr double LevelSeconds = 150.0;
 /// Frames of 1/60 s for the load and the menus before play starts.
@@ -127,16 +129,18 @@ SweepRun Play(int level, std::uint32_t seed) {
     return run;
 }
 
-class HumanSweep : public ::testing::TestWithParam<int> {};
+class HumanSweep : public ::testing::TestWithParam<std::tuple<int, std::uint32_t>> {};
 
 TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
-    const int level = GetParam();
+    const int level = std::get<0>(GetParam());
+    const std::uint32_t group = std::get<1>(GetParam());
+    const std::uint32_t perGroup = SeedsPerLevel / SeedGroups;
     const std::string scene = ScenePath(level);
     int won = 0;
     int lost = 0;
     int stuck = 0;
     std::vector<double> seconds;
-    for (std::uint32_t seed = 1; seed <= SeedsPerLevel; ++seed) {
+    for (std::uint32_t seed = 1 + group * perGroup; seed <= (group + 1) * perGroup; ++seed) {
         const SweepRun run = Play(level, seed);
         const std::string label = scene + " seed " + std::to_string(seed);
         won += run.end == SweepRun::End::Won;
@@ -157,16 +161,22 @@ TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
     }
     std::sort(seconds.begin(), seconds.end());
     const double median = 0.5 * (seconds[(seconds.size() - 1) / 2] + seconds[seconds.size() / 2]);
-    std::printf("%s: %d won, %d lost, %d stuck of %u seeds; median %.1f s\n", scene.c_str(), won, lost, stuck,
-                SeedsPerLevel, median);
+    std::printf("%s seeds %u-%u: %d won, %d lost, %d stuck; median %.1f s\n", scene.c_str(),
+                1 + group * perGroup, (group + 1) * perGroup, won, lost, stuck, median);
     RecordProperty("won", won);
     RecordProperty("lost", lost);
     RecordProperty("stuck", stuck);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, HumanSweep, ::testing::ValuesIn(ShippedLevels()),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Level" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, HumanSweep,
+                         ::testing::Combine(::testing::ValuesIn(ShippedLevels()),
+                                            ::testing::Range<std::uint32_t>(0, SeedGroups)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, std::uint32_t>>& info) {
+                             const std::uint32_t group = std::get<1>(info.param);
+                             const std::uint32_t perGroup = SeedsPerLevel / SeedGroups;
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "Seeds" +
+                                    std::to_string(1 + group * perGroup) + "To" +
+                                    std::to_string((group + 1) * perGroup);
                          });
 
 }  // namespace
