@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -121,6 +122,21 @@ constexpr glm::ivec2 DefaultWindow{540, 960};
 /// Seconds each frame advances in runs that must replay exactly.
 constexpr float ReplayFrameSeconds = 1.0f / 60.0f;
 
+// Whether a window can be shown: a display server to talk to, or a video driver chosen by hand.
+// Without one SDL falls back to its off-screen driver and the game would run where nobody sees it.
+bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return false;
+#endif
+}
+
 // The platform the options ask for: none (headless), an off-screen GL surface, or a window.
 std::unique_ptr<Engine::Platform> MakePlatform(const LaunchOptions& options, std::string& error) {
     const glm::ivec2 size = options.window.value_or(DefaultWindow);
@@ -191,6 +207,10 @@ int RunGame(const LaunchOptions& options) {
             std::fprintf(stderr, "boltfall: %s\n", scriptError.what());
             return 1;
         }
+    }
+    if (!options.headless && !options.screenshot && !HasDisplay()) {
+        std::fprintf(stderr, "boltfall: no display: use --headless, or --screenshot to render off-screen\n");
+        return 2;
     }
     std::string error;
     std::unique_ptr<Engine::Platform> platform = MakePlatform(options, error);

@@ -26,7 +26,8 @@ void AudioManager::Describe(Engine::FieldList<AudioManager>& fields) {
 }
 
 void AudioManager::Awake() {
-    // The music plays on from level to level: the manager lives outside the level scenes.
+    // The manager lives outside the level scenes, so its pool outlives them; each level that
+    // starts has it play that level's music (PlayLevelMusic).
     PersistAcrossScenes = true;
     Singleton<AudioManager>::Awake();
 }
@@ -107,6 +108,7 @@ void AudioManager::PlayMusic(const ClipRef& clip, float musicVolume) {
     source->volume = musicVolume;
     source->pitch = 1.0f;
     source->Play();
+    ++_musicStarts;
     _loopingMusic[clip] = Engine::Ref<AudioSource>(source);
 }
 
@@ -150,6 +152,14 @@ void AudioManager::StopAllLoopingMusic() {
 void AudioManager::StopBackgroundMusic() {
     if (!backgroundMusic.empty())
         StopLoopingMusic(Engine::Audio::AudioClip::Load(backgroundMusic));
+}
+
+void AudioManager::PlayLevelMusic(const std::string& clip) {
+    StopAllLoopingMusic();
+    backgroundMusic = clip;
+    // Before the start step the pool does not exist yet; the start plays the new clip then.
+    if (_pool)
+        PlayBackgroundMusic();
 }
 
 AudioSource* AudioManager::MusicSource(const ClipRef& clip) const {

@@ -23,6 +23,10 @@ namespace Game::Services {
 /// volume of 0 stops what loops), and files looping sounds and music by clip so they can be
 /// stopped one by one or all at once. One-shot sources go back to the pool once their clip's
 /// length (at pitch 1) has passed in game time.
+///
+/// The manager outlives the levels (its pool and the sounds still ringing carry over), so each
+/// level that starts hands it its own clip through PlayLevelMusic, which starts it from the
+/// beginning as a manager made with the level would.
 class AudioManager : public CoreTemplate::Scripts::Singleton<AudioManager> {
 public:
     /// Clip under content/audio/ started at start; empty: no background music.
@@ -45,12 +49,17 @@ public:
     void StopLoopingMusic(const Engine::Audio::ClipRef& clip);
     void StopAllLoopingMusic();
     void StopBackgroundMusic();
+    /// A level has started with `clip` as its music (empty: none): the music playing stops, `clip`
+    /// becomes the background music and, with music on, starts from its beginning.
+    void PlayLevelMusic(const std::string& clip);
 
     // Read-only views for the game and its tests.
     float SoundVolume() const { return _soundVolume; }
     float MusicVolume() const { return _musicVolume; }
     std::size_t LoopingSoundCount() const { return _loopingSounds.size(); }
     std::size_t LoopingMusicCount() const { return _loopingMusic.size(); }
+    /// How many times music was started from its beginning.
+    std::int32_t MusicStarts() const { return _musicStarts; }
     /// The source playing `clip` as music, or nullptr.
     Engine::Audio::AudioSource* MusicSource(const Engine::Audio::ClipRef& clip) const;
     /// The pool (nullptr before start).
@@ -83,6 +92,7 @@ private:
     std::unique_ptr<Engine::ObjectPool<Engine::Audio::AudioSource>> _pool;
     SourceMap _loopingSounds;
     SourceMap _loopingMusic;
+    std::int32_t _musicStarts = 0;
 };
 
 }  // namespace Game::Services

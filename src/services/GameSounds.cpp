@@ -48,8 +48,10 @@ void GameSounds::OnDisable() {
 }
 
 void GameSounds::Start() {
-    if (AudioManager::Existing())
-        return;  // made by an earlier level; its music plays on
+    if (AudioManager* manager = AudioManager::Existing()) {
+        manager->PlayLevelMusic(backgroundMusic);  // made by an earlier level: this level's music
+        return;
+    }
     // A root object of its own: the manager moves it out of the level to survive scene changes.
     Engine::SceneObject& object = GetWorld().CreateObject("AudioManager");
     AudioManager& manager = object.AddComponent<AudioManager>();

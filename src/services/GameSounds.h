@@ -11,11 +11,12 @@ namespace Game::Services {
 /// The level's sound cues, played through the AudioManager: it listens to the game's buses (bolt
 /// pops, win, lose, coins), to every button click, and offers static hooks for the few places with
 /// no event (grab, the ratchet while unscrewing, part impacts with their strength, the bomb's hop
-/// and blast). At start it makes sure one AudioManager exists, outside the level so the music
-/// plays on from level to level. Without an instance the hooks do nothing.
+/// and blast). At start it makes sure one AudioManager exists, outside the level so that its pool
+/// outlives the level, and has it play this level's music from the beginning. Without an instance
+/// the hooks do nothing.
 class GameSounds : public Engine::Component {
 public:
-    /// Clip the AudioManager starts as background music when this creates it.
+    /// The level's music: the AudioManager starts it from the beginning when this level starts.
     std::string backgroundMusic = "music.wav";
 
     /// Clicks over a full unscrew drag: the ratchet ticks each time the drag passes a step.

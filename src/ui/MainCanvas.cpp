@@ -4,8 +4,10 @@
 
 #include "core/MonoExtensions.h"
 #include "core/ServiceLocator.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/Cursor.h"
 #include "game/flow/SceneController.h"
 #include "game/scenarios/ScenarioManager.h"
 #include "ui/DebugPanel.h"
@@ -41,9 +43,17 @@ bool MainCanvas::OpenInPlay() {
     return _openInPlay;
 }
 
+void MainCanvas::Describe(Engine::FieldList<MainCanvas>& fields) {
+    fields.Field("transparentCursor", &MainCanvas::transparentCursor);
+}
+
 void MainCanvas::Start() {
     LevelDisplayed();
     Panels().Open<MainMenuPanel>(false);
+    if (transparentCursor.Enabled()) {
+        if (std::string error; !Engine::Cursor::SetImage(transparentCursor.Value(), CursorHotspot, error))
+            Engine::Log::Error("MainCanvas '" + Owner().Path() + "': transparentCursor: " + error);
+    }
     // Only a level started alone: with a level loader the flow is the game's own, menu first.
     _playAtFirstUpdate = std::exchange(_openInPlay, false) && !Game::Flow::SceneController::Existing();
 }

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include <glm/glm.hpp>
+
+#include "core/Optional.h"
 #include "core/Singleton.h"
 #include "core/events/GameEvents.h"
 #include "engine/core/Object.h"
@@ -23,6 +27,8 @@ namespace Game::UI {
 ///   Load (scene)      tell the level map whether the level is a default one
 ///
 /// The delayed steps are routines of this component: they are dropped if the canvas goes first.
+/// When `transparentCursor` is enabled, the pointer is drawn with that picture from the canvas's
+/// start on (Engine::Cursor).
 class MainCanvas : public CoreTemplate::Scripts::Singleton<MainCanvas> {
 public:
     /// Game seconds from a win to the closing of the gameplay display.
@@ -35,6 +41,13 @@ public:
     static constexpr Engine::Key LoseKey = Engine::Key::L;
     /// Developer key that shows and hides the debug panel, in debug builds only.
     static constexpr Engine::Key DebugKey = Engine::Key::F3;
+    /// The pixel of the cursor picture that points: (-1, 0) is its top-left corner.
+    static constexpr glm::ivec2 CursorHotspot{-1, 0};
+
+    /// The PNG (under the content folder) the pointer is drawn with, when enabled.
+    CoreTemplate::Scripts::Optional<std::string> transparentCursor;
+
+    static void Describe(Engine::FieldList<MainCanvas>& fields);
 
     /// The gameplay panel opened last (nullptr before any, or once it is gone).
     Panel* PrevPanel() const { return _prevPanel.Get(); }

@@ -5,6 +5,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/storage/Preferences.h"
+#include "game/quality/GraphicsQualityManager.h"
 
 namespace Game::UI {
 
@@ -17,6 +20,7 @@ void SettingsPanel::Describe(Engine::FieldList<SettingsPanel>& fields) {
     fields.Field("sound", &SettingsPanel::sound)
         .Field("music", &SettingsPanel::music)
         .Field("vibration", &SettingsPanel::vibration)
+        .Field("quality", &SettingsPanel::quality)
         .Field("version", &SettingsPanel::version)
         .Field("confirmButton", &SettingsPanel::confirmButton);
 }
@@ -34,6 +38,12 @@ void SettingsPanel::OnEnable() {
         toggle->OnValueChanged.Add(this, &SettingsPanel::OnMusicChanged);
     if (Engine::Toggle* toggle = vibration.Get())
         toggle->OnValueChanged.Add(this, &SettingsPanel::OnVibrationChanged);
+    for (std::size_t level = 0; level < quality.size(); ++level) {
+        if (Engine::Toggle* toggle = quality[level].Get()) {
+            toggle->OnValueChanged.Add(Engine::Delegate<bool>(
+                this, [this, level](bool on) { OnQualityChanged(level, on); }, level + 1));
+        }
+    }
 
     GameStateEventBus::Publish(GameStateEventType::Settings, GameStateEventType::Settings);
 
@@ -45,14 +55,29 @@ void SettingsPanel::OnEnable() {
         toggle->SetIsOn(Prefs::GetMusicVolume() > 0.0f);
     if (Engine::Toggle* toggle = vibration.Get())
         toggle->SetIsOn(Prefs::IsVibrationOn());
+    ShowQuality(Engine::QualitySettings::Level());
     if (Engine::RichTextLabel* label = version.Get())
         label->SetText(VersionPrefix + Engine::Application::Version());
+}
+
+void SettingsPanel::ShowQuality(std::int32_t level) {
+    const bool forced = Engine::QualitySettings::Forced();
+    for (std::size_t i = 0; i < quality.size(); ++i) {
+        if (Engine::Toggle* toggle = quality[i].Get()) {
+            toggle->SetIsOnWithoutNotify(static_cast<std::int32_t>(i) == level);
+            toggle->SetInteractable(!forced);
+        }
+    }
 }
 
 void SettingsPanel::OnDisable() {
     Panel::OnDisable();
     for (Engine::Toggle* toggle : {sound.Get(), music.Get(), vibration.Get()}) {
         if (toggle)
+            toggle->OnValueChanged.RemoveOwner(this);
+    }
+    for (const Engine::Ref<Engine::Toggle>& ref : quality) {
+        if (Engine::Toggle* toggle = ref.Get())
             toggle->OnValueChanged.RemoveOwner(this);
     }
 }
@@ -72,6 +97,17 @@ void SettingsPanel::OnMusicChanged(bool on) {
 
 void SettingsPanel::OnVibrationChanged(bool on) {
     Prefs::SetVibration(on);
+}
+
+void SettingsPanel::OnQualityChanged(std::size_t level, bool on) {
+    if (!on) {
+        // The level in use was tapped again: it stays the choice.
+        ShowQuality(Engine::QualitySettings::Level());
+        return;
+    }
+    Engine::QualitySettings::SetQualityLevel(static_cast<std::int32_t>(level));
+    Engine::Preferences::SetInt(Game::Quality::GraphicsQualityManager::TestDoneKey, 1);
+    ShowQuality(Engine::QualitySettings::Level());
 }
 
 }  // namespace Game::UI

@@ -21,9 +21,10 @@ struct Outcome {
     std::string output;  // standard output and standard error together
 };
 
-Outcome Boltfall(const std::string& arguments) {
+Outcome Boltfall(const std::string& arguments, const std::string& environment = "") {
     Outcome outcome;
-    FILE* pipe = ::popen((std::string(BOLTFALL_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe =
+        ::popen((environment + std::string(BOLTFALL_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
     if (!pipe)
         return outcome;
     char buffer[512];
@@ -147,6 +148,32 @@ TEST_F(Options, RoutineLinesShowOnlyWhenVerbose) {
     EXPECT_EQ(quiet.output.find("Haptics:"), std::string::npos) << quiet.output;
     EXPECT_NE(verbose.output.find("[debug] Haptics: MediumImpact\n"), std::string::npos) << verbose.output;
     EXPECT_NE(verbose.output.find("[debug] Haptics: LightImpact\n"), std::string::npos) << verbose.output;
+}
+
+// Prediction: with no display server a window cannot be shown, so a plain launch says so in one
+// line and exits 2 instead of running invisibly; the runs that need no window go on.
+TEST_F(Options, WithoutADisplayOnlyRunsThatNeedNoWindowStart) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    const std::filesystem::path png = world.DataDirectory() / "shot.png";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* output;  // the whole output, when given
+    } cases[] = {
+        {"--frames 5", 2, "boltfall: no display: use --headless, or --screenshot to render off-screen\n"},
+        {"--autoplay 1 --frames 5", 2,
+         "boltfall: no display: use --headless, or --screenshot to render off-screen\n"},
+        {"--headless --frames 5", 0, nullptr},
+        {"--screenshot " + png.string() + " --frames 3", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Boltfall(c.arguments + " " + dataDir, noDisplay);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments << ": " << outcome.output;
+        if (c.output) {
+            EXPECT_EQ(outcome.output, c.output) << c.arguments;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(png)) << "--screenshot renders off-screen without a display";
 }
 
 TEST_F(Options, ALevelOutsideTheBuildIsAUsageError) {

@@ -106,7 +106,8 @@ TEST(Autoplay, AFirstRunPaysReportsAndGoesOnAsTheWinScreenSays) {
         ASSERT_TRUE(play.PlayUntil(2)) << c.label << ": stuck at " << play.autoplayer->Activity();
         const LevelResult second = play.autoplayer->Results()[1];
         EXPECT_EQ(second.level, c.secondLevel) << c.label;
-        EXPECT_EQ(second.displayed, first.displayed + 1) << c.label << ": every load advances the number";
+        EXPECT_EQ(second.displayed, first.displayed + (c.replay ? 0 : 1))
+            << c.label << ": the number advances when a new level starts after a win, not on a replay";
         EXPECT_TRUE(second.won) << c.label;
         EXPECT_EQ(Engine::SaveFile::LoadJson("playerSaveData").at("money").get<std::int32_t>(), 200)
             << c.label;

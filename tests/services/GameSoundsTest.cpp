@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/events/GameEvents.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/testing/TestWorld.h"
 #include "services/AudioManager.h"
@@ -78,6 +82,48 @@ TEST_F(GameSoundsTest, RatchetClicksPerStepAndImpactsAreRateLimited) {
     const int later = Playing();
     GameSounds::PartImpact(3.0f);
     EXPECT_EQ(Playing() - later, 1) << "after the interval the next impact sounds";
+}
+
+TEST(GameSoundsLevels, EachLevelRestartsTheMusicWithItsOwnClip) {
+    // Levels loaded one after another, each with its own music, the previous level unloaded first.
+    // Prediction: one manager throughout; after each level starts exactly its clip plays as music,
+    // from its beginning (a level with the same clip as the one before starts it again), and a
+    // level without music is silent.
+    struct Level {
+        const char* clip;
+    } levels[] = {{"music.wav"}, {"win.wav"}, {"win.wav"}, {""}, {"music.wav"}};
+    Engine::Testing::TestWorld world;
+    AudioManager* manager = nullptr;
+    Engine::Scene* previous = nullptr;
+    std::int32_t starts = 0;
+    for (const Level& level : levels) {
+        const std::string label = std::string("level with \"") + level.clip + "\"";
+        if (previous)
+            world.GetWorld().UnloadSceneNow(*previous);
+        previous = &world.CreateScene("Level");
+        world.CreateObject("Sounds").AddComponent<GameSounds>().backgroundMusic = level.clip;
+        world.Step(2);  // the sounds start (and make the manager the first time), then the manager
+        ASSERT_NE(AudioManager::Existing(), nullptr) << label;
+        if (manager) {
+            EXPECT_EQ(AudioManager::Existing(), manager) << label << ": the manager outlives the levels";
+        }
+        manager = AudioManager::Existing();
+        EXPECT_EQ(manager->backgroundMusic, level.clip) << label;
+        const bool hasMusic = *level.clip != '\0';
+        EXPECT_EQ(manager->MusicStarts(), starts + (hasMusic ? 1 : 0))
+            << label << ": the level starts its music once, from the beginning";
+        starts = manager->MusicStarts();
+        EXPECT_EQ(manager->LoopingMusicCount(), hasMusic ? 1u : 0u) << label << ": only this level's music";
+        if (hasMusic) {
+            Engine::Audio::AudioSource* music =
+                manager->MusicSource(Engine::Audio::AudioClip::Load(level.clip));
+            ASSERT_NE(music, nullptr) << label;
+            EXPECT_TRUE(music->IsPlaying()) << label;
+        }
+        world.StepSeconds(1.5f);  // the level is played a while: nothing starts the music again
+        EXPECT_EQ(manager->MusicStarts(), starts) << label;
+    }
+    EXPECT_EQ(manager->Pool()->CountAll(), 1) << "one pooled source served every level's music";
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(HudTest, LevelNumberStaysTheOneTheMapShowedAfterTheLoaderAdvances) {
         auto& loader = Get<PlacedLevelSceneController>();
         loader.CompleteLoad();
         ASSERT_EQ(Engine::Preferences::GetInt(Game::Flow::GameSceneController::LevelToLoadDisplayedKey, 0),
-                  displayed + 1)
-            << "the loader stored the next load's number";
+                  displayed)
+            << "a load stores nothing: the number moves when a won level is left";
         ASSERT_EQ(loader.LevelToLoadDisplayed(), displayed) << "the loaded level keeps its own number";
         const std::string expected = std::to_string(displayed);
         EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/MapPanel/LevelsList/PlayLevelButton/Label")),

@@ -9,14 +9,19 @@
 #include "core/ServiceLocator.h"
 #include "core/saves/CurrencySaveManager.h"
 #include "core/saves/PerksSaveManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiRect.h"
+#include "services/AudioManager.h"
+#include "ui/BombsPanel.h"
 #include "ui/CanvasFixture.h"
 #include "ui/MainMenuPanel.h"
 #include "ui/MapLevelIndicator.h"
 #include "ui/MapMenuButton.h"
 #include "ui/MapPanel.h"
+#include "ui/ShopItemUI.h"
 #include "ui/ShopMenuButton.h"
 #include "ui/ShopPanel.h"
 #include "ui/TutorialHandPanel.h"
@@ -147,7 +152,7 @@ TEST_F(MenuTest, TabsSwapMapAndShopAndTheShopCloseButtonShowsOnlyFromTheShopButt
     EXPECT_TRUE(mapTab.IsSelected());
     EXPECT_FALSE(shopTab.IsSelected());
 
-    Tap(*Object("MenuArea/MainMenuPanel/CurrencyPanel/AddCoins").GetComponent<Engine::Button>());
+    Tap(*Object("MenuArea/MainMenuPanel/BombsPanel/AddBombs").GetComponent<Engine::Button>());
     EXPECT_TRUE(Shown(shop));
     EXPECT_TRUE(shop.IsCloseBtnVisible()) << "opened from the stand-alone shop button";
     Tap(*Object("MenuArea/MainMenuPanel/ShopPanel/CloseButton").GetComponent<Engine::Button>());
@@ -188,8 +193,7 @@ TEST_F(MenuTest, TheStandAloneShopCoversTheMapAndClosesBackToIt) {
                     Tap(*Get<Game::UI::ShopMenuButton>().Button());
                     break;
                 case Step::ShopButton:
-                    Tap(*Object("MenuArea/MainMenuPanel/CurrencyPanel/AddCoins")
-                             .GetComponent<Engine::Button>());
+                    Tap(*Object("MenuArea/MainMenuPanel/BombsPanel/AddBombs").GetComponent<Engine::Button>());
                     break;
                 case Step::Close:
                     Tap(*Object("MenuArea/MainMenuPanel/ShopPanel/CloseButton")
@@ -234,6 +238,97 @@ TEST_F(MenuTest, ShopSellsAnOfferOnlyToAWalletThatHoldsItsPrice) {
         EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/ShopPanel/Balance/Coins")),
                   std::to_string(c.coinsAfter));
         EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/CurrencyPanel/Coins")), std::to_string(c.coinsAfter));
+        EXPECT_EQ(ReportErrors(), 0u);
+    }
+}
+
+// Every offer shows whether the wallet can pay for it, and follows the wallet as it changes: an
+// offer out of reach has a grey button and a red price, one within reach a green button and a
+// white price.
+TEST_F(MenuTest, OffersShowWhetherTheWalletCanPayAndFollowIt) {
+    const glm::vec4 green = glm::vec4(0x3D, 0xBE, 0x5A, 0xFF) / 255.0f;
+    const glm::vec4 white(1.0f);
+    struct Case {
+        std::int32_t coins;
+        bool affordable[3];  // Offer1 (100), Offer3 (250), Offer10 (700)
+    } cases[] = {{0, {false, false, false}},
+                 {100, {true, false, false}},
+                 {699, {true, true, false}},
+                 {700, {true, true, true}}};
+    const char* offers[] = {"Offer1", "Offer3", "Offer10"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + " coins");
+        Load(LevelSetup().Coins(c.coins));
+        Tap(*Get<Game::UI::ShopMenuButton>().Button());
+        for (int i = 0; i < 3; ++i) {
+            const std::string offer = std::string("MenuArea/MainMenuPanel/ShopPanel/") + offers[i];
+            const auto* face = Object(offer + "/BuyButton/Face").GetComponent<Engine::Image>();
+            const auto* price = Object(offer + "/BuyButton/Price").GetComponent<Engine::RichTextLabel>();
+            EXPECT_EQ(Object(offer).GetComponent<Game::UI::ShopItemUI>()->IsAffordable(), c.affordable[i])
+                << offers[i];
+            EXPECT_EQ(face->Color() == green, c.affordable[i])
+                << offers[i] << ": green button only within reach";
+            EXPECT_EQ(price->Color() == white, c.affordable[i])
+                << offers[i] << ": white price only within reach";
+        }
+    }
+    // An announced change (a win's reward) brings an offer within reach while the shop shows.
+    ServiceLocator::GetService<CoreTemplate::Scripts::CurrencySaveManager>().CurrencySaveData().AdjustMoney(
+        100, /*silent*/ false);
+    const auto* face =
+        Object("MenuArea/MainMenuPanel/ShopPanel/Offer10/BuyButton/Face").GetComponent<Engine::Image>();
+    EXPECT_EQ(face->Color(), green) << "800 coins: the 700-coin offer turns green at once";
+    EXPECT_EQ(ReportErrors(), 0u);
+}
+
+// A purchase answers with its sound and the bomb counts rising to the new total; a tap on an offer
+// out of reach buys nothing and is silent (the offer already shows it is out of reach).
+TEST_F(MenuTest, APurchaseSoundsAndCountsTheBombsUpARefusalIsSilent) {
+    struct Case {
+        std::int32_t coins;
+        const char* offer;
+        std::int32_t bombsAdded;
+        bool purchaseSound;
+    } cases[] = {{250, "Offer3", 3, true},
+                 {700, "Offer10", 10, true},
+                 {249, "Offer3", 0, false},
+                 {0, "Offer1", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + " coins, " + c.offer);
+        Load(LevelSetup().Coins(c.coins).With(
+            R"({"name": "Sounds", "components": [{"type": "Game.Services.GameSounds", "fields": {"backgroundMusic": ""}}]})"));
+        World().Step(2);  // the sounds' audio manager starts
+        Tap(*Get<Game::UI::ShopMenuButton>().Button());
+        const std::int32_t bombs = Bombs();
+        std::vector<Game::UI::BombsPanel*> labels = World().GetWorld().FindAll<Game::UI::BombsPanel>();
+        ASSERT_EQ(labels.size(), 2u) << "the shop's balance and the menu's top bar";
+        for (const Game::UI::BombsPanel* label : labels)
+            EXPECT_EQ(label->Shown(), bombs) << label->Owner().Path();
+
+        const std::string offer = std::string("MenuArea/MainMenuPanel/ShopPanel/") + c.offer;
+        Tap(*Object(offer + "/BuyButton").GetComponent<Engine::Button>());
+        EXPECT_EQ(Bombs(), bombs + c.bombsAdded);
+        std::vector<std::string> playing;
+        for (Engine::Audio::AudioSource* source : World().GetWorld().FindAll<Engine::Audio::AudioSource>()) {
+            if (source->IsPlaying() && source->Clip())
+                playing.push_back(source->Clip()->Name());
+        }
+        const bool purchasePlays = std::find(playing.begin(), playing.end(), "purchase.wav") != playing.end();
+        EXPECT_EQ(purchasePlays, c.purchaseSound) << "the purchase sound only for a purchase";
+
+        // Prediction: one bomb per 0.06 s, so the labels climb through every value in between.
+        std::vector<std::int32_t> seen{labels.front()->Shown()};
+        for (int frame = 0; frame < 60; ++frame) {
+            World().Step(1, 0.02f);
+            if (labels.front()->Shown() != seen.back())
+                seen.push_back(labels.front()->Shown());
+        }
+        EXPECT_EQ(seen.back(), bombs + c.bombsAdded) << "the count reaches the total";
+        EXPECT_GE(static_cast<std::int32_t>(seen.size()), c.bombsAdded) << "every value in between was shown";
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], seen[i - 1] + 1) << "the count rises one bomb at a time";
+        for (const Game::UI::BombsPanel* label : labels)
+            EXPECT_EQ(Text(label->Owner()), std::to_string(bombs + c.bombsAdded)) << label->Owner().Path();
         EXPECT_EQ(ReportErrors(), 0u);
     }
 }

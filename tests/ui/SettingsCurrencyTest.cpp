@@ -14,8 +14,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Toggle.h"
+#include "game/quality/GraphicsQualityManager.h"
 #include "ui/CanvasFixture.h"
 #include "ui/DebugPanel.h"
 #include "ui/DebugPanelBase.h"
@@ -101,6 +104,59 @@ TEST_F(SettingsTest, SwitchesShowTheStoredValuesAndStoreEveryChangeAtOnce) {
 
 // Confirm publishes Previous while the panel is still shown, then closes it. Once closed, the
 // switches no longer store anything.
+// The graphics row shows the level in use and switches to the tapped one: applied at once, stored,
+// and the first launch's frame-rate test marked done so that it does not override the choice. A
+// tap on the level already chosen keeps it; a level forced for the run cannot be changed here.
+TEST_F(SettingsTest, GraphicsRowShowsTheLevelInUseAndStoresTheTappedOne) {
+    using Engine::QualitySettings;
+    const char* names[] = {"Low", "Medium", "High", "Full"};
+    struct Case {
+        const char* label;
+        int stored;        // stored level before the game starts, -1 for none
+        int forced;        // -1: not forced
+        int tapped;        // option tapped
+        int level;         // level in use afterwards
+        bool storedAfter;  // the tapped level stored (and the test marked done)
+    } cases[] = {
+        {"fresh install, tap Low", -1, -1, 0, 0, true},
+        {"stored Low, tap High", 0, -1, 2, 2, true},
+        {"stored Medium, tap Medium again: nothing changes", 1, -1, 1, 1, false},
+        {"forced Low for the run, tap Full", -1, 0, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QualitySettings::Reset();
+        Load();
+        if (c.stored >= 0)
+            Engine::Preferences::SetInt(QualitySettings::PreferenceKey, c.stored);
+        QualitySettings::LoadFromPreferences();
+        if (c.forced >= 0)
+            QualitySettings::Force(c.forced);
+        OpenSettings();
+        const int shownBefore = c.forced >= 0 ? c.forced : (c.stored >= 0 ? c.stored : 3);
+        for (int i = 0; i < 4; ++i) {
+            const auto& toggle = *Object(std::string("SettingsPanel/Card/QualityRow/") + names[i])
+                                      .GetComponent<Engine::Toggle>();
+            EXPECT_EQ(toggle.IsOn(), i == shownBefore) << names[i] << " shows the level in use";
+        }
+        Tap(*Object(std::string("SettingsPanel/Card/QualityRow/") + names[c.tapped])
+                 .GetComponent<Engine::Toggle>());
+        EXPECT_EQ(QualitySettings::Level(), c.level);
+        for (int i = 0; i < 4; ++i) {
+            const auto& toggle = *Object(std::string("SettingsPanel/Card/QualityRow/") + names[i])
+                                      .GetComponent<Engine::Toggle>();
+            EXPECT_EQ(toggle.IsOn(), i == c.level) << names[i] << ": exactly the level in use is on";
+        }
+        EXPECT_EQ(Engine::Preferences::GetInt(QualitySettings::PreferenceKey, -1),
+                  c.storedAfter ? c.level : c.stored);
+        EXPECT_EQ(Engine::Preferences::HasKey(Game::Quality::GraphicsQualityManager::TestDoneKey),
+                  c.storedAfter)
+            << "a choice marks the first launch's test done";
+        EXPECT_EQ(ReportErrors(), 0u);
+        QualitySettings::Reset();
+    }
+}
+
 TEST_F(SettingsTest, ConfirmPublishesPreviousBeforeClosing) {
     Load();
     OpenSettings();

@@ -164,6 +164,12 @@ def render(directory):
     sounds["lose.wav"] = normalise(sting, 0.6)
     sounds["coin.wav"] = normalise(mix((0, tone(1975.5, 0.08, decay=40)), (0.04, tone(2637.0, 0.12, decay=30))), 0.4)
     sounds["music.wav"] = music(rng)
+    # Later sounds draw from their own generator, so the ones above stay as they were.
+    shop_rng = random.Random(20270101)
+    # A purchase: a bright two-note chime over a short coin shimmer.
+    sounds["purchase.wav"] = normalise(mix((0, tone(1318.5, 0.25, decay=14, shape="tri")),
+                                           (0.07, tone(1975.5, 0.35, decay=11, shape="tri")),
+                                           (0, noise(0.06, shop_rng, decay=60, lowpass=0.9))), 0.55)
     total = 0
     for name in sorted(sounds):
         total += write(directory, name, sounds[name])

@@ -6,7 +6,8 @@
 namespace CoreTemplate::Scripts {
 
 /// The service that owns the wallet: loads it from the save file under "playerSaveData" when
-/// constructed and saves it after every announced balance change.
+/// constructed and saves it after every announced balance change. A save that cannot be written
+/// after a change is reported (SaveFaults) and the balance kept in memory for the next save.
 class CurrencySaveManager : public IService {
 public:
     /// Save-file key of the wallet.
@@ -26,13 +27,17 @@ public:
     /// saves; a failed save is logged, not raised) or "An error occurred: " (no save) with the
     /// serializer's message.
     void LoadPlayerData();
-    /// Writes the wallet under "playerSaveData"; write errors propagate to the caller.
+    /// Writes the wallet under "playerSaveData", in one commit with the keys of every
+    /// ISavedWithWallet of the loaded scenes; write errors propagate to the caller.
     void SavePlayerData();
 
     /// Stops saving on currency events.
     void Dispose() override;
 
 private:
+    // The save after an announced change: a failure is reported to SaveFaults, not raised.
+    void SaveAfterChange();
+
     ::CoreTemplate::Scripts::CurrencySaveData _currencySaveData;
     bool _subscribed = false;
 };

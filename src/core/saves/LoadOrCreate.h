@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/saves/SaveFaults.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SaveFile.h"
 
@@ -12,16 +13,16 @@ namespace CoreTemplate::Scripts {
 /// The start of a save manager: loads `data` from the save file under `key`. When the key or the
 /// whole file is missing, that is logged and the starting values in `data` are saved at once with
 /// `saveStartingValues`; when that first save fails, nothing stored is lost (there was nothing)
-/// and the manager must exist all the same, so the failure is logged as "Could not save the
-/// starting <what>: ..." and the next change saves again. Any other read error is logged and
-/// leaves `data` as the load left it.
+/// and the manager must exist all the same, so the failure is reported to SaveFaults ("The
+/// starting <what> could not be saved: ...") and the next change saves again. Any other read error is logged
+/// and leaves `data` as the load left it.
 template <typename Data, typename Save>
 void LoadOrCreate(std::string_view key, Data& data, Save&& saveStartingValues, std::string_view what) {
     auto createStartingValues = [&] {
         try {
             saveStartingValues();
         } catch (const std::exception& error) {
-            Engine::Log::Error("Could not save the starting " + std::string(what) + ": " + error.what());
+            SaveFaults::Report("The starting " + std::string(what), error);
         }
     };
     try {

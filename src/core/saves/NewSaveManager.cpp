@@ -5,12 +5,13 @@
 #include "core/CoroutineRunner.h"
 #include "core/Log.h"
 #include "core/events/GameEvents.h"
+#include "core/saves/SaveFaults.h"
 
 namespace CoreTemplate::Scripts {
 
 NewSaveManager::NewSaveManager(float delay) : _settings(), _delay(delay) {
     Log::Info("NewSaveManager initialized");
-    SaveEventBus::Subscribe(SaveEventType::Immediately, this, &NewSaveManager::Save);
+    SaveEventBus::Subscribe(SaveEventType::Immediately, this, &NewSaveManager::SaveReportingFaults);
     SaveEventBus::Subscribe(SaveEventType::Delayed, this, &NewSaveManager::SaveGameDataDelayed);
     _subscribed = true;
 }
@@ -32,12 +33,23 @@ void NewSaveManager::Save() {
         throw;
     }
     writer.Close();
+    SaveFaults::Succeeded();
+}
+
+void NewSaveManager::SaveReportingFaults() {
+    // A file that cannot be written is the storage's fault, not the game's: it is reported and the
+    // values go out with the next save. A saveable that fails on its own still raises.
+    try {
+        Save();
+    } catch (const Engine::SaveWriteError& error) {
+        SaveFaults::Report("The game data", error);
+    }
 }
 
 Engine::Routine NewSaveManager::SaveRoutine(Engine::LifeId alive, NewSaveManager* manager, float delay) {
     co_await Engine::WaitForSeconds{delay};
     if (alive.Alive())
-        manager->Save();
+        manager->SaveReportingFaults();
 }
 
 void NewSaveManager::SaveGameDataDelayed() {
@@ -46,7 +58,7 @@ void NewSaveManager::SaveGameDataDelayed() {
 
 void NewSaveManager::Load() {
     if (!Engine::SaveFile::Exists(_settings))
-        Save();
+        SaveReportingFaults();
     const std::vector<ISaveable*> saveables = _saveables;
     for (ISaveable* saveable : saveables)
         saveable->LoadData();
@@ -71,7 +83,7 @@ void NewSaveManager::UnregisterAll() {
 void NewSaveManager::Dispose() {
     if (!_subscribed)
         return;
-    SaveEventBus::Unsubscribe(SaveEventType::Immediately, this, &NewSaveManager::Save);
+    SaveEventBus::Unsubscribe(SaveEventType::Immediately, this, &NewSaveManager::SaveReportingFaults);
     SaveEventBus::Unsubscribe(SaveEventType::Delayed, this, &NewSaveManager::SaveGameDataDelayed);
     _subscribed = false;
 }

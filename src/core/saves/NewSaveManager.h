@@ -46,6 +46,8 @@ public:
 private:
     /// Writes every registered saveable and commits the file; the writer is closed in every case.
     void Save();
+    /// Save, with a file that cannot be written reported to SaveFaults instead of raised.
+    void SaveReportingFaults();
     /// (Re)starts the delayed save in the routine runner.
     void SaveGameDataDelayed();
     static Engine::Routine SaveRoutine(Engine::LifeId alive, NewSaveManager* manager, float delay);

@@ -6,7 +6,8 @@
 namespace CoreTemplate::Scripts {
 
 /// The service that owns the booster inventory: loads it from the save file under
-/// "perksSaveData" when constructed and saves it after every adjustment until disposed.
+/// "perksSaveData" when constructed and saves it after every adjustment until disposed. A save
+/// that cannot be written is reported (SaveFaults) and the counts kept in memory for the next one.
 class PerksSaveManager : public IService {
 public:
     /// Save-file key of the inventory.
@@ -33,6 +34,9 @@ public:
     void Dispose() override;
 
 private:
+    // The save after a change: a failure is reported to SaveFaults, not raised.
+    void SaveAfterChange();
+
     ::CoreTemplate::Scripts::PerksSaveData _perksSaveData;
     bool _subscribed = false;
 };

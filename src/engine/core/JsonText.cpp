@@ -42,6 +42,11 @@ std::string PlainJsonMessage(const char* what) {
 }
 
 bool ParseJsonText(std::string_view text, int maxNesting, nlohmann::json& out, std::string& error) {
+    // The parser takes a NUL byte for the end of its input: what follows would vanish unread.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "holds a NUL byte at offset " + std::to_string(nul);
+        return false;
+    }
     if (JsonNestsDeeperThan(text, maxNesting)) {
         error = "nested deeper than " + std::to_string(maxNesting) + " levels";
         return false;

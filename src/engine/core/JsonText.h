@@ -18,7 +18,8 @@ bool JsonNestsDeeperThan(std::string_view text, int limit);
 std::string PlainJsonMessage(const char* what);
 
 /// Parses `text` as one JSON value into `out`. Returns false, with `error` saying why, for text
-/// nested deeper than `maxNesting` levels ("nested deeper than 64 levels") and for every fault the
+/// nested deeper than `maxNesting` levels ("nested deeper than 64 levels"), for a NUL byte anywhere
+/// (the library would take it for the end and drop the rest unread) and for every fault the
 /// library reports: syntax, a number beyond the range of a double, bad UTF-8. Never throws for bad
 /// text. Readers of files written by the game and by people bound their nesting this way, because
 /// writing or copying a value walks it recursively.

@@ -123,12 +123,29 @@ WorldRay Touch::ScreenRay(const Camera* camera, glm::vec2 screenPosition) const 
     return Camera::ScreenRay(camera, screenPosition);
 }
 
+glm::vec2 Touch::ClampToScreen(glm::vec2 position) {
+    glm::vec2 screen(ReferenceScreenHeight * 9.0f / 16.0f, ReferenceScreenHeight);
+    if (Application::HasCurrent()) {
+        const Platform& platform = Application::Current().GetPlatform();
+        screen = glm::vec2(static_cast<float>(platform.Width()), static_cast<float>(platform.Height()));
+    }
+    glm::vec2 clamped;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float extent = std::max(screen[axis], 1.0f);
+        // A value that is not finite is left for the input phase, which drops the report.
+        clamped[axis] = std::isfinite(position[axis]) ? std::clamp(position[axis], -MaxScreensBeyond * extent,
+                                                                   (1.0f + MaxScreensBeyond) * extent)
+                                                      : position[axis];
+    }
+    return clamped;
+}
+
 void Touch::ReportDown(TouchSource source, std::int64_t id, glm::vec2 position, std::int32_t preferredIndex) {
-    _reports.push_back({Phase::Down, source, id, position, preferredIndex});
+    _reports.push_back({Phase::Down, source, id, ClampToScreen(position), preferredIndex});
 }
 
 void Touch::ReportMove(TouchSource source, std::int64_t id, glm::vec2 position) {
-    _reports.push_back({Phase::Move, source, id, position, -1});
+    _reports.push_back({Phase::Move, source, id, ClampToScreen(position), -1});
 }
 
 void Touch::ReportUp(TouchSource source, std::int64_t id) {

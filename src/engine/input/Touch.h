@@ -106,7 +106,16 @@ public:
     /// The backend that tests, scripts and the autoplayer drive.
     SimulatedTouch& Simulated() { return *_simulated; }
 
+    /// Screens a reported position may lie beyond the screen's edges (a drag that leaves the window
+    /// goes on a while); anything further is clamped to that, so no finger carries a coordinate
+    /// that would overflow the camera's arithmetic (3.4e38 from a script).
+    static constexpr float MaxScreensBeyond = 2.0f;
+    /// `position` clamped to the screen and MaxScreensBeyond screens around it; a value that is not
+    /// finite is kept, for the input phase to drop the report.
+    static glm::vec2 ClampToScreen(glm::vec2 position);
+
     // Backend reports, applied in the next input phase. A source names its own contacts by `id`.
+    // Positions are clamped (ClampToScreen) as they are reported.
     /// A contact touched the screen at `position` (pixels). A contact already down only moves.
     /// `preferredIndex` asks for that finger index when it is free.
     void ReportDown(TouchSource source, std::int64_t id, glm::vec2 position,

@@ -1,4 +1,6 @@
 #include "engine/render/Camera.h"
+#include <cmath>
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -109,6 +111,29 @@ WorldRay Camera::ViewportPointToRay(glm::vec2 viewportPoint) const {
 WorldRay Camera::ScreenPointToRay(glm::vec2 screenPoint) const {
     const glm::vec2 size = ScreenSize();
     return ViewportPointToRay(screenPoint / size);
+}
+
+bool Camera::HasFinitePose() const {
+    const Transform& transform = Owner().GetTransform();
+    const glm::vec3 position = transform.Position();
+    const glm::quat rotation = transform.Rotation();
+    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+           std::isfinite(rotation.w) && std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
+           std::isfinite(rotation.z);
+}
+
+void Camera::LateUpdate() {
+    Transform& transform = Owner().GetTransform();
+    if (HasFinitePose()) {
+        _goodPosition = transform.Position();
+        _goodRotation = transform.Rotation();
+        _hasGoodPose = true;
+        return;
+    }
+    Log::Error("Camera \"" + Owner().Name() +
+               "\" was given a non-finite pose; the last finite one is restored");
+    transform.SetPositionAndRotation(_hasGoodPose ? _goodPosition : glm::vec3(0.0f),
+                                     _hasGoodPose ? _goodRotation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void Camera::Describe(FieldList<Camera>& fields) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/input/Finger.h"
@@ -72,7 +73,21 @@ public:
 
     static void Describe(FieldList<Camera>& fields);
 
+    /// Whether the camera's world pose is finite; a pose that is not is replaced by the last good
+    /// one (and logged) at the end of every frame, so a bad value upstream cannot blank the view
+    /// for good.
+    bool HasFinitePose() const;
+
+protected:
+    /// Remembers a finite pose, or puts the last one back.
+    void LateUpdate() override;
+
 private:
+    // The last finite world pose, restored over a non-finite one.
+    glm::vec3 _goodPosition{0.0f};
+    glm::quat _goodRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _hasGoodPose = false;
+
     float _fieldOfView = 60.0f;
     float _nearClipPlane = 0.3f;
     float _farClipPlane = 1000.0f;

@@ -283,11 +283,13 @@ float Icon(int shape, vec2 u) {
         return min(shaft, head);
     }
     if (shape == 13) {                                                                             // lock
-        float body = RoundBox(u - vec2(0.0, -0.28), vec2(0.58, 0.44), 0.1);
-        vec2 s = u - vec2(0.0, 0.16);
-        float arch = abs(length(s) - 0.34) - 0.1;
-        arch = s.y < 0.0 ? abs(abs(s.x) - 0.34) - 0.1 : arch;
-        return min(body, arch);
+        // A padlock: a wide body with a keyhole cut out, under a shackle whose legs end inside it.
+        float body = RoundBox(u - vec2(0.0, -0.34), vec2(0.62, 0.46), 0.14);
+        vec2 s = u - vec2(0.0, 0.22);
+        float arch = abs(length(s) - 0.38) - 0.11;
+        if (s.y < 0.0) arch = max(abs(abs(s.x) - 0.38) - 0.11, -(s.y + 0.3));
+        float keyhole = min(length(u - vec2(0.0, -0.26)) - 0.13, RoundBox(u - vec2(0.0, -0.46), vec2(0.055, 0.16), 0.03));
+        return min(max(body, -keyhole), arch);
     }
     if (shape == 14) return Star(u * vec2(1.0, -1.0) + vec2(0.0, 0.06), 0.95, 0.45) ;              // star
     return RoundBox(u, vec2(1.0), 0.0);

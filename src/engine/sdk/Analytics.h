@@ -22,8 +22,9 @@ class Analytics {
 public:
     virtual ~Analytics() = default;
 
-    /// Records that `name` (for example a level) started, was completed or was failed.
-    virtual void ProgressionEvent(ProgressionStatus status, std::string_view name) = 0;
+    /// Records that `name` (for example a level) started, was completed or was failed, after
+    /// `levelSeconds` of game time spent on it.
+    virtual void ProgressionEvent(ProgressionStatus status, std::string_view name, double levelSeconds) = 0;
 
     /// The backend in use; LocalAnalytics unless one was set.
     static Analytics& Current();

@@ -30,9 +30,14 @@ constexpr float TitleFontSize = 110.0f;
 constexpr float CountdownFontSize = 60.0f;
 constexpr float RingDiameter = 260.0f;
 constexpr float RingThickness = 18.0f;
-constexpr float CloseButtonSize = 150.0f;
-// From the top-right corner to the close button's corner.
-constexpr float CloseButtonMargin = 60.0f;
+// A pill in the upper middle, below the band of a game's top bar: games keep their own buttons in
+// the corners and along the top (settings, restart, shop) and along the bottom, and a second tap
+// on one of them would open it the moment the placeholder is gone.
+constexpr glm::vec2 CloseButtonSize{330.0f, 130.0f};
+// From the top edge to the close button's top.
+constexpr float CloseButtonTopMargin = 250.0f;
+constexpr float CloseIconSize = 52.0f;
+constexpr float CloseFontSize = 56.0f;
 
 const char* KindName(AdKind kind) {
     return kind == AdKind::Rewarded ? "rewarded" : "interstitial";
@@ -68,6 +73,7 @@ LocalAdMediation::~LocalAdMediation() {
     _waiting.clear();
     _showing.reset();
     DropOverlay();
+    DropGuard();
     Hold(false);
 }
 
@@ -117,6 +123,7 @@ void LocalAdMediation::Enqueue(AdKind kind, RewardedCallback onComplete) {
 void LocalAdMediation::ShowNext() {
     if (_waiting.empty() || !World::HasCurrent())
         return;
+    DropGuard();  // the placeholder takes every press itself
     _showing = std::move(_waiting.front());
     _waiting.pop_front();
     _shownAt = Time::RealTime();
@@ -146,22 +153,26 @@ void LocalAdMediation::ShowNext() {
     _countdownLabel = Ref<RichTextLabel>(&Label(world, "Countdown", root, {0.5f, 0.33f}, {1000.0f, 100.0f},
                                                 CountdownFontSize, DimTextColor, ""));
 
-    UiRect& closeRect = Element(world, "CloseButton", root, glm::vec2(1.0f), glm::vec2(CloseButtonSize),
-                                glm::vec2(1.0f), glm::vec2(-CloseButtonMargin));
+    UiRect& closeRect = Element(world, "CloseButton", root, {0.5f, 1.0f}, CloseButtonSize, {0.5f, 1.0f},
+                                {0.0f, -CloseButtonTopMargin});
     auto& closeImage = closeRect.Owner().AddComponent<Image>();
-    closeImage.SetShape(UiShape::Circle);
+    closeImage.SetCornerRadius(CloseButtonSize.y * 0.5f);
     closeImage.SetColor(CloseColor);
-    auto& icon = Element(world, "Icon", closeRect.Owner(), glm::vec2(0.5f), glm::vec2(CloseButtonSize * 0.5f))
+    auto& icon = Element(world, "Icon", closeRect.Owner(), {0.0f, 0.5f}, glm::vec2(CloseIconSize),
+                         glm::vec2(0.5f), {CloseButtonSize.y * 0.55f, 0.0f})
                      .Owner()
                      .AddComponent<Image>();
     icon.SetShape(UiShape::IconClose);
     icon.SetColor(TextColor);
     icon.SetRaycastTarget(false);
+    auto& closeLabel =
+        Label(world, "Label", closeRect.Owner(), {0.5f, 0.5f},
+              {CloseButtonSize.x - CloseButtonSize.y, CloseButtonSize.y}, CloseFontSize, TextColor, "Close");
+    closeLabel.Owner().GetComponent<UiRect>()->SetAnchoredPosition({CloseButtonSize.y * 0.3f, 0.0f});
+    closeLabel.SetRaycastTarget(false);
     auto& close = closeRect.Owner().AddComponent<Button>();
     close.OnClick.Add(Delegate<>([this] { _closePressed = true; }));
     _close = Ref<Button>(&close);
-    // An interstitial can be closed once it has run; a rewarded one at any time, forfeiting the reward.
-    closeRect.Owner().SetActive(_showing->kind == AdKind::Rewarded);
     _overlay = Ref<SceneObject>(&root);
 
     Hold(true);
@@ -194,21 +205,20 @@ void LocalAdMediation::Refresh() {
     const bool rewarded = _showing->kind == AdKind::Rewarded;
     if (RichTextLabel* label = _countdownLabel.Get()) {
         const int seconds = static_cast<int>(std::ceil(remaining));
-        label->SetText(remaining > 0.0f ? (rewarded ? "Reward in " : "Closes in ") + std::to_string(seconds)
+        label->SetText(remaining > 0.0f ? (rewarded ? "Reward in " : "Ends in ") + std::to_string(seconds)
                        : rewarded       ? "Reward earned"
-                                        : "You can close this now");
+                                        : "Finished");
     }
     if (Image* ring = _ring.Get()) {
         // The ring empties with the countdown and closes again, in another colour, once it has run.
         ring->SetFillAmount(remaining > 0.0f ? remaining / _countdownSeconds : 1.0f);
         ring->SetColor(remaining > 0.0f ? RingColor : DoneRingColor);
     }
-    if (Button* close = _close.Get(); close && remaining <= 0.0f && !close->Owner().ActiveSelf())
-        close->Owner().SetActive(true);
 }
 
 void LocalAdMediation::Update() {
     DeliverDelayed();
+    UpdateGuard();
     if (_showing) {
         if (!_overlay.Get()) {
             Log::Warning("Ads: the advertisement placeholder was removed before it was closed");
@@ -228,8 +238,10 @@ void LocalAdMediation::Finish() {
     OnScreenAd ad = std::move(*_showing);
     _showing.reset();
     DropOverlay();
-    if (_waiting.empty())
+    if (_waiting.empty()) {
         Hold(false);
+        RaiseGuard();
+    }
     if (ad.kind != AdKind::Rewarded) {
         Log::Info("Ads: interstitial closed");
         return;
@@ -247,6 +259,45 @@ void LocalAdMediation::DropOverlay() {
     _close = {};
     _countdownLabel = {};
     _ring = {};
+}
+
+void LocalAdMediation::RaiseGuard() {
+    if (!World::HasCurrent())
+        return;
+    DropGuard();
+    World& world = World::Current();
+    SceneObject& root = world.CreateObject("AdvertisementCloseGuard", nullptr, &world.PersistentScene());
+    root.AddComponent<Canvas>();
+    root.AddComponent<UiRect>();
+    UiRect& blocker = Element(world, "Blocker", root, glm::vec2(0.0f), glm::vec2(0.0f));
+    blocker.SetAnchorMax(glm::vec2(1.0f));
+    blocker.Owner().AddComponent<Image>().SetColor(glm::vec4(0.0f));
+    _guard = Ref<SceneObject>(&root);
+    _guardUntil = Time::RealTime() + CloseGuardSeconds;
+    // The game's touch controllers must not take a second tap either.
+    Touch::Get().SetScreenHeld(true);
+    RequestUpdates();
+}
+
+void LocalAdMediation::UpdateGuard() {
+    if (!_guard.Get() || Time::RealTime() < _guardUntil)
+        return;
+    if (const Touch* touch = World::HasCurrent() ? World::Current().FindSystem<Touch>() : nullptr;
+        touch && !touch->Fingers().empty())
+        return;  // a press that began on the guard ends on it
+    DropGuard();
+}
+
+void LocalAdMediation::DropGuard() {
+    SceneObject* guard = _guard.Get();
+    _guard = {};
+    if (!guard || !World::HasCurrent())
+        return;
+    World::Current().Destroy(*guard);
+    if (_holding)
+        return;
+    if (Touch* touch = World::Current().FindSystem<Touch>())
+        touch->SetScreenHeld(false);
 }
 
 void LocalAdMediation::DeliverDelayed() {
@@ -279,7 +330,8 @@ void LocalAdMediation::CancelPending() {
     if (_holding && Time::TimeScale() == 0.0f)
         Time::SetTimeScale(_pausedTimeScale);
     _holding = false;
-    // The placeholder belongs to that world too.
+    // The placeholder and the guard belong to that world too.
+    _guard = {};
     _overlay = {};
     _close = {};
     _countdownLabel = {};

@@ -21,12 +21,15 @@ class SceneObject;
 ///
 ///   on screen  (a window or off-screen GL) a full-screen placeholder drawn with the UI toolkit,
 ///              over everything else: "Advertisement", a countdown of CountdownSeconds real
-///              seconds with a ring, and a close button. While it shows, game time stands still
-///              (as a phone's game is paused behind an advertisement) and fingers that touch down
-///              reach only the placeholder. A rewarded advertisement can be closed at any time and
-///              pays only when closed after the countdown ran out; closed earlier it completes
-///              without the reward. An interstitial's close button appears when the countdown ends.
-///              Requests made while one shows wait their turn.
+///              seconds with a ring, and a close button in the upper middle, below the top bar
+///              and away from the corners where a game keeps its own buttons. While it shows,
+///              game time stands still (as a phone's game is paused behind an advertisement) and
+///              fingers that touch down reach only the placeholder. Either kind can be closed at
+///              once; a rewarded one pays only when closed after the countdown ran out, closed
+///              earlier it completes without the reward. After a close an invisible guard keeps
+///              taking presses for CloseGuardSeconds and until every finger has lifted, so a
+///              double tap on the close button does not land on the game's UI. Requests made
+///              while one shows wait their turn.
 ///   recorded   (headless runs, tests) nothing is drawn; an interstitial only records; a rewarded
 ///              advertisement completes after a configurable delay of real time with a configurable
 ///              outcome.
@@ -36,6 +39,9 @@ class LocalAdMediation : public AdMediation {
 public:
     /// Real seconds an on-screen advertisement runs before it has been watched.
     static constexpr float DefaultCountdownSeconds = 5.0f;
+    /// Real seconds after a close during which presses still go to the placeholder's guard (longer
+    /// than the gap between the two taps of a double tap).
+    static constexpr float CloseGuardSeconds = 0.4f;
 
     /// How advertisements are shown.
     enum class Presentation : std::int32_t {
@@ -85,6 +91,8 @@ public:
     Button* CloseButton() const;
     /// The placeholder's root object while one shows, else nullptr.
     SceneObject* Overlay() const;
+    /// Whether the guard left by the last close still takes presses.
+    bool Guarding() const { return _guard.Get() != nullptr; }
 
 private:
     struct Pending {
@@ -105,6 +113,11 @@ private:
     // Pauses game time and holds the screen for the placeholder, or gives both back.
     void Hold(bool hold);
     void DropOverlay();
+    // Puts the invisible press-taker over the screen, or takes it away once its time is up and no
+    // finger is down.
+    void RaiseGuard();
+    void UpdateGuard();
+    void DropGuard();
 
     std::vector<AdRequest> _requests;
     std::vector<Pending> _pending;
@@ -122,6 +135,8 @@ private:
     Ref<RichTextLabel> _countdownLabel;
     Ref<Image> _ring;
     double _shownAt = 0.0;
+    Ref<SceneObject> _guard;
+    double _guardUntil = 0.0;
     bool _closePressed = false;
     float _pausedTimeScale = 1.0f;
     bool _holding = false;

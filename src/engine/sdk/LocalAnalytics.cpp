@@ -58,11 +58,11 @@ std::filesystem::path LocalAnalytics::FilePath() {
     return Application::DataDirectory() / FileName;
 }
 
-void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view name) {
+void LocalAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view name, double levelSeconds) {
     const nlohmann::json event = {{"event", "progression"},
                                   {"status", ToString(status)},
                                   {"name", std::string(name)},
-                                  {"levelTime", Time::LevelTime()},
+                                  {"levelTime", levelSeconds},
                                   {"time", UtcNow()}};
     // Names come from the game; the JSON writer escapes them and invalid UTF-8 is replaced.
     const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -14,7 +14,7 @@ public:
     /// Name of the event file inside the data directory.
     static constexpr const char* FileName = "analytics.jsonl";
 
-    void ProgressionEvent(ProgressionStatus status, std::string_view name) override;
+    void ProgressionEvent(ProgressionStatus status, std::string_view name, double levelSeconds) override;
 
     /// The file events are appended to (in the current data directory).
     static std::filesystem::path FilePath();

@@ -17,16 +17,23 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    void ProgressionEvent(ProgressionStatus status, std::string_view name) override {
+    void ProgressionEvent(ProgressionStatus status, std::string_view name, double levelSeconds) override {
         _events.push_back({status, std::string(name)});
+        _levelSeconds.push_back(levelSeconds);
     }
 
     /// The events so far, oldest first.
     const std::vector<Event>& Events() const { return _events; }
-    void Clear() { _events.clear(); }
+    /// The level time each event carried, in the order of Events().
+    const std::vector<double>& LevelSeconds() const { return _levelSeconds; }
+    void Clear() {
+        _events.clear();
+        _levelSeconds.clear();
+    }
 
 private:
     std::vector<Event> _events;
+    std::vector<double> _levelSeconds;
 };
 
 }  // namespace Engine

@@ -24,6 +24,7 @@ bool g_durable = true;
 // Names tried for one temporary file before the write gives up.
 constexpr int MaxTemporaryNameAttempts = 64;
 std::optional<std::size_t> g_failAfter;
+int g_failWith = ENOSPC;
 int g_failingReads = 0;
 
 std::string Describe(const std::filesystem::path& path) {
@@ -142,12 +143,13 @@ void WriteAll(TemporaryFile& file, std::string_view contents, const std::filesys
         if (result < 0) {
             if (errno == EINTR)
                 continue;
-            throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(errno));
+            const int error = errno;
+            throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(error), error);
         }
         written += static_cast<std::size_t>(result);
     }
     if (inject)
-        throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(ENOSPC));
+        throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(g_failWith), g_failWith);
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -185,18 +187,23 @@ void AtomicFile::Write(const std::filesystem::path& target, std::string_view con
         const int error = errno;
         g_failAfter.reset();
         throw StorageError("Could not write " + Describe(target) + ": cannot create " +
-                           Describe(temporaryPath) + ": " + ErrnoText(error));
+                               Describe(temporaryPath) + ": " + ErrnoText(error),
+                           error);
     }
     TemporaryFile temporary(temporaryPath, fd);
     WriteAll(temporary, contents, target);
     if (g_durable && ::fdatasync(temporary.Fd()) != 0) {
-        throw StorageError("Could not write " + Describe(target) + ": flush failed: " + ErrnoText(errno));
+        const int error = errno;
+        throw StorageError("Could not write " + Describe(target) + ": flush failed: " + ErrnoText(error),
+                           error);
     }
     if (const int error = temporary.Close(); error != 0) {
-        throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(error));
+        throw StorageError("Could not write " + Describe(target) + ": " + ErrnoText(error), error);
     }
     if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-        throw StorageError("Could not write " + Describe(target) + ": rename failed: " + ErrnoText(errno));
+        const int error = errno;
+        throw StorageError("Could not write " + Describe(target) + ": rename failed: " + ErrnoText(error),
+                           error);
     }
     temporary.Release();
     if (g_durable)
@@ -204,6 +211,7 @@ void AtomicFile::Write(const std::filesystem::path& target, std::string_view con
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
+    RemoveStaleTemporaries(file);
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found)
@@ -278,8 +286,9 @@ bool AtomicFile::Durable() {
     return g_durable;
 }
 
-void AtomicFile::InjectFailureAfter(std::size_t bytes) {
+void AtomicFile::InjectFailureAfter(std::size_t bytes, int systemError) {
     g_failAfter = bytes;
+    g_failWith = systemError;
 }
 
 void AtomicFile::InjectReadFailures(int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -12,7 +13,14 @@ namespace Engine {
 /// A file of the data directory could not be written, moved or read at the level of the file system.
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    /// `systemError`: the errno of the failing call (ENOSPC, EROFS, ...), 0 when there was none.
+    explicit StorageError(const std::string& message, int systemError = 0)
+        : std::runtime_error(message), _systemError(systemError) {}
+    /// The errno of the failing call, 0 when the fault was not one of the system's.
+    int SystemError() const { return _systemError; }
+
+private:
+    int _systemError = 0;
 };
 
 /// Whole-file writes that a crash cannot tear, and the safe keeping of files that cannot be read.
@@ -28,7 +36,8 @@ public:
     static void Write(const std::filesystem::path& target, std::string_view contents);
 
     /// The whole contents of `file`, or nothing when it does not exist. Throws StorageError when
-    /// it exists but cannot be read.
+    /// it exists but cannot be read. The first read of a process sweeps the temporary files of
+    /// killed writers as the first write does, so a start leaves none behind.
     static std::optional<std::string> Read(const std::filesystem::path& file);
 
     /// Renames an unreadable `file` to "<name>.unreadable-<UTC timestamp>" beside it (a counter is
@@ -46,9 +55,9 @@ public:
     static void SetDurable(bool durable);
     static bool Durable();
 
-    /// Test hook: the next Write stops after `bytes` bytes of its temporary file and fails the way
-    /// a full disk fails.
-    static void InjectFailureAfter(std::size_t bytes);
+    /// Test hook: the next Write stops after `bytes` bytes of its temporary file and fails with
+    /// `systemError` (by default the way a full disk fails).
+    static void InjectFailureAfter(std::size_t bytes, int systemError = ENOSPC);
     /// Test hook: the next `count` Reads of an existing file fail the way a failing disk fails
     /// (EIO), before any byte is read.
     static void InjectReadFailures(int count);

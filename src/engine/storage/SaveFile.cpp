@@ -1,7 +1,10 @@
 #include "engine/storage/SaveFile.h"
 
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Errors.h"
@@ -48,7 +51,129 @@ struct Document {
     bool missing = false;
     bool readFailed = false;
     std::string problem;
+    // Top-level members whose values could not be read, with why; `root` holds the others. The
+    // next write would drop them, so it keeps a copy of the file first.
+    std::map<std::string, std::string, std::less<>> unreadableMembers;
 };
+
+// One top-level member of an object document as text: its key (still quoted) and its value.
+struct MemberText {
+    std::string_view key;
+    std::string_view value;
+};
+
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Splits the text of a JSON object into its top-level members without reading their values, so
+// that one value the parser refuses costs only its own member. Fails (nothing) when the object
+// itself is malformed: no braces, a key that is not a string, a value that never ends, anything
+// after the closing brace.
+std::optional<std::vector<MemberText>> SplitMembers(std::string_view text) {
+    std::size_t at = 0;
+    auto skipSpace = [&] {
+        while (at < text.size() && IsJsonSpace(text[at]))
+            ++at;
+    };
+    // Moves past a string starting at `at`; false when it never closes.
+    auto skipString = [&] {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\') {
+                ++at;
+            } else if (text[at] == '"') {
+                ++at;
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<MemberText> members;
+    skipSpace();
+    if (at >= text.size() || text[at] != '{')
+        return std::nullopt;
+    ++at;
+    skipSpace();
+    if (at < text.size() && text[at] == '}') {
+        ++at;
+    } else {
+        for (;;) {
+            skipSpace();
+            if (at >= text.size() || text[at] != '"')
+                return std::nullopt;
+            const std::size_t keyStart = at;
+            if (!skipString())
+                return std::nullopt;
+            const std::string_view key = text.substr(keyStart, at - keyStart);
+            skipSpace();
+            if (at >= text.size() || text[at] != ':')
+                return std::nullopt;
+            ++at;
+            skipSpace();
+            const std::size_t valueStart = at;
+            int depth = 0;
+            while (at < text.size()) {
+                const char c = text[at];
+                if (c == '"') {
+                    if (!skipString())
+                        return std::nullopt;
+                    continue;
+                }
+                if (c == '{' || c == '[') {
+                    ++depth;
+                } else if (c == '}' || c == ']') {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (c == ',' && depth == 0) {
+                    break;
+                }
+                ++at;
+            }
+            if (at >= text.size() || depth != 0)
+                return std::nullopt;
+            std::size_t valueEnd = at;
+            while (valueEnd > valueStart && IsJsonSpace(text[valueEnd - 1]))
+                --valueEnd;
+            members.push_back({key, text.substr(valueStart, valueEnd - valueStart)});
+            if (text[at] == '}') {
+                ++at;
+                break;
+            }
+            ++at;  // the comma
+        }
+    }
+    skipSpace();
+    if (at != text.size())
+        return std::nullopt;
+    return members;
+}
+
+// Reads each member of an object document on its own. False when the object itself is malformed.
+bool SalvageMembers(std::string_view text, Document& document) {
+    const std::optional<std::vector<MemberText>> members = SplitMembers(text);
+    if (!members)
+        return false;
+    SaveJson root = SaveJson::object();
+    std::map<std::string, std::string, std::less<>> unreadable;
+    for (const MemberText& member : *members) {
+        SaveJson key;
+        std::string error;
+        if (!ParseJsonText(member.key, 1, key, error) || !key.is_string())
+            return false;
+        SaveJson value;
+        if (ParseJsonText(member.value, SaveFile::MaxNesting - 1, value, error)) {
+            root[key.get<std::string>()] = std::move(value);
+            unreadable.erase(key.get<std::string>());
+        } else {
+            root.erase(key.get<std::string>());
+            unreadable.insert_or_assign(key.get<std::string>(), error);
+        }
+    }
+    document.root = std::move(root);
+    document.unreadableMembers = std::move(unreadable);
+    return true;
+}
 
 Document ReadDocument(const std::filesystem::path& file) {
     Document document;
@@ -68,6 +193,10 @@ Document ReadDocument(const std::filesystem::path& file) {
     // a syntax error; nesting is bounded because writing the document back walks it recursively.
     std::string error;
     if (!ParseJsonText(*contents, SaveFile::MaxNesting, document.root, error)) {
+        // A NUL ends nothing: the file is unreadable as a whole, like any byte past the document.
+        // Each unread member is reported by the load of its key, and by the copy the next write keeps.
+        if (contents->find('\0') == std::string::npos && SalvageMembers(*contents, document))
+            return document;
         document.root = SaveJson();
         document.problem = "The save file " + QuotedPath(file) + " is not valid JSON: " + error;
         return document;
@@ -135,6 +264,12 @@ void SaveWriter::Commit() {
                           [&](const auto& entry) { return entry.first == _file.string(); });
         } else if (document.missing) {
             document.root = SaveJson::object();
+        } else if (!document.unreadableMembers.empty()) {
+            // The write drops the values that could not be read: the file as it was is kept first.
+            std::string keys;
+            for (const auto& [key, problem] : document.unreadableMembers)
+                keys += (keys.empty() ? "" : ", ") + Quoted(key);
+            AtomicFile::CopyAside(_file, "the value under " + keys + " could not be read");
         } else {
             for (const auto& [key, value] : _pending) {
                 if (UnreadableValues().contains({_file.string(), key})) {
@@ -152,8 +287,15 @@ void SaveWriter::Commit() {
         for (const auto& [key, value] : _pending)
             UnreadableValues().erase({_file.string(), key});
     } catch (const std::exception& error) {
+        int systemError = 0;
+        if (const auto* storage = dynamic_cast<const StorageError*>(&error)) {
+            systemError = storage->SystemError();
+        } else if (const auto* system = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+            systemError = system->code().category() == std::system_category() ? system->code().value() : 0;
+        }
         throw SaveWriteError("Could not save " + keys + " to " + QuotedPath(_file) + ": " + error.what(),
-                             _pending.size() == 1 ? _pending.begin()->first : std::string(), _file);
+                             _pending.size() == 1 ? _pending.begin()->first : std::string(), _file,
+                             systemError);
     }
 }
 
@@ -180,6 +322,12 @@ SaveJson SaveFile::LoadJson(std::string_view key, const SaveSettings& settings) 
         UnreadableValues().insert({file.string(), std::string(key)});
         throw SaveFormatError(document.problem + " (loading the key " + Quoted(key) + ")", std::string(key),
                               file);
+    }
+    if (auto bad = document.unreadableMembers.find(key); bad != document.unreadableMembers.end()) {
+        UnreadableValues().insert({file.string(), std::string(key)});
+        throw SaveFormatError("The value under the key " + Quoted(key) + " in the save file " +
+                                  QuotedPath(file) + " cannot be read: " + bad->second,
+                              std::string(key), file);
     }
     auto it = document.root.find(key);
     if (it == document.root.end()) {

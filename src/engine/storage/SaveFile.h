@@ -87,7 +87,15 @@ public:
 /// be read to merge into; the old file is intact.
 class SaveWriteError : public SaveError {
 public:
-    using SaveError::SaveError;
+    SaveWriteError(const std::string& message, std::string key, std::filesystem::path file,
+                   int systemError = 0)
+        : SaveError(message, std::move(key), std::move(file)), _systemError(systemError) {}
+    /// The errno of the failing file-system call (ENOSPC: full, EROFS: read-only, ...), 0 when the
+    /// cause was not a call of the system's.
+    int SystemError() const { return _systemError; }
+
+private:
+    int _systemError = 0;
 };
 
 using SaveJson = nlohmann::json;

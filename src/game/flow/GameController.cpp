@@ -5,6 +5,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/saves/CurrencySaveManager.h"
+#include "core/saves/SaveFaults.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Analytics.h"
@@ -40,19 +41,30 @@ void GameController::SetGameState(GameStateEventType state) {
     _prevGameState = _gameState;
     _gameState = state;
     if (state == GameStateEventType::WinGame) {
+        auto* loader = dynamic_cast<GameSceneController*>(SceneController::Existing());
+        // The progress is decided before the coins are paid, so that the wallet's save carries both
+        // in one commit; the preferences' copy follows.
+        if (loader)
+            loader->RecordWin();
         CoreTemplate::Scripts::ServiceLocator::GetService<CoreTemplate::Scripts::CurrencySaveManager>()
             .CurrencySaveData()
             .AdjustMoney(CoinsRewardPerLevel, false);
-        Engine::Analytics::Current().ProgressionEvent(Engine::ProgressionStatus::Complete, ProgressionName());
+        // Mirrored only once the save file holds the win: preferences ahead of the coins would
+        // start the next run past a level it was never paid for. A later wallet save that gets
+        // through carries the progress, and the next start takes the later record.
+        if (loader && !CoreTemplate::Scripts::SaveFaults::Failing())
+            loader->MirrorProgress();
+        ReportProgression(Engine::ProgressionStatus::Complete);
     } else if (state == GameStateEventType::LoseGame) {
-        Engine::Analytics::Current().ProgressionEvent(Engine::ProgressionStatus::Fail, ProgressionName());
+        ReportProgression(Engine::ProgressionStatus::Fail);
     }
 }
 
-std::string GameController::ProgressionName() {
+void GameController::ReportProgression(Engine::ProgressionStatus status) {
     // A loader that is not the game's variant is a content error: the cast throws std::bad_cast.
     const auto& loader = dynamic_cast<const GameSceneController&>(SceneController::I());
-    return ProgressionNamePrefix + std::to_string(loader.LevelToLoadDisplayed());
+    Engine::Analytics::Current().ProgressionEvent(
+        status, ProgressionNamePrefix + std::to_string(loader.LevelToLoadDisplayed()), loader.LevelSeconds());
 }
 
 void GameController::OnSceneLoad() {

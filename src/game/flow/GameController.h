@@ -5,6 +5,7 @@
 
 #include "core/Singleton.h"
 #include "core/events/GameEvents.h"
+#include "engine/sdk/Analytics.h"
 #include "game/flow/ISceneLoadEvent.h"
 #include "game/interaction/ICameraStatMediator.h"
 #include "game/interaction/IPhysicInteractionMediator.h"
@@ -17,8 +18,9 @@ class FieldList;
 namespace Game::Flow {
 
 /// The game-state controller of the first scene: it remembers the current game state and the one
-/// before it, pays the coin reward of a win (saved at once), reports won and lost levels to
-/// analytics as "LEVEL n", answers the input side's two veto questions from the state, and relays
+/// before it, pays the coin reward of a win (saved at once, in one commit with the level progress
+/// the win reaches), reports won and lost levels to analytics as "LEVEL n" with the seconds since
+/// the level's start, answers the input side's two veto questions from the state, and relays
 /// the level loader's load and unload notifications onto the scene-load bus.
 ///
 /// `Previous` is a one-step undo: it restores the state from before the last change and keeps the
@@ -56,7 +58,8 @@ protected:
 private:
     void SetGameState(CoreTemplate::Scripts::GameStateEventType state);
     bool IsPlaying() const;
-    static std::string ProgressionName();
+    // Sends the progression event of the level being played, with the time since its start.
+    static void ReportProgression(Engine::ProgressionStatus status);
 
     CoreTemplate::Scripts::GameStateEventType _gameState = CoreTemplate::Scripts::GameStateEventType::Menu;
     CoreTemplate::Scripts::GameStateEventType _prevGameState =

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/saves/ISavedWithWallet.h"
 #include "engine/core/Object.h"
 #include "game/flow/ISceneLoadEvent.h"
+#include "game/flow/LevelProgress.h"
 #include "game/flow/SceneController.h"
 
 namespace Engine {
@@ -14,15 +16,24 @@ class FieldList;
 
 namespace Game::Flow {
 
-/// The game's level loader: the generic loader plus the scene-load listeners, the ever-growing
-/// level number shown to the player and an interstitial advertisement after every completed load
-/// but the first of a run, when the pacing allows it.
+/// The game's level loader: the generic loader plus the scene-load listeners, the level number
+/// shown to the player, the level progress, and an interstitial advertisement after every
+/// completed load but the first of a run, when the pacing allows it.
 ///
-/// The stored "LevelToLoadDisplayed" is the number the next load will show: 1 on a first run, 2
-/// once that load has completed, and so on. The number is taken for a level when its load starts,
-/// so the level on screen (its map, its HUD, its analytics report) reads its own number; advancing
-/// the in-memory number after the load instead would make the first level read "2".
-class GameSceneController : public SceneController {
+/// The displayed number is the player's level: it advances only when a new level starts after a
+/// win (the next level, or the draw after the last), never on a retry, a replay, a restart or a
+/// relaunch. A win decides at once where the player goes next (drawing the level when the build is
+/// done) and that progress is saved with the win's coins in one commit of the save file (the
+/// loader is the wallet's ISavedWithWallet), then mirrored into the stored preferences
+/// "LevelToLoad" and "LevelToLoadDisplayed": the pair a start loads and shows. A start takes
+/// whichever of the two records is later (the higher number), so a kill between the commit and
+/// the preferences' flush still starts after the win, and no win is paid twice.
+///
+/// States: playing a level not yet won (`_won` false; the stored progress is this level) → won
+/// (`_won` true; the stored progress is the next level, the number on screen still this one's)
+/// → LoadNextLevel makes the next level current. A replay or retry of a won level keeps the
+/// progress already decided.
+class GameSceneController : public SceneController, public CoreTemplate::Scripts::ISavedWithWallet {
 public:
     /// Stored-preference key (integer) of the displayed level number.
     static constexpr const char* LevelToLoadDisplayedKey = "LevelToLoadDisplayed";
@@ -30,16 +41,38 @@ public:
     /// The number of the level loaded (or being loaded), as shown to the player and reported to
     /// analytics.
     std::int32_t LevelToLoadDisplayed() const { return _levelToLoadDisplayed; }
+    /// Where a start would go now: the current level until it is won, the next one after.
+    const LevelProgress& Progress() const { return _progress; }
+    /// Whether the current level has been won since it became current.
+    bool Won() const { return _won; }
+    /// Game seconds since the current level (or its latest retry) finished loading.
+    double LevelSeconds() const;
+
+    /// The current level is won: decides the next level and number (once per level), for the
+    /// wallet's commit of the coins this win pays to carry. The preferences follow in
+    /// MirrorProgress, after that commit.
+    void RecordWin();
+    /// Writes the progress into the stored preferences and flushes them; a failure is reported to
+    /// SaveFaults (the save file already holds the progress when the wallet could be written).
+    void MirrorProgress();
+
+    /// Adds "levelProgress" to the wallet's commit once the progress has changed in this run.
+    void WriteWithWallet(Engine::SaveWriter& writer) const override;
 
     static void Describe(Engine::FieldList<GameSceneController>& fields);
 
 protected:
-    /// Collects the scene-load listeners of the loaded scenes (inactive ones included), then reads
-    /// the stored displayed number.
+    /// Collects the scene-load listeners of the loaded scenes (inactive ones included).
     void Start() override;
-    /// Takes the stored number for the level about to load.
-    void OnSceneLoading() override;
-    /// Tells the listeners, asks for an interstitial, and stores the next load's number.
+    /// The later of the preferences' pair and the save file's record.
+    std::int32_t StoredLevelToLoad(std::int32_t configured) override;
+    /// Takes the displayed number of the start level.
+    void OnStartLevelChosen(bool forced) override;
+    /// The level the win decided; without a win (a skip) the progress advances and is saved here.
+    std::int32_t ChooseNextLevel() override;
+    /// Nothing: the progress is stored at the win, not at each load.
+    void StoreLoadedLevel() override {}
+    /// Tells the listeners, asks for an interstitial, and starts the level clock.
     void OnSceneLoaded() override;
     /// Tells the listeners.
     void OnSceneUnload() override;
@@ -47,8 +80,16 @@ protected:
 private:
     std::vector<Engine::Ref<ISceneLoadEvent>> _sceneLoadEventsListeners;
     std::int32_t _levelToLoadDisplayed = 1;
-    // The number the next load takes: the stored value, advanced after every completed load.
-    std::int32_t _nextLevelDisplayed = 1;
+    // The stored number read at start (the later record), for the start level it belongs to.
+    std::int32_t _storedDisplayed = 1;
+    LevelProgress _progress;
+    bool _won = false;
+    // Whether OnStartLevelChosen has run.
+    bool _startChosen = false;
+    // Whether this run changed the progress; until then a wallet save leaves the record alone.
+    bool _progressChanged = false;
+    // Game time at which the current level finished loading.
+    double _levelStartTime = 0.0;
 };
 
 }  // namespace Game::Flow

@@ -56,7 +56,7 @@ void SceneController::Awake() {
         levelToLoad = *start;
     }
     if (!debugLoad)
-        levelToLoad = Engine::Preferences::GetInt(LevelToLoadKey, levelToLoad);
+        levelToLoad = StoredLevelToLoad(levelToLoad);
     // A stored level the build no longer has (a shorter build after an update), or a start level
     // outside the build, would stop the loading routine with the panel up for good: the level set
     // in the scene is loaded instead.
@@ -67,7 +67,16 @@ void SceneController::Awake() {
                              "); loading level " + std::to_string(configuredLevel) + " instead");
         levelToLoad = configuredLevel;
     }
+    OnStartLevelChosen(debugLoad);
     StartRoutine(GetLoadingProgressAsync(levelToLoad, -1));
+}
+
+void SceneController::StoreLoadedLevel() {
+    Engine::Preferences::SetInt(LevelToLoadKey, levelToLoad);
+}
+
+std::int32_t SceneController::StoredLevelToLoad(std::int32_t configured) {
+    return Engine::Preferences::GetInt(LevelToLoadKey, configured);
 }
 
 void SceneController::ReloadScene() {
@@ -76,14 +85,18 @@ void SceneController::ReloadScene() {
 
 void SceneController::LoadNextLevel() {
     const std::int32_t unload = levelToLoad;
-    levelToLoad = levelToLoad + 1;
+    levelToLoad = ChooseNextLevel();
+    StartRoutine(GetLoadingProgressAsync(levelToLoad, unload));
+}
+
+std::int32_t SceneController::ChooseNextLevel() {
+    return FollowingLevel();
+}
+
+std::int32_t SceneController::FollowingLevel() const {
     const std::int32_t sceneCount = GetWorld().GetSystem<Engine::SceneManager>().SceneCountInBuild();
-    std::int32_t load = levelToLoad;
-    if (levelToLoad >= sceneCount) {
-        load = DrawRandomLevel(sceneCount);
-        levelToLoad = load;
-    }
-    StartRoutine(GetLoadingProgressAsync(load, unload));
+    const std::int32_t following = levelToLoad + 1;
+    return following < sceneCount ? following : DrawRandomLevel(sceneCount);
 }
 
 std::int32_t SceneController::DrawRandomLevel(std::int32_t sceneCount) const {
@@ -144,7 +157,7 @@ Engine::Routine SceneController::GetLoadingProgressAsync(std::int32_t loadScene,
                            " failed: " + loading->Error());
         co_return;
     }
-    Engine::Preferences::SetInt(LevelToLoadKey, levelToLoad);
+    StoreLoadedLevel();
     ToggleLoadingPanel(false);
     OnSceneLoaded();
 }

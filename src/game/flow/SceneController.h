@@ -33,9 +33,10 @@ struct Vector2Int {
 /// The level loader. The first scene (build index 0) holds it and is never unloaded; it adds the
 /// current level's scene beside it and, to change levels, unloads that scene and adds the next one,
 /// always behind a full-screen loading panel whose slider shows 0 → 0.3 (timed), → 0.6 (following
-/// the unload, when there is one) and → 1.0 (following the load). It remembers the level to load
-/// in the stored preferences under "LevelToLoad". Once the last level of the build has been passed,
-/// levels are drawn at random from `randomLevelsRange`.
+/// the unload, when there is one) and → 1.0 (following the load). The level a start loads is read
+/// from the stored preferences under "LevelToLoad" (the game's loader stores it when a level is
+/// won). Once the last level of the build has been passed, levels are drawn at random from
+/// `randomLevelsRange`.
 ///
 /// The loader's object survives whole-scene replacement. A request while a load is running starts
 /// a second routine on the same slider and panel; the interface never asks for one, because the
@@ -109,6 +110,20 @@ protected:
     /// Shows or hides the loading panel.
     void ToggleLoadingPanel(bool show);
 
+    /// The level a start loads when no start level is forced: the stored "LevelToLoad", or
+    /// `configured` when none is stored.
+    virtual std::int32_t StoredLevelToLoad(std::int32_t configured);
+    /// Called in the creation step once the start level is chosen (and fitted to the build), just
+    /// before it starts loading. `forced`: it came from `debugLoad` or the command line.
+    virtual void OnStartLevelChosen(bool /*forced*/) {}
+    /// The build index LoadNextLevel goes to: the following one, or a draw from the range once the
+    /// build's last level has been passed.
+    virtual std::int32_t ChooseNextLevel();
+    /// The following build index, or a draw from `randomLevelsRange` past the build's end.
+    std::int32_t FollowingLevel() const;
+
+    /// Called by the loading routine once the new level is in: stores "LevelToLoad".
+    virtual void StoreLoadedLevel();
     /// Called by the loading routine just before the new level starts loading.
     virtual void OnSceneLoading() {}
     /// Called by the loading routine once the new level is in and the panel is hidden.

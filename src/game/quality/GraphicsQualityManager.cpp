@@ -82,7 +82,9 @@ void GraphicsQualityManager::TestPerformance() {
         return;
     _isTesting = false;
     _averageFps = testDuration > 0.0f ? static_cast<float>(_frameCount) / testDuration : 0.0f;
-    if (IsFirstLaunch()) {
+    // A run at a forced level (the `--quality` option) measures that level, not the one the game
+    // would start at: it leaves the first launch's choice to a later, ordinary run.
+    if (IsFirstLaunch() && !Engine::QualitySettings::Forced()) {
         ApplyQualitySettingsBasedOnFPS(_averageFps);
         Engine::Preferences::SetInt(TestDoneKey, 1);
         StartPerformanceTest();

@@ -17,7 +17,10 @@ namespace Game::Quality {
 /// launch (no "QualityTestDone" in the preferences) the average picks the engine's quality level
 /// by QualityLevelForFps, the flag is stored and a second test follows at once. Every test that is
 /// not the first launch's first ends by calling Perform() when its average is above
-/// `showBannerThreshold`. A finished component runs no further test.
+/// `showBannerThreshold`. A finished component runs no further test. While a level is forced for
+/// the run (`--quality`), the first launch's test neither picks a level nor stores the flag: the
+/// next ordinary run is still a first launch. The player's own choice in the settings also stores
+/// the flag, so a test still running then does not override it.
 ///
 /// With `showFps` the label `fpsText` shows the smoothed frame rate and the last average
 /// ("60 FPS (58.5)"); without it the label's object is hidden.

@@ -1,4 +1,5 @@
 #include "core/saves/CurrencySaveManager.h"
+#include "core/saves/SaveFaults.h"
 
 #include "SavesFixture.h"
 
@@ -132,14 +133,19 @@ TEST_F(CurrencySaveManagerTest, DisposedManagerStopsSaving) {
     EXPECT_EQ(CurrencyEventBus::ListenerCount(CurrencyEventType::MoneyOnChange), 0u);
 }
 
-TEST_F(CurrencySaveManagerTest, SaveErrorsReachTheCallerOfTheAdjustment) {
+// An adjustment whose save fails still happens: the fault is reported, the balance kept for the
+// next save; a direct SavePlayerData still raises to its caller.
+TEST_F(CurrencySaveManagerTest, SaveErrorsAreReportedAndTheBalanceKept) {
     WriteSave(R"({"playerSaveData": {"money": 10, "gems": 0, "tickets": 0}})");
     CurrencySaveManager manager;
     const std::string before = SaveText();
     Engine::AtomicFile::InjectFailureAfter(8);
-    EXPECT_THROW(manager.CurrencySaveData().AdjustMoney(100, false), Engine::SaveWriteError);
+    EXPECT_NO_THROW(manager.CurrencySaveData().AdjustMoney(100, false));
     EXPECT_EQ(manager.CurrencySaveData().Money(), 110) << "the balance changed before the save failed";
     EXPECT_EQ(SaveText(), before);
+    EXPECT_TRUE(CoreTemplate::Scripts::SaveFaults::Failing());
+    Engine::AtomicFile::InjectFailureAfter(8);
+    EXPECT_THROW(manager.SavePlayerData(), Engine::SaveWriteError);
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(NewSaveManagerTest, DisposedManagerIgnoresTheSaveBus) {
     EXPECT_FALSE(Engine::SaveFile::Exists());
 }
 
-// A saveable that fails mid-save leaves the previous file as it was and the error reaches the
-// publisher; a failed load stops at the failing saveable.
+// A saveable that fails mid-save leaves the previous file as it was and its error reaches the
+// publisher (a file that cannot be written is reported instead); a failed load stops at the failing saveable.
 TEST_F(NewSaveManagerTest, FailuresPropagateAndLeaveTheFileAsItWas) {
     WriteSave(R"({"a": 100})");
     const std::string before = SaveText();
@@ -157,10 +157,12 @@ TEST_F(NewSaveManagerTest, FailuresPropagateAndLeaveTheFileAsItWas) {
     EXPECT_EQ(a.loads, 1);
     EXPECT_EQ(c.loads, 0);
 
+    // A file that cannot be written is reported, not raised: the game goes on.
     failing.failSave = false;
     Engine::AtomicFile::InjectFailureAfter(4);
-    EXPECT_THROW(SaveEventBus::Publish(SaveEventType::Immediately), Engine::SaveWriteError);
+    EXPECT_NO_THROW(SaveEventBus::Publish(SaveEventType::Immediately));
     EXPECT_EQ(SaveText(), before);
+    EXPECT_TRUE(CoreTemplate::Scripts::SaveFaults::Failing());
 }
 
 TEST_F(NewSaveManagerTest, DelayedSaveOutlivingItsManagerDoesNothing) {

@@ -7,6 +7,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/events/GameEvents.h"
+#include "core/saves/SaveFaults.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SaveFile.h"
 #include "engine/storage/StorageTestSupport.h"
@@ -19,8 +20,14 @@ namespace SavesTesting {
 /// emptied before and after.
 class SavesFixture : public ::testing::Test {
 protected:
-    SavesFixture() { Engine::AtomicFile::ClearInjectedFailure(); }
-    ~SavesFixture() override { Engine::AtomicFile::ClearInjectedFailure(); }
+    SavesFixture() {
+        Engine::AtomicFile::ClearInjectedFailure();
+        CoreTemplate::Scripts::SaveFaults::Reset();
+    }
+    ~SavesFixture() override {
+        Engine::AtomicFile::ClearInjectedFailure();
+        CoreTemplate::Scripts::SaveFaults::Reset();
+    }
 
     std::filesystem::path SavePath() const { return world.DataDirectory() / "save.json"; }
     std::string SaveText() const { return StorageTestSupport::ReadText(SavePath()); }

@@ -1,7 +1,7 @@
 // The local advertisement placeholder on screen, operated by simulated fingers through the UI event
 // system: a rewarded advertisement pays only when closed after its countdown, an interstitial can
-// be closed only after it, and while either shows game time stands still and nothing under it is
-// touched.
+// be closed at once, while either shows game time stands still and nothing under it is touched,
+// and the tap that follows a close does not reach the game either.
 
 #include <gtest/gtest.h>
 
@@ -43,15 +43,14 @@ protected:
         Fingers().Up(0);
         world.Step(1, Frame);
     }
-    // Where the placeholder's close button is, pixels; it sits at the top-right corner whether or
-    // not it can be pressed yet.
+    // Where the placeholder's close button is, pixels.
     glm::vec2 CloseButtonPoint() const {
         Engine::SceneObject* overlay = ads->Overlay();
         for (std::size_t i = 0; overlay && i < overlay->ChildCount(); ++i) {
             if (overlay->Child(i).Name() == "CloseButton")
                 return overlay->Child(i).GetComponent<Engine::UiRect>()->ScreenRect().Center();
         }
-        return {1000.0f, 1840.0f};
+        return {540.0f, 1605.0f};
     }
     std::string CountdownText() const {
         Engine::SceneObject* overlay = ads->Overlay();
@@ -108,20 +107,88 @@ TEST_F(AdPlaceholder, RewardedLeftOpenWaitsForTheCloseButton) {
     EXPECT_EQ(results, std::vector<bool>{true});
 }
 
-TEST_F(AdPlaceholder, InterstitialCanBeClosedOnlyAfterItsCountdown) {
+TEST_F(AdPlaceholder, InterstitialCanBeClosedAtOnce) {
     ads->ShowInterstitial("default");
     ASSERT_TRUE(ads->IsShowing());
     EXPECT_EQ(ads->ShowingKind(), Engine::AdKind::Interstitial);
-    EXPECT_EQ(ads->CloseButton(), nullptr) << "no close button while it runs";
-    const glm::vec2 close = CloseButtonPoint();
-    Tap(close);
-    EXPECT_TRUE(ads->IsShowing()) << "a tap where the button will be does nothing yet";
-    world.Step(48, Frame);  // 5.0 s since the request with the tap
-    ASSERT_NE(ads->CloseButton(), nullptr) << "the countdown has run out";
-    EXPECT_EQ(CountdownText(), "You can close this now");
-    Tap(close);
-    EXPECT_FALSE(ads->IsShowing());
+    EXPECT_EQ(CountdownText(), "Ends in 5");
+    ASSERT_NE(ads->CloseButton(), nullptr) << "the close button shows from the start";
+    Tap(CloseButtonPoint());
+    EXPECT_FALSE(ads->IsShowing()) << "closed 0.1 s after it showed";
     EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Info, "Ads: interstitial closed"));
+}
+
+TEST_F(AdPlaceholder, CloseButtonSitsInTheUpperMiddleAwayFromTheCornersAndTheTopBar) {
+    // Prediction: a 330 x 130 pill 250 px below the top edge of the 1080 x 1920 screen, centred: it
+    // leaves the 200 px of each top corner (where a game keeps settings and restart) and the top
+    // bar's 230 px free.
+    for (const Engine::AdKind kind : {Engine::AdKind::Interstitial, Engine::AdKind::Rewarded}) {
+        const char* label = kind == Engine::AdKind::Rewarded ? "rewarded" : "interstitial";
+        if (kind == Engine::AdKind::Rewarded)
+            ads->ShowRewarded("default", [](bool) {});
+        else
+            ads->ShowInterstitial("default");
+        world.Step(1, Frame);
+        ASSERT_NE(ads->CloseButton(), nullptr) << label;
+        const Engine::UiBox box = ads->CloseButton()->Owner().GetComponent<Engine::UiRect>()->ScreenRect();
+        EXPECT_NEAR(box.Center().x, 540.0f, 1.0f) << label;
+        EXPECT_NEAR(box.max.y, 1670.0f, 1.0f) << label;
+        EXPECT_NEAR(box.max.x - box.min.x, 330.0f, 1.0f) << label;
+        EXPECT_GT(box.min.x, 200.0f) << label << ": clear of the top-left corner";
+        EXPECT_LT(box.max.x, 880.0f) << label << ": clear of the top-right corner";
+        Tap(box.Center());
+        EXPECT_FALSE(ads->IsShowing()) << label;
+        world.Step(10, Frame);
+    }
+}
+
+TEST_F(AdPlaceholder, TheTapAfterACloseReachesNothingUnderneathUntilTheGuardEnds) {
+    // A button of the game's own UI under the whole screen. Prediction: presses that begin within
+    // 0.4 s of the close, or while a finger that began then is still down, go to the guard; the
+    // first press after both reaches the game.
+    struct Case {
+        const char* label;
+        int framesAfterClose;  // frames of 0.1 s between the closing frame and the second press's
+        int heldFrames;        // frames the second finger stays down
+        int expectedClicks;
+    } cases[] = {
+        {"a double tap: the second press 0.1 s after the close", 0, 1, 0},
+        {"a second tap 0.2 s after", 1, 1, 0},
+        {"a press 0.3 s after, held 1 s, past the guard's time", 2, 10, 0},
+        {"a tap 0.6 s after: the guard has gone", 5, 1, 1},
+    };
+    Engine::SceneObject& canvas = world.CreateObject("GameCanvas");
+    canvas.AddComponent<Engine::Canvas>();
+    canvas.AddComponent<Engine::UiRect>();
+    Engine::SceneObject& under = world.CreateObject("Under", &canvas.GetTransform());
+    auto& rect = under.AddComponent<Engine::UiRect>();
+    rect.SetAnchorMin(glm::vec2(0.0f));
+    rect.SetAnchorMax(glm::vec2(1.0f));
+    rect.SetSizeDelta(glm::vec2(0.0f));
+    under.AddComponent<Engine::Image>();
+    int gameClicks = 0;
+    under.AddComponent<Engine::Button>().OnClick.Add(Engine::Delegate<>([&] { ++gameClicks; }));
+    for (const Case& c : cases) {
+        gameClicks = 0;
+        ads->ShowInterstitial("default");
+        world.Step(1, Frame);
+        ASSERT_NE(ads->CloseButton(), nullptr) << c.label;
+        const glm::vec2 close =
+            ads->CloseButton()->Owner().GetComponent<Engine::UiRect>()->ScreenRect().Center();
+        Tap(close);
+        ASSERT_FALSE(ads->IsShowing()) << c.label;
+        world.Step(c.framesAfterClose, Frame);
+        Fingers().Down(0, close);
+        world.Step(c.heldFrames, Frame);
+        Fingers().Up(0);
+        world.Step(1, Frame);
+        EXPECT_EQ(gameClicks, c.expectedClicks) << c.label;
+        world.Step(5, Frame);
+        EXPECT_FALSE(ads->Guarding())
+            << c.label << ": the guard goes once its time is up and no finger is down";
+        Tap(close);
+        EXPECT_EQ(gameClicks, c.expectedClicks + 1) << c.label << ": a later tap reaches the game";
+    }
 }
 
 TEST_F(AdPlaceholder, GameTimeStandsStillAndNothingUnderneathIsTouched) {
@@ -153,6 +220,7 @@ TEST_F(AdPlaceholder, GameTimeStandsStillAndNothingUnderneathIsTouched) {
     EXPECT_EQ(fingersDown, 0) << "the finger that closed it belongs to the placeholder";
     EXPECT_EQ(Engine::Time::TimeScale(), 0.75f) << "the game's time scale is given back";
 
+    world.Step(5, Frame);  // past the guard that follows a close
     Tap({540.0f, 960.0f});
     EXPECT_EQ(gameClicks, 1) << "after it is closed the game is touched again";
     EXPECT_EQ(fingersDown, 1);

@@ -61,7 +61,7 @@ TEST_F(SdkBackendsTest, LocalAnalyticsAppendsOneJsonLinePerEvent) {
         {Engine::ProgressionStatus::Fail, "LEVEL \"2\"\nsecond line"},
     };
     for (const Case& c : cases)
-        analytics.ProgressionEvent(c.status, c.name);
+        analytics.ProgressionEvent(c.status, c.name, 1.5);
 
     const auto lines = JsonLines(world.DataDirectory() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), std::size(cases)) << "a name with a newline still makes one line";
@@ -79,7 +79,7 @@ TEST_F(SdkBackendsTest, LocalAnalyticsThatCannotWriteOnlyWarns) {
     // The event file's place is taken by a folder.
     std::filesystem::create_directories(world.DataDirectory() / "analytics.jsonl");
     Engine::LocalAnalytics analytics;
-    EXPECT_NO_THROW(analytics.ProgressionEvent(Engine::ProgressionStatus::Complete, "LEVEL 3"));
+    EXPECT_NO_THROW(analytics.ProgressionEvent(Engine::ProgressionStatus::Complete, "LEVEL 3", 1.5));
     EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "Analytics: could not append"));
 }
 

@@ -110,10 +110,14 @@ TEST_F(SaveFileTest, LoadErrorsAreDistinguishableAndKeepEveryMemberThatFits) {
         {"empty file", "", Expect::Format, "not valid JSON", 77, 1.5f},
         {"truncated JSON", R"({"profile": {"level": 4, "na)", Expect::Format, "not valid JSON", 77, 1.5f},
         {"number beyond a double", R"({"profile": {"level": 4, "stats": {"speed": 1e400}}})", Expect::Format,
-         "not valid JSON", 77, 1.5f},
+         "cannot be read", 77, 1.5f},
         {"nested too deep",
-         "{\"profile\": {\"level\": 4}, \"junk\": " + std::string(100, '[') + std::string(100, ']') + "}",
-         Expect::Format, "nested deeper than 64 levels", 77, 1.5f},
+         "{\"profile\": {\"level\": 4, \"junk\": " + std::string(100, '[') + std::string(100, ']') + "}}",
+         Expect::Format, "nested deeper than", 77, 1.5f},
+        {"a NUL after the document", std::string(R"({"profile": {"level": 4}})") + '\0' + "junk",
+         Expect::Format, "NUL byte at offset 25", 77, 1.5f},
+        {"bytes after the document", R"({"profile": {"level": 4}} {"profile": {"level": 5}})", Expect::Format,
+         "not valid JSON", 77, 1.5f},
         {"top level is an array", R"([1, 2, 3])", Expect::Format, "an array instead of an object", 77, 1.5f},
         {"key holds a number", R"({"profile": 5})", Expect::Format, "expected an object", 77, 1.5f},
         {"member of the wrong type", R"({"profile": {"level": 9, "name": 12}})", Expect::Format,
@@ -196,12 +200,12 @@ TEST_F(SaveFileTest, CommittingAnEmptyWriterCreatesAnEmptyFile) {
 // A file that cannot be parsed is never written over: it is moved aside (and the move logged)
 // before the new file takes its place.
 TEST_F(SaveFileTest, UnreadableFileIsMovedAsideBeforeAWrite) {
-    // Writing a document back walks it once per nesting level: 100,000 levels would overflow the
-    // stack, so such a file is unreadable like any other.
-    const std::string deep = "{\"playerSaveData\": {\"money\": 12}, \"junk\": " + std::string(100000, '[') +
-                             std::string(100000, ']') + "}";
-    const std::string corrupt[] = {"{\"playerSaveData\": {\"money\": 12", "[\"not\", \"an\", \"object\"]",
-                                   "\x01\x02garbage", "{\"playerSaveData\": {\"money\": 1e400}}", deep};
+    // A NUL would end the parser's document early and whatever follows it would vanish at this
+    // write: the file is unreadable as a whole, and kept aside byte for byte.
+    const std::string corrupt[] = {
+        "{\"playerSaveData\": {\"money\": 12", "[\"not\", \"an\", \"object\"]", "\x01\x02garbage",
+        "{\"playerSaveData\": {\"money\": 12}} trailing",
+        std::string("{\"playerSaveData\": {\"money\": 12}}") + '\0' + "{\"more\": 1}"};
     for (const std::string& contents : corrupt) {
         SCOPED_TRACE(contents.substr(0, 40));
         for (const auto& name : FilesStartingWith(world.DataDirectory(), "save.json"))
@@ -217,6 +221,63 @@ TEST_F(SaveFileTest, UnreadableFileIsMovedAsideBeforeAWrite) {
         EXPECT_EQ(Document(), SaveJson::parse(R"({"perksSaveData": 3})"));
         EXPECT_TRUE(world.Logs().Contains(Engine::LogLevel::Warning, "Moved the unreadable file"));
         EXPECT_TRUE(world.Logs().Contains(kept[0]));
+    }
+}
+
+struct Wallet {
+    BOLTFALL_SAVED_MEMBERS(Wallet, money)
+    std::int32_t money = 0;
+};
+
+// A file whose object is well formed but one of whose top-level values does not read (a number
+// beyond a double, nesting too deep) loses only that value: every other key loads, the bad one
+// reports its fault, and the first write keeps a copy of the file before it drops the bad value.
+TEST_F(SaveFileTest, OneUnreadableTopLevelValueCostsOnlyItself) {
+    // Writing a document back walks it once per nesting level: 100,000 levels would overflow the
+    // stack, so such a value is unreadable rather than walked.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* what;
+        std::string contents;
+        const char* fragment;  // in the bad key's load error
+    } cases[] = {
+        {"a number beyond a double",
+         R"({"playerSaveData": {"money": 250}, "stats": {"best": 1e400}, "perksSaveData": 5})",
+         "number overflow"},
+        {"nesting too deep",
+         R"({"playerSaveData": {"money": 250}, "stats": )" + deep + R"(, "perksSaveData": 5})",
+         "nested deeper than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : FilesStartingWith(world.DataDirectory(), "save.json"))
+            std::filesystem::remove(world.DataDirectory() / name);
+        WriteText(SavePath(), c.contents);
+
+        Wallet wallet;
+        SaveFile::Load("playerSaveData", wallet);
+        EXPECT_EQ(wallet.money, 250) << "a good key beside the bad one loads";
+        EXPECT_EQ(SaveFile::LoadJson("perksSaveData"), 5);
+        try {
+            SaveFile::LoadJson("stats");
+            ADD_FAILURE() << "the bad value loaded";
+        } catch (const Engine::SaveFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"stats\""), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.fragment), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").empty())
+            << "nothing is moved before a write";
+
+        wallet.money = 350;
+        SaveFile::Save("playerSaveData", wallet);
+        const auto kept = FilesStartingWith(world.DataDirectory(), "save.json.unreadable-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadText(world.DataDirectory() / kept[0]), c.contents)
+            << "the original is kept byte for byte";
+        EXPECT_EQ(Document(), SaveJson::parse(R"({"playerSaveData": {"money": 350}, "perksSaveData": 5})"));
+        SaveFile::Save("playerSaveData", wallet);
+        EXPECT_EQ(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").size(), 1u)
+            << "one copy: the new file holds nothing unread";
     }
 }
 
@@ -243,11 +304,6 @@ TEST_F(SaveFileTest, ReplacingAValueThatFailedToLoadKeepsACopyOfTheFileFirst) {
     SaveFile::Save("profile", profile);
     EXPECT_EQ(FilesStartingWith(world.DataDirectory(), "save.json.unreadable-").size(), 1u);
 }
-
-struct Wallet {
-    BOLTFALL_SAVED_MEMBERS(Wallet, money)
-    std::int32_t money = 0;
-};
 
 // The whole file failed to load, so the caller went on with its default; once the file reads
 // again, the first commit replacing that key keeps a copy of the file before writing the default

@@ -105,12 +105,13 @@ TEST(GameController, AWinPaysOneHundredCoinsIntoTheSaveFileAndReportsTheDisplaye
     EXPECT_EQ(game.analytics->Events()[2],
               (Engine::RecordingAnalytics::Event{Engine::ProgressionStatus::Fail, "LEVEL 1"}));
 
-    // The reload brings a fresh wallet from the save file and the next displayed number.
+    // The reload (a replay) brings a fresh wallet from the save file; it is the same level, so it
+    // keeps its number.
     game.Loader().ReloadScene();
     ASSERT_TRUE(game.StepUntilLoaded());
     Publish(State::WinGame);
     EXPECT_EQ(SavedMoney(), 300);
-    EXPECT_EQ(game.analytics->Events().back().name, "LEVEL 2");
+    EXPECT_EQ(game.analytics->Events().back().name, "LEVEL 1");
 }
 
 TEST(GameController, TheSceneLoadRelayCarriesTheLoadedLevelsKind) {
@@ -162,7 +163,8 @@ TEST(GameController, ALevelWithoutAnActiveScenarioStopsTheLoadBeforeTheDisplayed
     EXPECT_TRUE(game.World().Logs().Contains(Engine::LogLevel::Error, "found no active scenario"));
     EXPECT_EQ(FlowGame::Pref(GameSceneController::LevelToLoadDisplayedKey), -1);
     EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 1);
-    EXPECT_EQ(FlowGame::Pref(SceneController::LevelToLoadKey), 1) << "stored before the listeners run";
+    EXPECT_EQ(FlowGame::Pref(SceneController::LevelToLoadKey), -1)
+        << "progress is stored at a win, not a load";
 }
 
 }  // namespace

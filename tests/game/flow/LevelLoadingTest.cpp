@@ -106,8 +106,8 @@ TEST(LevelLoading, FirstRunLoadsLevelOneBehindThePanelWithTheTimedFillFirst) {
     EXPECT_FALSE(game.LoadingPanel().ActiveSelf());
     EXPECT_EQ(game.Slider().Value(), 1.0f);
     EXPECT_EQ(game.LoadedLevel(), 1);
-    EXPECT_EQ(FlowGame::Pref(LevelKey), 1);
-    EXPECT_EQ(FlowGame::Pref(DisplayedKey), 2) << "the next load shows 2";
+    EXPECT_EQ(FlowGame::Pref(LevelKey), -1) << "progress is stored when a level is won, not loaded";
+    EXPECT_EQ(FlowGame::Pref(DisplayedKey), -1);
     EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 1) << "the first level reads as level 1";
     EXPECT_FALSE(game.Loader().IsFirstTimeLoad());
     EXPECT_TRUE(game.ads->Requests().empty()) << "no interstitial after the first load of a run";
@@ -130,7 +130,8 @@ TEST(LevelLoading, LoadNextLevelTakesTheFollowingBuildIndex) {
         ASSERT_TRUE(game.StepUntilLoaded()) << "from " << c.stored;
         EXPECT_EQ(game.LoadedLevel(), c.next) << "from " << c.stored << " (-2: the old level is still there)";
         EXPECT_EQ(FlowGame::Pref(LevelKey), c.next) << "from " << c.stored;
-        EXPECT_EQ(FlowGame::Pref(DisplayedKey), 3) << "from " << c.stored;
+        EXPECT_EQ(FlowGame::Pref(DisplayedKey), 2) << "from " << c.stored << ": the next level reads 2";
+        EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 2) << "from " << c.stored;
     }
 }
 
@@ -200,7 +201,7 @@ TEST(LevelLoading, ARandomRangeBeyondTheBuildIsFittedToItsLevels) {
     }
 }
 
-TEST(LevelLoading, ReloadSceneUnloadsAndLoadsTheSameLevelAndAdvancesTheDisplayedNumber) {
+TEST(LevelLoading, ReloadSceneUnloadsAndLoadsTheSameLevelAndKeepsTheDisplayedNumber) {
     FlowGame game(BuildOf(10));
     Engine::Preferences::SetInt(LevelKey, 3);
     game.Start();
@@ -218,8 +219,8 @@ TEST(LevelLoading, ReloadSceneUnloadsAndLoadsTheSameLevelAndAdvancesTheDisplayed
     EXPECT_FALSE(before) << "the old level's objects are gone";
     EXPECT_EQ(FlowGame::Pref(LevelKey), 3);
     EXPECT_EQ(game.Loader().LevelToLoad(), 3);
-    EXPECT_EQ(FlowGame::Pref(DisplayedKey), 3);
-    EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 2) << "the reloaded level reads as the second played";
+    EXPECT_EQ(FlowGame::Pref(DisplayedKey), -1) << "a retry stores nothing";
+    EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), 1) << "a retry is the same level, with the same number";
     ASSERT_EQ(relays.events.size(), 2u);
     EXPECT_EQ(relays.events[0],
               std::make_pair(SceneLoadEventType::Unload, SceneLoadData(ScenarioType::Default)));
@@ -286,7 +287,7 @@ TEST(LevelLoading, TheStartLevelComesFromTheStoreTheCommandLineOrTheScene) {
         ASSERT_TRUE(game.StepUntilLoaded()) << c.label << ": the loading panel stayed up";
         EXPECT_EQ(game.LoadedLevel(), c.loaded) << c.label;
         EXPECT_EQ(game.Loader().LevelToLoadDisplayed(), c.displayed) << c.label;
-        EXPECT_EQ(FlowGame::Pref(LevelKey), c.loaded) << c.label;
+        EXPECT_EQ(FlowGame::Pref(LevelKey), c.stored) << c.label << ": a load stores nothing";
         EXPECT_EQ(game.World().Logs().Contains(Engine::LogLevel::Warning, "is not a level of the build"),
                   c.warned)
             << c.label;
@@ -314,7 +315,8 @@ TEST(LevelLoading, DeletingTheStoredLevelOnlyAffectsTheNextRun) {
     next.Start();
     ASSERT_TRUE(next.StepUntilLoaded());
     EXPECT_EQ(next.LoadedLevel(), 1) << "the next run starts from the scene's level";
-    EXPECT_EQ(FlowGame::Pref(DisplayedKey), 4) << "the displayed number is kept: 2 runs, 3 loads";
+    EXPECT_EQ(FlowGame::Pref(DisplayedKey), 2) << "the displayed number is kept: one level was passed";
+    EXPECT_EQ(next.Loader().LevelToLoadDisplayed(), 2);
 }
 
 }  // namespace

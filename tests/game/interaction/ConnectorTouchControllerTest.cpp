@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -292,7 +294,12 @@ TEST_F(ConnectorTouchControllerTest, AbsurdDragsArePassedOverAndEachHoldStartsFr
     Press(start);
     MoveTo(start + glm::vec2(50.0f, 0.0f));
     const glm::quat atHalf = spin();
-    for (const glm::vec2 absurd : {glm::vec2(1e30f, 0.0f), glm::vec2(0.0f, -3e38f), glm::vec2(2e4f, 0.0f)}) {
+    // Far but finite positions are clamped to a few screens as Touch takes them (FingerBounds), so
+    // the frames no screen has that still reach the finger are the ones Touch cannot clamp.
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    for (const glm::vec2 absurd :
+         {glm::vec2(infinity, 0.0f), glm::vec2(0.0f, -infinity), glm::vec2(notANumber, 0.0f)}) {
         MoveTo(start + absurd);
         ExpectBoltsOut(connector, 0.5f, "an absurd frame");
         EXPECT_TRUE(same(spin(), atHalf)) << "the heads did not turn";

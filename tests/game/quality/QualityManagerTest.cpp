@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -35,6 +36,12 @@ protected:
 
 class QualityManagerTest : public ::testing::Test {
 protected:
+    // One data folder kept across the worlds of a test, as an installation is across runs.
+    const std::filesystem::path dataDirectory =
+        std::filesystem::temp_directory_path() /
+        ("boltfall-quality-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ~QualityManagerTest() override { std::filesystem::remove_all(dataDirectory); }
     void SetUp() override { QualitySettings::Reset(); }
     void TearDown() override { QualitySettings::Reset(); }
 };
@@ -120,6 +127,38 @@ TEST_F(QualityManagerTest, TheLevelChosenOnTheFirstLaunchIsStoredAndAForcedLevel
     QualitySettings::SetQualityLevel(0);
     EXPECT_EQ(QualitySettings::Level(), 3) << "a forced level is not changed by the test";
     EXPECT_EQ(Engine::Preferences::GetInt(QualitySettings::PreferenceKey, -1), 1) << "nor stored";
+}
+
+TEST_F(QualityManagerTest, AForcedRunLeavesTheFirstLaunchTestToTheNextOrdinaryRun) {
+    // Prediction: a first launch at a forced level measures, stores neither the flag nor a level,
+    // tests once only; the next run, not forced, is still a first launch and picks by its average.
+    struct Case {
+        const char* what;
+        std::int32_t forced;  // -1: not forced
+        float fps;
+        bool flagStored;
+        std::int32_t level;  // the level afterwards
+    } cases[] = {
+        {"forced to 0, 20 fps", 0, 20.0f, false, 0},
+        {"forced to 3, 60 fps", 3, 60.0f, false, 3},
+        {"then an ordinary run at 35 fps", -1, 35.0f, true, 1},
+    };
+    for (const Case& c : cases) {
+        QualitySettings::Reset();
+        if (c.forced >= 0)
+            QualitySettings::Force(c.forced);
+        Engine::Testing::TestWorld world(dataDirectory);
+        world.CreateScene();
+        auto& manager = world.CreateObject("Quality").AddComponent<CountingQualityManager>();
+        world.StepSeconds(10.5f, 1.0f / c.fps);
+        EXPECT_NEAR(manager.AverageFps(), c.fps, 0.5f) << c.what;
+        EXPECT_EQ(Engine::Preferences::HasKey(GraphicsQualityManager::TestDoneKey), c.flagStored) << c.what;
+        EXPECT_EQ(manager.IsTesting(), c.flagStored)
+            << c.what << ": a second test only after a real first one";
+        EXPECT_EQ(QualitySettings::Level(), c.level) << c.what;
+        EXPECT_EQ(Engine::Preferences::HasKey(QualitySettings::PreferenceKey), c.flagStored)
+            << c.what << ": a level is stored only by the real first test";
+    }
 }
 
 TEST_F(QualityManagerTest, LabelIsHiddenWithoutShowFpsAndFollowsTheFramesWithIt) {
