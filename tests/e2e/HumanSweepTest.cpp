@@ -1,5 +1,5 @@
 // The human-like autoplay (AutoplayStyle::Random) plays every shipped level from a fresh install
-// with SeedsPerLevel seeds (in four tests of five per level), headless at the fixed 1/60 s step. Prediction:
+// with SeedsPerLevel seeds (in ten tests of two per level), headless at the fixed 1/60 s step. Prediction:
 // every run ends, won or lost, within LevelSeconds of play (a drop level can be lost by a wrong order; no
 // level may get stuck), the level never counts as hopeless on the way, and in an escape level the win comes
 // within a second of the cat reaching its friend. A failing seed replays with
@@ -39,7 +39,7 @@ using Game::Flow::Testing::FlowGame;
 
 /// Seeds played per level, in SeedGroups tests of equal size (so a parallel test run spreads them).
 constexpr std::uint32_t SeedsPerLevel = 20;
-constexpr std::uint32_t SeedGroups = 4;
+constexpr std::uint32_t SeedGroups = 10;
 /// Game seconds of play a run may take before it counts as stuck.
 constexpr double LevelSeconds = 150.0;
 /// Frames of 1/60 s for the load and the menus before play starts.
@@ -147,6 +147,11 @@ TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
         lost += run.end == SweepRun::End::Lost;
         stuck += run.end == SweepRun::End::Stuck;
         seconds.push_back(run.seconds);
+        std::printf("%s seed %u: %s after %.1f s\n", scene.c_str(), seed,
+                    run.end == SweepRun::End::Won    ? "won"
+                    : run.end == SweepRun::End::Lost ? "lost"
+                                                     : "stuck",
+                    run.seconds);
         EXPECT_NE(run.end, SweepRun::End::Stuck)
             << label << ": neither won nor lost after " << LevelSeconds << " s of play (doing "
             << run.activity << ", " << run.connected << " connectors joined"
