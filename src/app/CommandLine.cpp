@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "app/Launcher.h"
+#include "engine/core/Application.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Screen.h"
 
@@ -125,6 +126,7 @@ constexpr long long MaxFrames = 1LL << 53;
 const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> table = {
         {"--help", "", "show this text", Flag(&LaunchOptions::help)},
+        {"--version", "", "show the version", Flag(&LaunchOptions::version)},
         {"--headless", "", "run without a window (with --frames)", Flag(&LaunchOptions::headless)},
         {"--frames", "N", "run N frames, then exit",
          Number(&LaunchOptions::frames, 0, MaxFrames, "a number of frames")},
@@ -231,6 +233,10 @@ int RunCommandLine(int argc, char** argv) {
         return *code;
     if (options.help) {
         std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("boltfall %s\n", Engine::Application::Version().c_str());
         return 0;
     }
     return Launch(options);

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/BackKey.h"
+#include "app/GameIcon.h"
 #include "autoplay/Autoplayer.h"
 #include "engine/core/Application.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
@@ -121,6 +124,8 @@ int RunCheck(const LaunchOptions& options) {
 constexpr glm::ivec2 DefaultWindow{540, 960};
 /// Seconds each frame advances in runs that must replay exactly.
 constexpr float ReplayFrameSeconds = 1.0f / 60.0f;
+// Pixels of the window icon's side (the desktop scales it for the title bar and the task list).
+constexpr int WindowIconSize = 64;
 
 // Whether a window can be shown: a display server to talk to, or a video driver chosen by hand.
 // Without one SDL falls back to its off-screen driver and the game would run where nobody sees it.
@@ -235,11 +240,15 @@ int RunGame(const LaunchOptions& options) {
         Game::Flow::SceneController::SetDebugStartLevel(static_cast<std::int32_t>(*options.level));
     }
     if (sdl) {
+        sdl->SetIcon(DrawGameIcon(WindowIconSize), WindowIconSize);
         application.GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
         application.GetWorld().GetSystem<Engine::Renderer>();
     }
     if (!LoadFirstScene(application.GetWorld(), options))
         return 1;
+    application.GetWorld()
+        .CreateObject("BackKey", nullptr, &application.GetWorld().PersistentScene())
+        .AddComponent<BackKey>();
     if (options.autoplay)
         StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
     if (script)
@@ -258,6 +267,11 @@ int Launch(const LaunchOptions& options) {
         Engine::Log::SetEchoLevel(Engine::LogLevel::Debug);
     if (options.dataDir)
         Engine::Application::SetDataDirectory(*options.dataDir);
+    // Every file the game opens comes from the content root; without one nothing can start.
+    if (const std::string problem = Engine::ContentRootProblem(); !problem.empty()) {
+        std::fprintf(stderr, "boltfall: %s\n", problem.c_str());
+        return 1;
+    }
     if (const PathProblem problem = CheckPaths(options); problem.exitCode != 0) {
         std::fprintf(stderr, "boltfall: %s\n", problem.message.c_str());
         return problem.exitCode;

@@ -14,6 +14,8 @@ namespace Boltfall {
 struct LaunchOptions {
     /// Print the usage and exit.
     bool help = false;
+    /// Print the version and exit.
+    bool version = false;
     /// No window, no GL.
     bool headless = false;
     /// Frames to run (default: 60 for a screenshot, 1 headless, until closed in a window).

@@ -80,8 +80,8 @@ GameStateEventType CurrentState() {
 }
 
 template <typename T>
-T* FindPanel() {
-    return Engine::World::Current().FindFirst<T>(Engine::Include::Inactive);
+T* FindPanel(const Engine::World& world) {
+    return world.FindFirst<T>(Engine::Include::Inactive);
 }
 
 bool Shown(const Engine::Component* component) {
@@ -259,10 +259,10 @@ bool Autoplayer::HandleEnding() {
     _activity = "Ending";
     const Engine::Button* button = nullptr;
     if (state == GameStateEventType::WinGame) {
-        const Game::UI::WinPanel* win = FindPanel<Game::UI::WinPanel>();
+        const Game::UI::WinPanel* win = FindPanel<Game::UI::WinPanel>(GetWorld());
         if (Shown(win))
             button = replayWins ? win->ReplayButton() : win->NextButton();
-    } else if (const Game::UI::LosePanel* lose = FindPanel<Game::UI::LosePanel>(); Shown(lose)) {
+    } else if (const Game::UI::LosePanel* lose = FindPanel<Game::UI::LosePanel>(GetWorld()); Shown(lose)) {
         button = lose->ReplayButton();
     }
     if (!CanPress(button)) {
@@ -283,7 +283,7 @@ bool Autoplayer::HandleEnding() {
 
 bool Autoplayer::HandleMenus() {
     if (const Game::UI::ScenarioInstructionPanel* instruction =
-            FindPanel<Game::UI::ScenarioInstructionPanel>();
+            FindPanel<Game::UI::ScenarioInstructionPanel>(GetWorld());
         _style == AutoplayStyle::Best && instruction && instruction->IsOpen() && Shown(instruction)) {
         _activity = "Instruction";
         glm::vec2 pixel;
@@ -295,14 +295,14 @@ bool Autoplayer::HandleMenus() {
     if (IsGameplay(CurrentState()))
         return false;
     _activity = "Map";
-    const Game::UI::MapPanel* map = FindPanel<Game::UI::MapPanel>();
+    const Game::UI::MapPanel* map = FindPanel<Game::UI::MapPanel>(GetWorld());
     if (Shown(map))
         TapButton(map->PlayLevelButton());
     return true;
 }
 
 void Autoplayer::Play() {
-    const Game::UI::BoosterButtonsPanel* boosters = FindPanel<Game::UI::BoosterButtonsPanel>();
+    const Game::UI::BoosterButtonsPanel* boosters = FindPanel<Game::UI::BoosterButtonsPanel>(GetWorld());
     if (const Game::UI::BoosterRewardPanel* reward = boosters ? boosters->RewardPanel() : nullptr;
         Shown(reward)) {
         _activity = "Reward";
@@ -471,7 +471,7 @@ bool Autoplayer::CanPress(const Engine::Button* button) const {
         return false;
     // Only what a finger would really press there: a loading panel or a pop-up over the button
     // takes the press instead.
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     return IsUnder(ui.Raycast(rect->ScreenRect().Center()), button->Owner());
 }
 
@@ -509,11 +509,11 @@ bool Autoplayer::Grabs(const Connector& connector, glm::vec2 pixel) const {
     const Engine::Camera* camera = Engine::Camera::Main();
     if (!camera || !OnScreen(pixel))
         return false;
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     if (ui.IsOverElement(pixel))
         return false;
     // The same pick the unscrew controller makes for a finger going down at this pixel.
-    return ConnectorTouchController::PickConnector(Engine::World::Current(), *camera, pixel) == &connector;
+    return ConnectorTouchController::PickConnector(GetWorld(), *camera, pixel) == &connector;
 }
 
 bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
@@ -575,7 +575,7 @@ std::vector<glm::vec2> Autoplayer::ReachablePixels(float offsetPixels) {
 }
 
 bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     const Engine::LayerMask mask = PickMask();
     const glm::vec2 size = ScreenSize();
     // The lower part of the screen first (mostly ground in front of the structure), then higher up.
@@ -593,8 +593,7 @@ bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {
                 continue;
             // Nor within a connector's hit circle, where a press grabs instead of orbiting.
             if (const Engine::Camera* camera = Engine::Camera::Main();
-                camera &&
-                ConnectorTouchController::PickConnector(Engine::World::Current(), *camera, candidate))
+                camera && ConnectorTouchController::PickConnector(GetWorld(), *camera, candidate))
                 continue;
             pixel = candidate;
             return true;
@@ -608,7 +607,7 @@ bool Autoplayer::FindStructurePoint(glm::vec2& pixel) const {
     const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
     if (!camera || !structure)
         return false;
-    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
     // The connector still standing that is nearest to the middle of the screen: the blast there
     // takes the most with it.
     const glm::vec2 middle = ScreenSize() * 0.5f;

@@ -6,6 +6,7 @@
 #include "core/events/GameEvents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "services/AudioManager.h"

@@ -4,7 +4,7 @@
 
 #include "core/events/GameEvents.h"
 #include "engine/core/Component.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/FieldList.h"
 
 namespace Game::Services {
 

@@ -54,6 +54,13 @@ void Panel::Close() {
     Owner().SetActive(false);
 }
 
+bool Panel::GoBack() {
+    if (!closeOutside.Enabled() || !closeOutside.Value())
+        return false;
+    Close();
+    return true;
+}
+
 Engine::Routine Panel::WaitForAnimation(Engine::Ref<Engine::ClipAnimation> clip, std::string clipName) {
     if (Engine::ClipAnimation* animation = clip.Get())
         animation->Play(clipName);

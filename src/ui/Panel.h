@@ -40,6 +40,11 @@ public:
     virtual void Open();
     /// Runs and clears OnClose, then hides the panel.
     virtual void Close();
+    /// The back key (Esc): dismisses the panel the way the player would and returns true, or
+    /// returns false when going back does not dismiss this panel (the HUD, screens that move on
+    /// through their own buttons). The base dismisses a panel with a close-outside button, as a
+    /// click outside it does.
+    virtual bool GoBack();
 
     template <typename T>
     static void Describe(Engine::FieldList<T>& fields) {

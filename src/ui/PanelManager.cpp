@@ -26,6 +26,17 @@ std::vector<Panel*> PanelManager::FindPanels(const Engine::World& world) {
     return world.FindAll<Panel>(Engine::Include::Inactive);
 }
 
+bool PanelManager::GoBack() {
+    // A panel going back may open or close others; walk a copy of the order.
+    const std::vector<std::type_index> order = _order;
+    for (auto type = order.rbegin(); type != order.rend(); ++type) {
+        Panel* panel = Find(*type);
+        if (panel && panel->Owner().ActiveInHierarchy() && panel->GoBack())
+            return true;
+    }
+    return false;
+}
+
 void PanelManager::CloseAll(bool fadeOut) {
     (void)fadeOut;
     // A close may run listeners that change the panels; walk a copy of the order.

@@ -56,6 +56,16 @@ public:
         }
     }
 
+    /// The back key: offers going back to the shown panels, the last registered first (the scenes
+    /// list the pop-ups after the screens they cover), until one is dismissed. False when none was.
+    bool GoBack();
+
+    /// Whether a live T is registered (without GetPanel's error when it is not).
+    template <typename T>
+    bool Has() const {
+        return Find(typeid(T)) != nullptr;
+    }
+
     /// Closes every registered panel, active or not, in registration order.
     void CloseAll(bool fadeOut = false);
 

@@ -27,6 +27,12 @@ public:
     /// Hides the panel; the instruction no longer counts as open.
     void Close() override;
 
+    /// Going back dismisses the instruction, as any finger does.
+    bool GoBack() override {
+        Close();
+        return true;
+    }
+
     /// True between this panel's Open and its next Close.
     bool IsOpen() const { return _isOpen; }
     /// True while the instruction is open.

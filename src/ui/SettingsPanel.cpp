@@ -82,6 +82,11 @@ void SettingsPanel::OnDisable() {
     }
 }
 
+bool SettingsPanel::GoBack() {
+    OnConfirm();
+    return true;
+}
+
 void SettingsPanel::OnConfirm() {
     GameStateEventBus::Publish(GameStateEventType::Previous, GameStateEventType::Previous);
     Close();

@@ -29,6 +29,9 @@ public:
 
     static void Describe(Engine::FieldList<SettingsPanel>& fields);
 
+    /// Going back confirms, as the confirm button does.
+    bool GoBack() override;
+
 protected:
     /// Listens to the confirm button.
     void Start() override;

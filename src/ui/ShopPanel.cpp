@@ -41,6 +41,13 @@ void ShopPanel::OnCloseClicked() {
     Close();
 }
 
+bool ShopPanel::GoBack() {
+    if (!IsCloseBtnVisible())
+        return false;
+    OnCloseClicked();
+    return true;
+}
+
 void ShopPanel::SetCloseBtnVisibility(bool isVisible) {
     if (Engine::SceneObject* object = closeBtn.Get())
         object->SetActive(isVisible);

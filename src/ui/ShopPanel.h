@@ -15,6 +15,8 @@ public:
     void SetCloseBtnVisibility(bool isVisible);
     /// Whether the close button's object is active (false when none is set).
     bool IsCloseBtnVisible() const;
+    /// Going back does what the close button does, while it is shown.
+    bool GoBack() override;
 
     static void Describe(Engine::FieldList<ShopPanel>& fields);
 

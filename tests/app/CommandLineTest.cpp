@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
@@ -85,11 +86,18 @@ TEST_F(Options, HelpListsEveryOption) {
     const Outcome outcome = Boltfall("--help");
     EXPECT_EQ(outcome.exitCode, 0);
     for (const char* option :
-         {"--help", "--headless", "--frames N", "--scene FILE", "--check [FILE...]", "--data-dir DIR",
-          "--window WxH", "--fullscreen", "--screenshot FILE", "--safe-area X,Y,W,H", "--script FILE",
-          "--report FILE", "--seed N", "--autoplay [LEVELS]", "--autoplay-style STYLE", "--level N",
-          "--verbose", "--quality N"})
+         {"--help", "--version", "--headless", "--frames N", "--scene FILE", "--check [FILE...]",
+          "--data-dir DIR", "--window WxH", "--fullscreen", "--screenshot FILE", "--safe-area X,Y,W,H",
+          "--script FILE", "--report FILE", "--seed N", "--autoplay [LEVELS]", "--autoplay-style STYLE",
+          "--level N", "--verbose", "--quality N"})
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+}
+
+// The version line is what the manual page and the package are made from: "boltfall VERSION".
+TEST_F(Options, VersionPrintsTheBuildsVersionAndExits) {
+    const Outcome outcome = Boltfall("--version");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.output, "boltfall " + Engine::Application::Version() + "\n");
 }
 
 // The files and folders the options name are checked before anything starts: a wrong one is one

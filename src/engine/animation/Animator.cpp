@@ -190,6 +190,21 @@ struct Animator::Runtime {
         }
         return -1;
     }
+    // The first declared clip of that name (an index into source.clips, which BindClips keeps).
+    int FindClip(std::string_view name) const {
+        for (std::size_t i = 0; i < source.clips.size(); ++i) {
+            if (source.clips[i].name == name)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int FindState(std::string_view name) const {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            if (states[i].name == name)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
 
     void ResetPose(Pose& out) const {
         for (std::size_t i = 0; i < channels.size(); ++i) {
@@ -377,45 +392,75 @@ void Animator::Rebind() {
     _problems.clear();
     auto runtime = std::make_unique<Runtime>();
     Runtime& r = *runtime;
-    auto problem = [&](std::string text) { _problems.push_back(std::move(text)); };
-
     r.source = controller;
     if (!controllerFile.empty()) {
-        const std::filesystem::path root = Application::ContentDirectory();
-        const std::filesystem::path file = root / controllerFile;
-        std::error_code code;
-        std::string text;
-        if (!StaysInsideContent(controllerFile) || !ResolvesInsideContent(root, file)) {
-            problem("controllerFile '" + controllerFile + "' must stay inside the content folder");
-        } else if (!std::filesystem::is_regular_file(file, code)) {
-            problem("controllerFile '" + controllerFile + "' does not exist");
-        } else if (std::filesystem::file_size(file, code) > MaxControllerBytes) {
-            problem("controllerFile '" + controllerFile + "' is larger than 4 MiB");
-        } else {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            Json json;
-            std::string error;
-            if (!in || !ParseJsonText(buffer.str(), MaxControllerNesting, json, error)) {
-                problem("controllerFile '" + controllerFile +
-                        "' is not JSON: " + (error.empty() ? "unreadable" : error));
-            } else {
-                try {
-                    NoReferences context;
-                    AnimatorController loaded;
-                    FieldCodec<AnimatorController>::Read(json, loaded, context);
-                    r.source = std::move(loaded);
-                } catch (const FieldError& fault) {
-                    problem("controllerFile '" + controllerFile + "'" +
-                            (fault.path.empty() ? "" : " at " + fault.path) + ": " + fault.what());
-                }
-            }
-        }
+        if (std::optional<AnimatorController> loaded = LoadControllerFile())
+            r.source = std::move(*loaded);
     }
-    const AnimatorController& source = r.source;
+    BindParameters(r);
+    BindClips(r);
+    BindStates(r);
+    BindTransitions(r);
+    ChooseStartState(r);
+    _runtime = std::move(runtime);
+    Advance(0.0f);
+}
 
-    // Parameters.
+std::optional<std::string> Animator::ReadControllerText() {
+    const std::filesystem::path root = Application::ContentDirectory();
+    const std::filesystem::path file = root / controllerFile;
+    std::error_code code;
+    if (!StaysInsideContent(controllerFile) || !ResolvesInsideContent(root, file)) {
+        Problem("controllerFile '" + controllerFile + "' must stay inside the content folder");
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(file, code)) {
+        Problem("controllerFile '" + controllerFile + "' does not exist");
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(file, code) > MaxControllerBytes) {
+        Problem("controllerFile '" + controllerFile + "' is larger than 4 MiB");
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (!in) {
+        Problem("controllerFile '" + controllerFile + "' is not JSON: unreadable");
+        return std::nullopt;
+    }
+    return buffer.str();
+}
+
+std::optional<AnimatorController> Animator::LoadControllerFile() {
+    const std::optional<std::string> text = ReadControllerText();
+    if (!text)
+        return std::nullopt;
+    Json json;
+    std::string error;
+    if (!ParseJsonText(*text, MaxControllerNesting, json, error)) {
+        Problem("controllerFile '" + controllerFile +
+                "' is not JSON: " + (error.empty() ? "unreadable" : error));
+        return std::nullopt;
+    }
+    try {
+        NoReferences context;
+        AnimatorController loaded;
+        FieldCodec<AnimatorController>::Read(json, loaded, context);
+        return loaded;
+    } catch (const FieldError& fault) {
+        Problem("controllerFile '" + controllerFile + "'" + (fault.path.empty() ? "" : " at " + fault.path) +
+                ": " + fault.what());
+        return std::nullopt;
+    }
+}
+
+void Animator::Problem(std::string text) {
+    _problems.push_back(std::move(text));
+}
+
+void Animator::BindParameters(Runtime& r) {
+    const AnimatorController& source = r.source;
     for (const AnimatorParameter& declared : source.parameters) {
         Parameter parameter;
         parameter.name = declared.name;
@@ -426,27 +471,23 @@ void Animator::Rebind() {
         } else if (declared.type == "trigger") {
             parameter.type = ParameterType::Trigger;
         } else {
-            problem("parameter '" + declared.name + "' has an unknown type '" + declared.type +
+            Problem("parameter '" + declared.name + "' has an unknown type '" + declared.type +
                     "' (float, bool or trigger)");
             continue;
         }
         if (r.FindParameter(declared.name) >= 0) {
-            problem("parameter '" + declared.name + "' is declared twice");
+            Problem("parameter '" + declared.name + "' is declared twice");
             continue;
         }
         parameter.value = declared.defaultFloat;
         parameter.flag = parameter.type == ParameterType::Bool && declared.defaultBool;
         r.parameters.push_back(std::move(parameter));
     }
+}
 
-    // Clips, with their tracks bound to channels.
-    auto findClip = [&](std::string_view name) {
-        for (std::size_t i = 0; i < source.clips.size(); ++i) {
-            if (source.clips[i].name == name)
-                return static_cast<int>(i);
-        }
-        return -1;
-    };
+void Animator::BindClips(Runtime& r) {
+    // Tracks are bound to channels: one per animated property of an object.
+    const AnimatorController& source = r.source;
     for (const AnimationClip& declared : source.clips) {
         Clip clip;
         clip.loop = declared.loop;
@@ -462,13 +503,13 @@ void Animator::Rebind() {
             } else if (track.property == "scale") {
                 property = Property::Scale;
             } else {
-                problem(where + " animates an unknown property '" + track.property +
+                Problem(where + " animates an unknown property '" + track.property +
                         "' (position, rotation or scale)");
                 continue;
             }
             Transform* target = track.path.empty() ? &GetTransform() : GetTransform().Find(track.path);
             if (!target) {
-                problem(where + " names '" + track.path + "', which is not a child of '" + Owner().Name() +
+                Problem(where + " names '" + track.path + "', which is not a child of '" + Owner().Name() +
                         "'");
                 continue;
             }
@@ -499,18 +540,20 @@ void Animator::Rebind() {
             clip.tracks.push_back(bound);
         }
         clip.length = declared.length > 0.0f ? declared.length : lastKey;
-        if (findClip(declared.name) != static_cast<int>(r.clips.size()))
-            problem("clip '" + declared.name + "' is declared twice; the first is used");
+        if (r.FindClip(declared.name) != static_cast<int>(r.clips.size()))
+            Problem("clip '" + declared.name + "' is declared twice; the first is used");
         r.clips.push_back(std::move(clip));
     }
+}
 
-    // States.
+void Animator::BindStates(Runtime& r) {
+    const AnimatorController& source = r.source;
     auto floatParameter = [&](const std::string& name, const std::string& where) {
         const int index = r.FindParameter(name);
         if (index < 0) {
-            problem(where + " names no parameter '" + name + "'");
+            Problem(where + " names no parameter '" + name + "'");
         } else if (r.parameters[static_cast<std::size_t>(index)].type != ParameterType::Float) {
-            problem(where + " needs a float parameter, and '" + name + "' is not one");
+            Problem(where + " needs a float parameter, and '" + name + "' is not one");
             return -1;
         }
         return index;
@@ -523,9 +566,9 @@ void Animator::Rebind() {
         if (!declared.blend.empty()) {
             state.blendParameter = floatParameter(declared.blendParameter, where + " blendParameter");
             for (const AnimatorBlendMotion& motion : declared.blend) {
-                const int clip = findClip(motion.clip);
+                const int clip = r.FindClip(motion.clip);
                 if (clip < 0) {
-                    problem(where + " blends a clip '" + motion.clip + "' that does not exist");
+                    Problem(where + " blends a clip '" + motion.clip + "' that does not exist");
                     continue;
                 }
                 state.blend.push_back({clip, motion.threshold});
@@ -533,45 +576,40 @@ void Animator::Rebind() {
             std::stable_sort(state.blend.begin(), state.blend.end(),
                              [](const Motion& a, const Motion& b) { return a.threshold < b.threshold; });
         } else if (!declared.clip.empty()) {
-            state.clip = findClip(declared.clip);
+            state.clip = r.FindClip(declared.clip);
             if (state.clip < 0)
-                problem(where + " plays a clip '" + declared.clip + "' that does not exist");
+                Problem(where + " plays a clip '" + declared.clip + "' that does not exist");
         }
         r.states.push_back(std::move(state));
     }
-    auto findState = [&](std::string_view name) {
-        for (std::size_t i = 0; i < r.states.size(); ++i) {
-            if (r.states[i].name == name)
-                return static_cast<int>(i);
-        }
-        return -1;
-    };
+}
 
-    // Transitions.
+void Animator::BindTransitions(Runtime& r) {
+    const AnimatorController& source = r.source;
     for (std::size_t t = 0; t < source.transitions.size(); ++t) {
         const AnimatorTransition& declared = source.transitions[t];
         const std::string where =
             "transition " + std::to_string(t) + " (" + declared.from + " to " + declared.to + ")";
         Transition transition;
-        transition.from = declared.from == "Any" ? -1 : findState(declared.from);
-        transition.to = findState(declared.to);
+        transition.from = declared.from == "Any" ? -1 : r.FindState(declared.from);
+        transition.to = r.FindState(declared.to);
         transition.duration = std::max(declared.duration, 0.0f);
         transition.hasExitTime = declared.hasExitTime;
         transition.exitTime = declared.exitTime;
         transition.toSelf = declared.canTransitionToSelf;
         bool usable = true;
         if (declared.from != "Any" && transition.from < 0) {
-            problem(where + " leaves a state '" + declared.from + "' that does not exist");
+            Problem(where + " leaves a state '" + declared.from + "' that does not exist");
             usable = false;
         }
         if (transition.to < 0) {
-            problem(where + " leads to a state '" + declared.to + "' that does not exist");
+            Problem(where + " leads to a state '" + declared.to + "' that does not exist");
             usable = false;
         }
         for (const AnimatorCondition& declaredCondition : declared.conditions) {
             const int parameter = r.FindParameter(declaredCondition.parameter);
             if (parameter < 0) {
-                problem(where + " tests no parameter '" + declaredCondition.parameter + "'");
+                Problem(where + " tests no parameter '" + declaredCondition.parameter + "'");
                 usable = false;
                 continue;
             }
@@ -583,35 +621,37 @@ void Animator::Rebind() {
             if (mode == "if" || mode == "ifNot") {
                 condition.mode = mode == "if" ? ConditionMode::If : ConditionMode::IfNot;
                 if (type == ParameterType::Float) {
-                    problem(where + " tests the float '" + declaredCondition.parameter + "' with '" + mode +
+                    Problem(where + " tests the float '" + declaredCondition.parameter + "' with '" + mode +
                             "' (use greater or less)");
                     usable = false;
                 }
             } else if (mode == "greater" || mode == "less") {
                 condition.mode = mode == "greater" ? ConditionMode::Greater : ConditionMode::Less;
                 if (type != ParameterType::Float) {
-                    problem(where + " compares '" + declaredCondition.parameter + "', which is not a float");
+                    Problem(where + " compares '" + declaredCondition.parameter + "', which is not a float");
                     usable = false;
                 }
             } else {
-                problem(where + " has an unknown mode '" + mode + "' (if, ifNot, greater or less)");
+                Problem(where + " has an unknown mode '" + mode + "' (if, ifNot, greater or less)");
                 usable = false;
             }
             transition.conditions.push_back(condition);
         }
         if (declared.conditions.empty() && !declared.hasExitTime) {
-            problem(where + " has neither conditions nor an exit time, so it would fire at once every time");
+            Problem(where + " has neither conditions nor an exit time, so it would fire at once every time");
             usable = false;
         }
         if (usable)
             r.transitions.push_back(std::move(transition));
     }
+}
 
-    // The starting state.
+void Animator::ChooseStartState(Runtime& r) {
+    const AnimatorController& source = r.source;
     if (!r.states.empty()) {
-        r.current = source.defaultState.empty() ? 0 : findState(source.defaultState);
+        r.current = source.defaultState.empty() ? 0 : r.FindState(source.defaultState);
         if (r.current < 0) {
-            problem("defaultState '" + source.defaultState + "' does not exist; starting in '" +
+            Problem("defaultState '" + source.defaultState + "' does not exist; starting in '" +
                     r.states[0].name + "'");
             r.current = 0;
         }
@@ -620,8 +660,6 @@ void Animator::Rebind() {
         pose->vectors.resize(r.channels.size());
         pose->rotations.resize(r.channels.size());
     }
-    _runtime = std::move(runtime);
-    Advance(0.0f);
 }
 
 void Animator::Advance(float seconds) {

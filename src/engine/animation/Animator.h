@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,17 @@ protected:
 
 private:
     struct Runtime;
+
+    // Rebind's steps: the controller file (its path kept inside the content folder, read, then
+    // parsed), then the binding of the controller's parts in order; each reports through Problem.
+    std::optional<std::string> ReadControllerText();
+    std::optional<AnimatorController> LoadControllerFile();
+    void BindParameters(Runtime& r);
+    void BindClips(Runtime& r);
+    void BindStates(Runtime& r);
+    void BindTransitions(Runtime& r);
+    void ChooseStartState(Runtime& r);
+    void Problem(std::string text);
 
     std::unique_ptr<Runtime> _runtime;
     std::vector<std::string> _problems;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 
 namespace Engine::Audio {
@@ -77,7 +78,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name) {
     auto& cache = Cache();
     if (auto existing = cache[name].lock())
         return existing;
-    const std::string path = std::string(BOLTFALL_CONTENT_DIR) + "/audio/" + name;
+    const std::string path = (ContentRoot() / "audio" / name).string();
     if (!std::filesystem::is_regular_file(path)) {
         Log::Error("Audio: no clip '" + name + "' at " + path + ".");
         return nullptr;

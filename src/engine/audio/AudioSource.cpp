@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Engine::Audio {
 

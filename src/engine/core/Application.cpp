@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
@@ -22,7 +23,6 @@ namespace Engine {
 namespace {
 Application* g_application = nullptr;
 std::filesystem::path g_dataDirectory;
-std::filesystem::path g_contentDirectory = BOLTFALL_CONTENT_DIR;
 
 class SteadyFrameClock : public FrameClock {
 public:
@@ -134,6 +134,16 @@ bool Application::Run(const RunSettings& settings, std::string& error) {
     while (!_quit && (settings.frames < 0 || _figures.frames < settings.frames)) {
         if (!_platform->PollEvents())
             break;
+        if (_platform->Paused()) {
+            // No step and no frame while the window pauses the game; the time spent paused is not
+            // handed to the next step.
+            previousBegin = _clock->Now();
+            if (g_interrupted) {
+                Log::Info("Interrupted while paused: the run ends");
+                break;
+            }
+            continue;
+        }
         const double begin = _clock->Now();
         const float dt = settings.fixedDelta > 0.0f ? settings.fixedDelta
                                                     : std::clamp(static_cast<float>(begin - previousBegin),
@@ -267,11 +277,11 @@ std::filesystem::path Application::DefaultDataDirectory() {
 }
 
 const std::filesystem::path& Application::ContentDirectory() {
-    return g_contentDirectory;
+    return ContentRoot();
 }
 
 void Application::SetContentDirectory(std::filesystem::path directory) {
-    g_contentDirectory = std::move(directory);
+    SetContentRoot(std::move(directory));
 }
 
 }  // namespace Engine

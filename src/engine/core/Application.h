@@ -123,7 +123,7 @@ public:
     static void SetDataDirectory(std::filesystem::path directory);
     /// $BOLTFALL_DATA_DIR, else $XDG_DATA_HOME/boltfall, else ~/.local/share/boltfall.
     static std::filesystem::path DefaultDataDirectory();
-    /// The folder that holds build.json, settings.json, scenes/ and prefabs/.
+    /// The folder that holds build.json, settings.json, scenes/ and prefabs/: Engine::ContentRoot().
     static const std::filesystem::path& ContentDirectory();
     static void SetContentDirectory(std::filesystem::path directory);
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace Engine {
 
 std::vector<RunReport::Entry>& RunReport::Entries() {

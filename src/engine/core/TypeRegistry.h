@@ -13,7 +13,9 @@
 //   }
 //
 // Plain records used as field values (a pool configuration, an optional value) describe their
-// members the same way and are read from nested JSON objects.
+// members the same way and are read from nested JSON objects. Headers declare their fields with
+// engine/core/FieldList.h alone; this header, with the JSON library, is for the files that register
+// types and read or write fields.
 
 #include <array>
 #include <cmath>
@@ -32,72 +34,27 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeName.h"
 
 namespace Engine {
 
-using Json = nlohmann::json;
-
-/// A field value that does not fit its field; `path` grows as the error travels outwards.
-struct FieldError : std::runtime_error {
-    FieldError(std::string path, const std::string& message)
-        : std::runtime_error(message), path(std::move(path)) {}
-    std::string path;
-};
-
-/// Resolves object references while fields are read, and names objects while they are written.
-/// The scene loader provides one per file (ids local to the file); copying a live object
-/// provides one that maps the copied hierarchy.
-class FieldContext {
-public:
-    virtual ~FieldContext() = default;
-    /// The object a reference value names, or nullptr with `error` set.
-    virtual SceneObject* ResolveObject(const Json& reference, std::string& error) = 0;
-    /// The reference value that names `object` (null for none).
-    virtual Json ReferenceTo(const SceneObject* object) = 0;
-};
-
-template <typename T, typename = void>
-struct FieldCodec;
 template <typename Owner>
-class FieldList;
-
-template <typename T>
-concept Describable = requires(FieldList<T>& list) {
-    T::Describe(list);
-};
-
-/// One editor-set field of a type: a name, a value type for messages, and how to read and write it.
-struct FieldInfo {
-    std::string name;
-    std::function<void(void* owner, const Json& value, FieldContext& context)> read;
-    std::function<Json(const void* owner, FieldContext& context)> write;
-};
-
-/// The fields of type Owner, in declaration order.
-template <typename Owner>
-class FieldList {
-public:
-    template <typename Value, typename Declaring>
-    requires std::is_base_of_v<Declaring, Owner> FieldList& Field(std::string name,
-                                                                  Value Declaring::*member) {
-        _fields.push_back(
-            FieldInfo{std::move(name),
-                      [member](void* owner, const Json& value, FieldContext& context) {
-                          FieldCodec<Value>::Read(value, static_cast<Owner*>(owner)->*member, context);
-                      },
-                      [member](const void* owner, FieldContext& context) {
-                          return FieldCodec<Value>::Write(static_cast<const Owner*>(owner)->*member, context);
-                      }});
-        return *this;
-    }
-    const std::vector<FieldInfo>& Fields() const { return _fields; }
-
-private:
-    std::vector<FieldInfo> _fields;
-};
+template <typename Value, typename Declaring>
+requires std::is_base_of_v<Declaring, Owner> FieldList<Owner>
+&FieldList<Owner>::Field(std::string name, Value Declaring::*member) {
+    _fields.push_back(
+        FieldInfo{std::move(name),
+                  [member](void* owner, const Json& value, FieldContext& context) {
+                      FieldCodec<Value>::Read(value, static_cast<Owner*>(owner)->*member, context);
+                  },
+                  [member](const void* owner, FieldContext& context) {
+                      return FieldCodec<Value>::Write(static_cast<const Owner*>(owner)->*member, context);
+                  }});
+    return *this;
+}
 
 template <typename T>
 std::vector<FieldInfo> DescribeFields() {

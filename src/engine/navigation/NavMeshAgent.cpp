@@ -8,6 +8,10 @@
 
 namespace Engine {
 
+NavigationWorld* NavMeshAgent::Navigation() const {
+    return NavigationWorld::Resolve(_navigation);
+}
+
 BOLTFALL_REGISTER_COMPONENT(Engine::NavMeshAgent)
 
 void NavMeshAgent::Describe(FieldList<NavMeshAgent>& fields) {
@@ -22,85 +26,85 @@ void NavMeshAgent::Describe(FieldList<NavMeshAgent>& fields) {
 }
 
 void NavMeshAgent::OnEnable() {
-    World::Current().GetSystem<NavigationWorld>().Register(*this);
+    GetWorld().GetSystem<NavigationWorld>().Register(*this);
 }
 
 void NavMeshAgent::OnDisable() {
-    if (_navigation)
-        _navigation->Unregister(*this);
+    if (Navigation())
+        Navigation()->Unregister(*this);
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     if (!Enabled())
         return false;
-    if (!_navigation || _crowdIndex < 0) {
+    if (!Navigation() || _crowdIndex < 0) {
         // Not placed yet (woken before the surface, or the mesh bakes later in this batch).
         _requestedDestination = target;
         _destinationWaiting = true;
         return true;
     }
-    return _navigation->RequestDestination(*this, target);
+    return Navigation()->RequestDestination(*this, target);
 }
 
 glm::vec3 NavMeshAgent::Destination() const {
     if (_destinationWaiting)
         return _requestedDestination;
-    if (_navigation && _navigation->HasTarget(*this))
-        return _navigation->AgentTarget(*this) + glm::vec3(0.0f, baseOffset, 0.0f);
+    if (Navigation() && Navigation()->HasTarget(*this))
+        return Navigation()->AgentTarget(*this) + glm::vec3(0.0f, baseOffset, 0.0f);
     return GetTransform().Position();
 }
 
 bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavMeshPath& path) const {
     path.ClearCorners();
-    if (!_navigation || !IsOnNavMesh())
+    if (!Navigation() || !IsOnNavMesh())
         return false;
-    return _navigation->AgentPath(*this, target, path);
+    return Navigation()->AgentPath(*this, target, path);
 }
 
 bool NavMeshAgent::SetPath(const NavMeshPath& path) {
-    if (!_navigation || !Enabled())
+    if (!Navigation() || !Enabled())
         return false;
     _destinationWaiting = false;
-    return _navigation->SetAgentPath(*this, path);
+    return Navigation()->SetAgentPath(*this, path);
 }
 
 void NavMeshAgent::ResetPath() {
-    if (_navigation)
-        _navigation->ResetAgent(*this);
+    if (Navigation())
+        Navigation()->ResetAgent(*this);
     _destinationWaiting = false;
 }
 
 bool NavMeshAgent::HasPath() const {
-    return _destinationWaiting || (_navigation && _navigation->HasTarget(*this));
+    return _destinationWaiting || (Navigation() && Navigation()->HasTarget(*this));
 }
 
 bool NavMeshAgent::PathPending() const {
-    return _destinationWaiting || (_navigation && _navigation->IsPending(*this));
+    return _destinationWaiting || (Navigation() && Navigation()->IsPending(*this));
 }
 
 NavMeshPathStatus NavMeshAgent::PathStatus() const {
-    return _navigation ? _navigation->AgentPathStatus(*this) : NavMeshPathStatus::PathInvalid;
+    return Navigation() ? Navigation()->AgentPathStatus(*this) : NavMeshPathStatus::PathInvalid;
 }
 
 float NavMeshAgent::RemainingDistance() const {
-    if (!_navigation)
+    if (!Navigation())
         return 0.0f;
-    return _navigation->AgentRemainingDistance(*this);
+    return Navigation()->AgentRemainingDistance(*this);
 }
 
 glm::vec3 NavMeshAgent::Velocity() const {
-    return _navigation ? _navigation->AgentVelocity(*this) : glm::vec3(0.0f);
+    return Navigation() ? Navigation()->AgentVelocity(*this) : glm::vec3(0.0f);
 }
 
 bool NavMeshAgent::IsOnNavMesh() const {
-    return _navigation && _navigation->IsAgentOnMesh(*this);
+    return Navigation() && Navigation()->IsAgentOnMesh(*this);
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
-    if (!_navigation)
+    if (!Navigation())
         return false;
     _destinationWaiting = false;
-    return _navigation->WarpAgent(*this, position, false);
+    return Navigation()->WarpAgent(*this, position, false);
 }
 
 }  // namespace Engine

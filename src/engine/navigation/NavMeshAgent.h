@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/navigation/NavMeshPath.h"
+#include "engine/navigation/NavigationHandle.h"
 
 namespace Engine {
 
@@ -91,8 +92,10 @@ protected:
 private:
     friend class NavigationWorld;
 
-    std::int32_t _crowdIndex = -1;           // slot in the world's crowd while placed
-    NavigationWorld* _navigation = nullptr;  // while registered
+    std::int32_t _crowdIndex = -1;  // slot in the world's crowd while placed
+    // The navigation world it is registered with, checked at every use.
+    NavigationWorld* Navigation() const;
+    NavigationHandle _navigation;
     bool _arrived = false;
     bool _waiting = false;             // held at the end of a partial path until the crowd finds a way on
     bool _destinationWaiting = false;  // set before placement, applied when placed

@@ -7,6 +7,10 @@
 
 namespace Engine {
 
+NavigationWorld* NavMeshObstacle::Navigation() const {
+    return NavigationWorld::Resolve(_navigation);
+}
+
 BOLTFALL_REGISTER_COMPONENT(Engine::NavMeshObstacle)
 
 void NavMeshObstacle::Describe(FieldList<NavMeshObstacle>& fields) {
@@ -40,12 +44,12 @@ std::array<glm::vec3, 8> NavMeshObstacle::CurrentCorners() const {
 }
 
 void NavMeshObstacle::OnEnable() {
-    World::Current().GetSystem<NavigationWorld>().Register(*this);
+    GetWorld().GetSystem<NavigationWorld>().Register(*this);
 }
 
 void NavMeshObstacle::OnDisable() {
-    if (_navigation)
-        _navigation->Unregister(*this);
+    if (Navigation())
+        Navigation()->Unregister(*this);
 }
 
 }  // namespace Engine

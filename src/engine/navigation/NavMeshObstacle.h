@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/navigation/NavigationHandle.h"
 
 namespace Engine {
 
@@ -62,7 +63,9 @@ private:
     std::array<glm::vec3, 8> _carvedCorners{};
     std::array<glm::vec3, 8> _restCorners{};  // where the box has been holding still
     float _stillSeconds = 0.0f;
-    NavigationWorld* _navigation = nullptr;  // while registered
+    // The navigation world it is registered with, checked at every use.
+    NavigationWorld* Navigation() const;
+    NavigationHandle _navigation;
 };
 
 }  // namespace Engine

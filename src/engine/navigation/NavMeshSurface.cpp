@@ -22,6 +22,10 @@
 
 namespace Engine {
 
+NavigationWorld* NavMeshSurface::Navigation() const {
+    return NavigationWorld::Resolve(_navigation);
+}
+
 BOLTFALL_REGISTER_COMPONENT(Engine::NavMeshSurface)
 
 void NavMeshSurface::Describe(FieldList<NavMeshSurface>& fields) {
@@ -36,32 +40,32 @@ void NavMeshSurface::Describe(FieldList<NavMeshSurface>& fields) {
 }
 
 void NavMeshSurface::OnEnable() {
-    World::Current().GetSystem<NavigationWorld>().Register(*this);
+    GetWorld().GetSystem<NavigationWorld>().Register(*this);
 }
 
 void NavMeshSurface::Start() {
-    if (_navigation)
-        _navigation->EnsureBaked();
+    if (Navigation())
+        Navigation()->EnsureBaked();
 }
 
 void NavMeshSurface::OnDisable() {
-    if (_navigation)
-        _navigation->Unregister(*this);
+    if (Navigation())
+        Navigation()->Unregister(*this);
 }
 
 bool NavMeshSurface::Bake() {
-    if (!_navigation)
+    if (!Navigation())
         return false;
-    return _navigation->Bake(*this);
+    return Navigation()->Bake(*this);
 }
 
 void NavMeshSurface::UpdateTiles(const glm::vec3& min, const glm::vec3& max) {
-    if (_navigation)
-        _navigation->UpdateTiles(*this, min, max);
+    if (Navigation())
+        Navigation()->UpdateTiles(*this, min, max);
 }
 
 bool NavMeshSurface::IsBaked() const {
-    return _navigation && _navigation->ActiveSurface() == this && _navigation->IsBaked();
+    return Navigation() && Navigation()->ActiveSurface() == this && Navigation()->IsBaked();
 }
 
 std::size_t NavMeshSurface::SourceCount() const {
@@ -85,7 +89,7 @@ void NavMeshSurface::VisitSources(Visit&& visit) const {
             mask.bits |= 1u << static_cast<std::uint32_t>(layer);
         }
     }
-    for (const Collider* collider : World::Current().FindAll<Collider>()) {
+    for (const Collider* collider : GetWorld().FindAll<Collider>()) {
         if (!collider->Enabled() || collider->IsTrigger())
             continue;
         const SceneObject& object = collider->Owner();

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/navigation/NavigationHandle.h"
 
 namespace Engine {
 
@@ -75,7 +76,9 @@ private:
     /// The triangles of every source collider, world space.
     void CollectGeometry(NavMeshBuild::Geometry& geometry) const;
 
-    NavigationWorld* _navigation = nullptr;  // while registered
+    // The navigation world it is registered with, checked at every use.
+    NavigationWorld* Navigation() const;
+    NavigationHandle _navigation;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include <DetourAlloc.h>
@@ -146,28 +147,56 @@ struct NavigationWorld::Mesh {
     }
 };
 
-NavigationWorld::NavigationWorld(World&) {}
+namespace {
+
+// The navigation worlds alive now, for Resolve.
+struct LiveNavigation {
+    std::uint32_t serial;
+    NavigationWorld* world;
+};
+std::vector<LiveNavigation>& LiveNavigationWorlds() {
+    static std::vector<LiveNavigation> worlds;
+    return worlds;
+}
+std::uint32_t g_nextNavigationSerial = 1;
+
+}  // namespace
+
+NavigationWorld* NavigationWorld::Resolve(const NavigationHandle& handle) {
+    if (!handle.world)
+        return nullptr;
+    for (const LiveNavigation& live : LiveNavigationWorlds()) {
+        if (live.serial == handle.worldSerial && live.world == handle.world)
+            return live.world;
+    }
+    return nullptr;
+}
+
+NavigationWorld::NavigationWorld(World&) : _serial(g_nextNavigationSerial++) {
+    LiveNavigationWorlds().push_back({_serial, this});
+}
 
 NavigationWorld::~NavigationWorld() {
+    std::erase_if(LiveNavigationWorlds(), [this](const LiveNavigation& live) { return live.world == this; });
     // Components still registered (a world torn down without unloading) must not call back.
     for (NavMeshAgent* agent : _agents) {
-        agent->_navigation = nullptr;
+        agent->_navigation = {};
         agent->_crowdIndex = -1;
     }
     for (NavMeshObstacle* obstacle : _obstacles) {
-        obstacle->_navigation = nullptr;
+        obstacle->_navigation = {};
         obstacle->_pieces.clear();
     }
     if (_surface)
-        _surface->_navigation = nullptr;
+        _surface->_navigation = {};
     for (NavMeshSurface* surface : _waitingSurfaces)
-        surface->_navigation = nullptr;
+        surface->_navigation = {};
 }
 
 // --- Surfaces and baking --------------------------------------------------------------------
 
 void NavigationWorld::Register(NavMeshSurface& surface) {
-    surface._navigation = this;
+    surface._navigation = NavigationHandle{this, _serial};
     if (!_surface) {
         _surface = &surface;
         _bakePending = true;
@@ -179,7 +208,7 @@ void NavigationWorld::Register(NavMeshSurface& surface) {
 }
 
 void NavigationWorld::Unregister(NavMeshSurface& surface) {
-    surface._navigation = nullptr;
+    surface._navigation = {};
     std::erase(_waitingSurfaces, &surface);
     if (_surface != &surface)
         return;
@@ -399,7 +428,7 @@ void NavigationWorld::UpdateTiles(NavMeshSurface& surface, const glm::vec3& min,
 // --- Obstacles ------------------------------------------------------------------------------
 
 void NavigationWorld::Register(NavMeshObstacle& obstacle) {
-    obstacle._navigation = this;
+    obstacle._navigation = NavigationHandle{this, _serial};
     _obstacles.push_back(&obstacle);
     const std::array<glm::vec3, 8> corners = obstacle.CurrentCorners();
     obstacle._restCorners = corners;
@@ -411,7 +440,7 @@ void NavigationWorld::Register(NavMeshObstacle& obstacle) {
 
 void NavigationWorld::Unregister(NavMeshObstacle& obstacle) {
     Uncarve(obstacle);
-    obstacle._navigation = nullptr;
+    obstacle._navigation = {};
     std::erase(_obstacles, &obstacle);
 }
 
@@ -443,6 +472,48 @@ void NavigationWorld::Uncarve(NavMeshObstacle& obstacle) {
     obstacle._pieces.clear();
 }
 
+namespace {
+
+// An obstacle's box as its eight corners give it: the centre, the unit axes and the half sizes
+// along them, and which axis is nearest the vertical.
+struct BoxFrame {
+    glm::vec3 centre{0.0f};
+    glm::vec3 axis[3];
+    float half[3];
+    int up = 0;
+};
+
+BoxFrame FrameOf(const std::array<glm::vec3, 8>& corners) {
+    BoxFrame box;
+    for (const glm::vec3& corner : corners)
+        box.centre += corner / 8.0f;
+    for (int k = 0; k < 3; ++k) {
+        const glm::vec3 edge = corners[static_cast<std::size_t>(1 << k)] - corners[0];
+        box.half[k] = 0.5f * glm::length(edge);
+        box.axis[k] = box.half[k] > 1e-6f ? edge / (2.0f * box.half[k]) : glm::vec3(k == 0, k == 1, k == 2);
+    }
+    for (int k = 1; k < 3; ++k) {
+        if (std::abs(box.axis[k].y) > std::abs(box.axis[box.up].y))
+            box.up = k;
+    }
+    return box;
+}
+
+// Most pieces one obstacle is cut into.
+constexpr int MaxCutsPerObstacle = 256;
+
+// Cuts a footprint `sizeX` by `sizeZ` into equal pieces, halving the longer piece side each time,
+// until `fits(cutsX, cutsZ)` says every piece is small enough or there are MaxCutsPerObstacle.
+std::pair<int, int> ChooseCuts(float sizeX, float sizeZ, const std::function<bool(int, int)>& fits) {
+    int cutsX = 1;
+    int cutsZ = 1;
+    while (!fits(cutsX, cutsZ) && cutsX * cutsZ < MaxCutsPerObstacle)
+        (sizeX / static_cast<float>(cutsX) >= sizeZ / static_cast<float>(cutsZ) ? cutsX : cutsZ) *= 2;
+    return {cutsX, cutsZ};
+}
+
+}  // namespace
+
 void NavigationWorld::Carve(NavMeshObstacle& obstacle, const std::array<glm::vec3, 8>& corners) {
     Uncarve(obstacle);
     obstacle._carvedCorners = corners;
@@ -454,21 +525,11 @@ void NavigationWorld::Carve(NavMeshObstacle& obstacle, const std::array<glm::vec
     const float pad = mesh.settings.agentRadius;
     const float below = mesh.settings.agentHeight;
 
-    glm::vec3 centre(0.0f);
-    for (const glm::vec3& corner : corners)
-        centre += corner / 8.0f;
-    glm::vec3 axis[3];
-    float half[3];
-    for (int k = 0; k < 3; ++k) {
-        const glm::vec3 edge = corners[static_cast<std::size_t>(1 << k)] - corners[0];
-        half[k] = 0.5f * glm::length(edge);
-        axis[k] = half[k] > 1e-6f ? edge / (2.0f * half[k]) : glm::vec3(k == 0, k == 1, k == 2);
-    }
-    int up = 0;
-    for (int k = 1; k < 3; ++k) {
-        if (std::abs(axis[k].y) > std::abs(axis[up].y))
-            up = k;
-    }
+    const BoxFrame box = FrameOf(corners);
+    const glm::vec3& centre = box.centre;
+    const glm::vec3* axis = box.axis;
+    const float* half = box.half;
+    const int up = box.up;
 
     // How many tile layers a box touches; the tile cache records at most 8 per obstacle.
     auto touches = [&](const glm::vec3& bmin, const glm::vec3& bmax) {
@@ -503,26 +564,22 @@ void NavigationWorld::Carve(NavMeshObstacle& obstacle, const std::array<glm::vec
         const float halfY = half[up] + 0.5f * below;
         const float centreY = centre.y - 0.5f * below;
         // Cut into equal pieces until each one's square bounds touch at most 8 tile layers.
-        int cutsX = 1;
-        int cutsZ = 1;
-        for (;;) {
-            const float hx = (half[i] + pad) / static_cast<float>(cutsX);
-            const float hz = (half[j] + pad) / static_cast<float>(cutsZ);
+        const auto [cutsX, cutsZ] = ChooseCuts(half[i] + pad, half[j] + pad, [&](int piecesX, int piecesZ) {
+            const float hx = (half[i] + pad) / static_cast<float>(piecesX);
+            const float hz = (half[j] + pad) / static_cast<float>(piecesZ);
             const float reach = 1.41f * std::max(hx, hz);
-            bool fits = true;
-            for (int a = 0; a < cutsX && fits; ++a) {
-                for (int b = 0; b < cutsZ && fits; ++b) {
+            for (int a = 0; a < piecesX; ++a) {
+                for (int b = 0; b < piecesZ; ++b) {
                     const glm::vec3 c = glm::vec3(centre.x, centreY, centre.z) +
-                                        across * (hx * static_cast<float>(2 * a + 1 - cutsX)) +
-                                        along * (hz * static_cast<float>(2 * b + 1 - cutsZ));
-                    fits = touches(c - glm::vec3(reach, halfY, reach), c + glm::vec3(reach, halfY, reach)) <=
-                           DT_MAX_TOUCHED_TILES;
+                                        across * (hx * static_cast<float>(2 * a + 1 - piecesX)) +
+                                        along * (hz * static_cast<float>(2 * b + 1 - piecesZ));
+                    if (touches(c - glm::vec3(reach, halfY, reach), c + glm::vec3(reach, halfY, reach)) >
+                        DT_MAX_TOUCHED_TILES)
+                        return false;
                 }
             }
-            if (fits || cutsX * cutsZ >= 256)
-                break;
-            (hx >= hz ? cutsX : cutsZ) *= 2;
-        }
+            return true;
+        });
         const float hx = (half[i] + pad) / static_cast<float>(cutsX);
         const float hz = (half[j] + pad) / static_cast<float>(cutsZ);
         for (int a = 0; a < cutsX; ++a) {
@@ -548,23 +605,19 @@ void NavigationWorld::Carve(NavMeshObstacle& obstacle, const std::array<glm::vec
     }
     low -= glm::vec3(pad, below, pad);
     high += glm::vec3(pad, 0.0f, pad);
-    int cutsX = 1;
-    int cutsZ = 1;
-    for (;;) {
-        const float sx = (high.x - low.x) / static_cast<float>(cutsX);
-        const float sz = (high.z - low.z) / static_cast<float>(cutsZ);
-        bool fits = true;
-        for (int a = 0; a < cutsX && fits; ++a) {
-            for (int b = 0; b < cutsZ && fits; ++b) {
+    const auto [cutsX, cutsZ] = ChooseCuts(high.x - low.x, high.z - low.z, [&](int piecesX, int piecesZ) {
+        const float sx = (high.x - low.x) / static_cast<float>(piecesX);
+        const float sz = (high.z - low.z) / static_cast<float>(piecesZ);
+        for (int a = 0; a < piecesX; ++a) {
+            for (int b = 0; b < piecesZ; ++b) {
                 const glm::vec3 pmin(low.x + sx * static_cast<float>(a), low.y,
                                      low.z + sz * static_cast<float>(b));
-                fits = touches(pmin, glm::vec3(pmin.x + sx, high.y, pmin.z + sz)) <= DT_MAX_TOUCHED_TILES;
+                if (touches(pmin, glm::vec3(pmin.x + sx, high.y, pmin.z + sz)) > DT_MAX_TOUCHED_TILES)
+                    return false;
             }
         }
-        if (fits || cutsX * cutsZ >= 256)
-            break;
-        (sx >= sz ? cutsX : cutsZ) *= 2;
-    }
+        return true;
+    });
     const float sx = (high.x - low.x) / static_cast<float>(cutsX);
     const float sz = (high.z - low.z) / static_cast<float>(cutsZ);
     for (int a = 0; a < cutsX; ++a) {
@@ -761,7 +814,7 @@ dtCrowdAgentParams CrowdParameters(const NavMeshAgent& agent, bool held) {
 }  // namespace
 
 void NavigationWorld::Register(NavMeshAgent& agent) {
-    agent._navigation = this;
+    agent._navigation = NavigationHandle{this, _serial};
     _agents.push_back(&agent);
     if (EnsureBaked())
         Place(agent);
@@ -769,7 +822,7 @@ void NavigationWorld::Register(NavMeshAgent& agent) {
 
 void NavigationWorld::Unregister(NavMeshAgent& agent) {
     Unplace(agent);
-    agent._navigation = nullptr;
+    agent._navigation = {};
     agent._destinationWaiting = false;
     agent._arrived = false;
     agent._waiting = false;

@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshPath.h"
+#include "engine/navigation/NavigationHandle.h"
 
 namespace Engine {
 
@@ -64,6 +65,9 @@ public:
     /// Horizontal size of a tile (m).
     float TileWorldSize() const;
 
+    /// The world `handle` was made by while that world lives, else nullptr.
+    static NavigationWorld* Resolve(const NavigationHandle& handle);
+
 private:
     friend class NavMeshSurface;
     friend class NavMeshObstacle;
@@ -118,6 +122,8 @@ private:
     bool ComputePath(std::uint64_t startPolygon, const glm::vec3& start, const glm::vec3& target,
                      NavMeshPath& path);
 
+    // Tells this world apart from an earlier one at the same address (see Resolve).
+    std::uint32_t _serial = 0;
     NavMeshSurface* _surface = nullptr;
     std::vector<NavMeshSurface*> _waitingSurfaces;  // enabled while another one serves
     std::vector<NavMeshObstacle*> _obstacles;       // in registration order

@@ -28,6 +28,9 @@ public:
     virtual bool VSyncPaces() const { return false; }
     /// The display's refresh rate in hertz, or 0 when unknown.
     virtual int RefreshRate() const { return 0; }
+    /// Whether the game is paused by the window (minimised, hidden or not focused): the loop then
+    /// neither steps the world nor draws, and only reads events.
+    virtual bool Paused() const { return false; }
 };
 
 /// No window, no GL: for tests, --headless runs and tools.

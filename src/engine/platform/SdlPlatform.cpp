@@ -137,13 +137,19 @@ bool SdlPlatform::PollEvents() {
     if (_closed)
         return false;
     SDL_Event event;
-    // While minimised nothing is drawn, so the loop may sleep until something happens.
-    bool have = _minimised ? SDL_WaitEventTimeout(&event, 50) == 1 : SDL_PollEvent(&event) == 1;
+    // While paused nothing is drawn, so the loop may sleep until something happens.
+    bool have = Paused() ? SDL_WaitEventTimeout(&event, 50) == 1 : SDL_PollEvent(&event) == 1;
     while (have) {
         SdlEvents.Invoke(event);
         switch (event.type) {
             case SDL_QUIT:
                 _closed = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat &&
+                    (event.key.keysym.sym == SDLK_F11 ||
+                     (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))))
+                    ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
@@ -159,8 +165,17 @@ bool SdlPlatform::PollEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         _minimised = false;
-                        Audio::SetPaused(false);
+                        Audio::SetPaused(Paused());
                         RefreshDrawableSize();
+                        break;
+                    // Another window has the player's attention: pause as when minimised.
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        _unfocused = true;
+                        Audio::SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        _unfocused = false;
+                        Audio::SetPaused(Paused());
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
@@ -198,8 +213,36 @@ int SdlPlatform::RefreshRate() const {
 }
 
 void SdlPlatform::Present() {
-    if (!_minimised)
+    if (!Paused())
         SDL_GL_SwapWindow(_window);
+}
+
+bool SdlPlatform::Fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool SdlPlatform::ToggleFullscreen() {
+    const bool wanted = !Fullscreen();
+    if (SDL_SetWindowFullscreen(_window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Full screen: the window cannot switch: ") + SDL_GetError());
+        return Fullscreen();
+    }
+    RefreshDrawableSize();
+    return wanted;
+}
+
+void SdlPlatform::SetIcon(const std::vector<std::uint8_t>& rgba, int size) {
+    if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4)
+        return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size,
+                                                              size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("Window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace Engine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/platform/Platform.h"
@@ -32,8 +34,8 @@ struct SdlPlatformOptions {
 
 /// The desktop platform: an SDL2 window with an OpenGL 3.3 core context (or GLES 3.0 where that
 /// is all the driver offers). It reads SDL events, hands every one of them to `SdlEvents` (the
-/// input backends listen there), stops rendering while minimised and ends the loop when the
-/// window closes.
+/// input backends listen there), pauses the game while the window is minimised, hidden or not
+/// focused, toggles full screen on F11 and Alt+Enter, and ends the loop when the window closes.
 class SdlPlatform : public Platform {
 public:
     /// Opens the window and makes its GL context current; nullptr with `error` set when SDL or the
@@ -45,7 +47,7 @@ public:
 
     bool PollEvents() override;
     void Present() override;
-    bool ShouldRender() const override { return !_minimised; }
+    bool ShouldRender() const override { return !Paused(); }
     int Width() const override { return _pixelWidth; }
     int Height() const override { return _pixelHeight; }
     bool HasGraphics() const override { return true; }
@@ -53,6 +55,15 @@ public:
     bool SetVSyncCount(int count) override;
     bool VSyncPaces() const override { return _vSyncPaces; }
     int RefreshRate() const override;
+    bool Paused() const override { return _minimised || _unfocused; }
+
+    /// Switches between the window and desktop-sized full screen; returns whether it is now full
+    /// screen.
+    bool ToggleFullscreen();
+    /// Whether the window fills the desktop.
+    bool Fullscreen() const;
+    /// Shows `rgba` (size x size pixels, 8 bits a channel, top row first) as the window's icon.
+    void SetIcon(const std::vector<std::uint8_t>& rgba, int size);
 
     /// Every SDL event read by PollEvents, in arrival order, before the platform reacts to it.
     Event<const SDL_Event&> SdlEvents;
@@ -63,8 +74,10 @@ public:
     bool IsGles() const { return _gles; }
     /// Samples per pixel of the default framebuffer (0 or 1: no MSAA).
     int Samples() const { return _samples; }
-    /// Whether the window is minimised (rendering paused).
+    /// Whether the window is minimised (the game paused).
     bool Minimised() const { return _minimised; }
+    /// Whether the window has lost the keyboard focus (the game paused, as when minimised).
+    bool Unfocused() const { return _unfocused; }
     /// GL_VERSION and GL_RENDERER of the context, for logs.
     const std::string& GlDescription() const { return _description; }
 
@@ -77,6 +90,7 @@ private:
     bool _ownsVideo = false;
     bool _gles = false;
     bool _minimised = false;
+    bool _unfocused = false;
     bool _closed = false;
     bool _offscreen = false;
     bool _vSyncPaces = false;

@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -394,6 +395,13 @@ std::filesystem::path Renderer::FontPath() {
         return g_fontPath;
     if (const char* fromEnvironment = std::getenv("BOLTFALL_FONT"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
+    }
+    // The installed game links its copy to the system's font; a content folder without one falls
+    // through to the system's.
+    std::error_code error;
+    if (const std::filesystem::path shipped = ContentRoot() / ContentFontPath;
+        std::filesystem::is_regular_file(shipped, error)) {
+        return shipped;
     }
     return DefaultFontPath;
 }

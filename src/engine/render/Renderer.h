@@ -69,6 +69,8 @@ public:
     static constexpr int SceneSamples = 4;
     /// Default font file (DejaVu Sans from fonts-dejavu-core); $BOLTFALL_FONT overrides it.
     static constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// The font inside the content folder, tried before DefaultFontPath.
+    static constexpr const char* ContentFontPath = "fonts/DejaVuSans.ttf";
 
     explicit Renderer(World& world);
     ~Renderer() override;
@@ -83,7 +85,8 @@ public:
         _uiList.items.insert(_uiList.items.end(), list.items.begin(), list.items.end());
     }
 
-    /// The font every UI text uses: SetFontPath, else $BOLTFALL_FONT, else DefaultFontPath.
+    /// The font every UI text uses: SetFontPath, else $BOLTFALL_FONT, else ContentFontPath in the
+    /// content root when it is there, else DefaultFontPath.
     static std::filesystem::path FontPath();
     static void SetFontPath(std::filesystem::path path);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldList.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/scene/ContentProblem.h"
 #include "engine/scene/SceneParser.h"

@@ -35,7 +35,7 @@ SceneManager::~SceneManager() {
     }
 }
 
-SceneManager& SceneManager::Current() {
+SceneManager& SceneManager::Get() {
     return World::Current().GetSystem<SceneManager>();
 }
 

@@ -35,7 +35,7 @@ public:
     ~SceneManager() override;
 
     /// The scene manager of the current world.
-    static SceneManager& Current();
+    static SceneManager& Get();
 
     /// The folder that holds build.json, scenes/ and prefabs/ (default: Application::ContentDirectory()).
     const std::filesystem::path& ContentRoot() const { return _contentRoot; }

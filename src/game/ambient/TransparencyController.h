@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <glm/glm.hpp>

@@ -1,6 +1,7 @@
 #include "game/interaction/Dragger.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SpringJoint.h"
 

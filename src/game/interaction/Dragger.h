@@ -3,8 +3,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 class RigidBody;

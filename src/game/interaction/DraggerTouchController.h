@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/input/Finger.h"
 #include "game/interaction/Dragger.h"
 #include "game/interaction/ICameraStatMediator.h"

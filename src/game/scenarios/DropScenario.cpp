@@ -6,6 +6,7 @@
 #include "core/MonoExtensions.h"
 #include "engine/core/Errors.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/actors/GenericActor.h"
 #include "game/scenarios/DroppedSubject.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/FieldList.h"
 #include "engine/physics/Collision.h"
 #include "game/scenarios/DropCollisionType.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/actors/GenericActor.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "game/scenarios/ScenarioBase.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 
 namespace Game::Scenarios {

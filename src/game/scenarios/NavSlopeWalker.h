@@ -3,9 +3,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Engine {
 class NavMeshAgent;

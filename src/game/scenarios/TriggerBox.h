@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace Game::Scenarios {
 

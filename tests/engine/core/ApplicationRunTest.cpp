@@ -46,7 +46,16 @@ public:
           _claimsVSync(claimsVSync),
           _vSyncOn(claimsVSync),
           _presentSeconds(presentSeconds) {}
-    bool PollEvents() override { return closeAfterPolls < 0 || polls++ < closeAfterPolls; }
+    bool PollEvents() override {
+        const int poll = polls;
+        _paused = poll >= pauseFromPoll && poll < pauseToPoll;
+        // A paused window spends a second of the clock in every poll (it waits for events).
+        if (_paused)
+            _clock.now += 1.0;
+        ++polls;
+        return closeAfterPolls < 0 || poll < closeAfterPolls;
+    }
+    bool Paused() const override { return _paused; }
     void Present() override { _clock.now += _vSyncOn ? _presentSeconds : 0.0; }
     bool ShouldRender() const override { return true; }
     bool ShowsWindow() const override { return _shows; }
@@ -60,6 +69,9 @@ public:
     /// Polls after which the window reports it was closed (negative: never).
     int closeAfterPolls = -1;
     int polls = 0;
+    /// The polls from pauseFromPoll up to (not including) pauseToPoll report a paused window.
+    int pauseFromPoll = -1;
+    int pauseToPoll = -1;
 
 private:
     ManualClock& _clock;
@@ -67,6 +79,7 @@ private:
     bool _claimsVSync;
     bool _vSyncOn;
     double _presentSeconds;
+    bool _paused = false;
 };
 
 // Spends `cost(frame)` seconds of the clock in every Update and remembers when each frame began
@@ -189,6 +202,35 @@ TEST(ApplicationRun, RealTimeFramesAdvanceByTheClockWithinLimits) {
     ASSERT_EQ(rig.work->deltas.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(rig.work->deltas[i], expected[i], 1e-6f) << "frame " << i;
+}
+
+// Prediction: while the window pauses the game (minimised or unfocused) no frame runs, the paused
+// polls do not count as frames, and the first frame after the pause starts afresh (the shortest
+// delta, as a run's first frame) rather than being handed the seconds spent paused.
+TEST(ApplicationRun, APausedWindowRunsNoFramesAndHandsNoPausedTimeToTheNextStep) {
+    struct Case {
+        const char* label;
+        int pauseFrom;
+        int pauseTo;
+    } cases[] = {
+        {"never paused", -1, -1}, {"paused after two frames", 2, 7}, {"paused from the start", 0, 3}};
+    for (const Case& c : cases) {
+        Rig rig(false, false, 0.0, [](int) { return 0.010; });
+        rig.window->pauseFromPoll = c.pauseFrom;
+        rig.window->pauseToPoll = c.pauseTo;
+        RunSettings run;
+        run.frames = 6;
+        std::string error;
+        ASSERT_TRUE(rig.application->Run(run, error)) << c.label << ": " << error;
+        ASSERT_EQ(rig.work->deltas.size(), 6u) << c.label;
+        EXPECT_EQ(rig.window->polls, 6 + std::max(0, c.pauseTo - c.pauseFrom)) << c.label;
+        for (std::size_t i = 1; i < rig.work->deltas.size(); ++i) {
+            // The frame right after a pause starts afresh, as the first frame of a run does.
+            const bool resumed = static_cast<int>(i) == c.pauseFrom;
+            EXPECT_NEAR(rig.work->deltas[i], resumed ? Application::MinimumRealDelta : 0.010f, 1e-5f)
+                << c.label << ", frame " << i;
+        }
+    }
 }
 
 TEST(ApplicationRun, EndsOnQuitOrAClosedWindowAndReportsItsFigures) {
