@@ -22,7 +22,7 @@ void BM_MixSixteenSourcesPerFrame(benchmark::State& state) {
         state.SkipWithError("no audio driver");
         return;
     }
-    const char* clips[] = {"music.wav", "bomb_blast.wav", "impact_heavy.wav", "win.wav"};
+    const char* clips[] = {"music.ogg", "bomb_blast.wav", "impact_heavy.wav", "win.wav"};
     for (int i = 0; i < 16; ++i) {
         auto clip = Engine::Audio::AudioClip::Load(clips[i % 4]);
         // Five pitches: the resampled copies are made here, once, not while mixing.

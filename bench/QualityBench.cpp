@@ -60,6 +60,7 @@ void BM_DrawFrameAtQuality(benchmark::State& state) {
     renderer.Render();  // sets GL up, uploads the meshes and makes the level's targets
     glFinish();
     for (auto _ : state) {
+        renderer.Invalidate();  // a full frame each time: an unchanged scene would reuse its picture
         renderer.Render();
         glFinish();
     }

@@ -68,6 +68,7 @@ void BM_RenderFrameOfBoxes(benchmark::State& state) {
     renderer.Render();  // sets GL up and uploads the meshes
     glFinish();
     for (auto _ : state) {
+        renderer.Invalidate();  // a full frame each time: an unchanged scene would reuse its picture
         renderer.Render();
         state.PauseTiming();
         glFinish();

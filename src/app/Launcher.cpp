@@ -22,6 +22,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/input/TouchScript.h"
 #include "engine/input/TouchScriptPlayer.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
@@ -227,8 +228,10 @@ int RunGame(const LaunchOptions& options) {
     if (options.safeArea)
         Engine::Screen::SetSafeAreaOverride(Engine::Screen::ParseSafeArea(*options.safeArea));
 
-    Engine::Application application(std::move(platform));
-    Engine::SceneManager& scenes = application.GetWorld().GetSystem<Engine::SceneManager>();
+    // On the heap: in the browser the application outlives this function (the page's frame loop
+    // keeps it).
+    auto application = std::make_unique<Engine::Application>(std::move(platform));
+    Engine::SceneManager& scenes = application->GetWorld().GetSystem<Engine::SceneManager>();
     if (options.level) {
         const std::int32_t count = scenes.SceneCountInBuild();
         if (*options.level >= count) {
@@ -241,19 +244,19 @@ int RunGame(const LaunchOptions& options) {
     }
     if (sdl) {
         sdl->SetIcon(DrawGameIcon(WindowIconSize), WindowIconSize);
-        application.GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
-        application.GetWorld().GetSystem<Engine::Renderer>();
+        application->GetWorld().GetSystem<Engine::SdlInput>().Listen(*sdl);
+        application->GetWorld().GetSystem<Engine::Renderer>();
     }
-    if (!LoadFirstScene(application.GetWorld(), options))
+    if (!LoadFirstScene(application->GetWorld(), options))
         return 1;
-    application.GetWorld()
-        .CreateObject("BackKey", nullptr, &application.GetWorld().PersistentScene())
+    application->GetWorld()
+        .CreateObject("BackKey", nullptr, &application->GetWorld().PersistentScene())
         .AddComponent<BackKey>();
     if (options.autoplay)
-        StartAutoplayer(application.GetWorld(), options, scenes.SceneCountInBuild());
+        StartAutoplayer(application->GetWorld(), options, scenes.SceneCountInBuild());
     if (script)
-        application.GetWorld().GetSystem<Engine::TouchScriptPlayer>().Play(std::move(*script));
-    if (!application.Run(MakeRunSettings(options, sdl != nullptr), error)) {
+        application->GetWorld().GetSystem<Engine::TouchScriptPlayer>().Play(std::move(*script));
+    if (!Engine::RunMainLoop(std::move(application), MakeRunSettings(options, sdl != nullptr), error)) {
         std::fprintf(stderr, "boltfall: %s\n", error.c_str());
         return 1;
     }

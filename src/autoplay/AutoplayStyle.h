@@ -18,6 +18,8 @@ enum class AutoplayStyle : std::int32_t {
     /// before each move, drags at finger speed a few pixels off the bolt's centre and now and then
     /// orbits the view at random. It throws a bomb only when nothing has come apart for a long while.
     Random = 1,
+    /// Only what the hint shows: HintStyle's moves (Autoplayer::SetHintStyle).
+    Hint = 2,
 };
 
 /// The styles by their command-line names, in the order the usage lists them.
@@ -25,9 +27,10 @@ struct AutoplayStyleName {
     std::string_view name;
     AutoplayStyle style;
 };
-inline constexpr std::array<AutoplayStyleName, 2> AutoplayStyleNames{{
+inline constexpr std::array<AutoplayStyleName, 3> AutoplayStyleNames{{
     {"best", AutoplayStyle::Best},
     {"random", AutoplayStyle::Random},
+    {"hint", AutoplayStyle::Hint},
 }};
 
 /// The style called `name`, or nothing for a name no style has.
@@ -39,7 +42,7 @@ inline std::optional<AutoplayStyle> AutoplayStyleFromName(std::string_view name)
     return std::nullopt;
 }
 
-/// The names of every style, separated by `separator` ("best, random").
+/// The names of every style, separated by `separator` ("best, random, hint").
 inline std::string AutoplayStyleList(std::string_view separator = ", ") {
     std::string list;
     for (const AutoplayStyleName& entry : AutoplayStyleNames) {

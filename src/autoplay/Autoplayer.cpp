@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "core/events/GameEvents.h"
 #include "core/saves/CurrencySaveManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
@@ -31,6 +33,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/SceneController.h"
 #include "game/interaction/ConnectorTouchController.h"
+#include "game/interaction/DraggerTouchController.h"
 #include "game/structures/Connector.h"
 #include "game/structures/Structure.h"
 #include "ui/BoosterButtonsPanel.h"
@@ -206,6 +209,7 @@ void Autoplayer::TrackLevel() {
         _lastDetached = 0;
         _firstMove.clear();
         _orbitsInARow = 0;
+        _dragsInARow = 0;
         _bombTapped = false;
     }
     if (!_inLevel)
@@ -217,6 +221,7 @@ void Autoplayer::TrackLevel() {
         _lastDetached = structure->ConnectorsDestroyedCount;
         _lastProgressTime = now;
         _orbitsInARow = 0;
+        _dragsInARow = 0;
     }
     const Game::Boosters::BoosterController* booster = Game::Boosters::BoosterController::Existing();
     if (_bombTapped && !(booster && booster->IsBombAiming())) {
@@ -324,6 +329,10 @@ void Autoplayer::Play() {
         }
         return;
     }
+    if (hintStyle) {
+        PlayHint();
+        return;
+    }
     const double now = Engine::Time::GameTime();
     // In an escape level a walking cat means the way is open: hands off, and not stuck either.
     if (_escape.ShouldWatch()) {
@@ -365,6 +374,14 @@ void Autoplayer::Play() {
         Drag(pixel, pixel + direction * DragPixels, DragFrames);
         return;
     }
+    if (_dragsInARow < DragsBeforeOrbit && FindBlockingPart(pixel)) {
+        _activity = "Drag";
+        ++_dragsInARow;
+        // Sideways, away from the middle of the screen: the part leaves the connector's line of sight.
+        const float side = pixel.x < ScreenSize().x * 0.5f ? -1.0f : 1.0f;
+        Drag(pixel, pixel + glm::vec2(side * PartDragPixels, 0.0f), PartDragFrames);
+        return;
+    }
     _activity = "Orbit";
     ++_orbitsInARow;
     glm::vec2 from;
@@ -378,6 +395,7 @@ void Autoplayer::Play() {
 
 void Autoplayer::SetStyle(AutoplayStyle style, std::uint32_t seed) {
     _style = style;
+    hintStyle = style == AutoplayStyle::Hint;
     _random.seed(seed);
     _moveAt = -1.0;
 }
@@ -453,6 +471,11 @@ void Autoplayer::Tap(glm::vec2 at) {
 }
 
 void Autoplayer::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    // One line per gesture (shown with --verbose): what a run did can be read back.
+    Engine::Log::Debug("autoplay: " + _activity + " from (" + std::to_string(static_cast<int>(from.x)) +
+                       ", " + std::to_string(static_cast<int>(from.y)) + ") to (" +
+                       std::to_string(static_cast<int>(to.x)) + ", " +
+                       std::to_string(static_cast<int>(to.y)) + ")");
     _steps.push_back({FingerStep::Kind::Down, from});
     for (int i = 1; i <= frames; ++i)
         _steps.push_back({FingerStep::Kind::Move, glm::mix(from, to, static_cast<float>(i) / frames)});
@@ -572,6 +595,34 @@ std::vector<glm::vec2> Autoplayer::ReachablePixels(float offsetPixels) {
             pixels.push_back(centre);
     }
     return pixels;
+}
+
+bool Autoplayer::FindBlockingPart(glm::vec2& pixel) const {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure ||
+        !Engine::World::Current().FindFirst<Game::Interaction::DraggerTouchController>())
+        return false;
+    const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
+    for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+        const Connector* connector = ref.Get();
+        if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
+            continue;
+        const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
+        const glm::vec2 candidate(screen);
+        if (screen.z <= 0.0f || !OnScreen(candidate) || ui.IsOverElement(candidate))
+            continue;
+        const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(nullptr, candidate);
+        Engine::RaycastHit hit;
+        if (Engine::Physics::Raycast(ray.origin, ray.direction, hit, ConnectorTouchController::RayDistance,
+                                     PickMask()) &&
+            hit.object && hit.object != &connector->Owner() &&
+            hit.object->CompareTag(Game::Interaction::DraggerTouchController::StructurePartTag)) {
+            pixel = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {

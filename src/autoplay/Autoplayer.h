@@ -11,6 +11,7 @@
 
 #include "autoplay/AutoplayStyle.h"
 #include "autoplay/EscapeStrategy.h"
+#include "autoplay/HintStyle.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -76,6 +77,10 @@ struct LevelResult {
 ///                ConnectorTouchController::PickConnector): put the finger on it and drag DragPixels
 ///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
 ///                first (in a drop level, DropStrategy's rank, which puts first moves that lost last).
+///   Drag         none is in reach, the level lets parts be dragged (it has a DraggerTouchController)
+///                and a part stands in front of a connected connector on the screen: put the finger
+///                on the part there and drag it PartDragPixels sideways, out of the way; at most
+///                DragsBeforeOrbit times in a row without a connector coming apart.
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
 ///
 /// The random style (AutoplayStyle::Random) plays like a person instead: it throws a bomb only after
@@ -99,6 +104,12 @@ public:
     static constexpr float OrbitPixels = 90.0f;
     /// Frames over which an orbiting drag covers OrbitPixels.
     static constexpr int OrbitFrames = 6;
+    /// Screen pixels a part in front of a connector is dragged sideways.
+    static constexpr float PartDragPixels = 260.0f;
+    /// Frames over which that drag covers PartDragPixels (slow enough for the spring to follow).
+    static constexpr int PartDragFrames = 30;
+    /// Part drags in a row without a connector coming apart before the autoplayer orbits instead.
+    static constexpr int DragsBeforeOrbit = 3;
     /// Frames left to the game after each tap or gesture before the next decision.
     static constexpr int SettleFrames = 6;
     /// Game seconds without a connector coming apart after which a bomb is thrown.
@@ -142,10 +153,15 @@ public:
     void SetReplayWins(bool replay) { replayWins = replay; }
     /// Quit the application once this many levels have finished (0: play on).
     void SetLevelsToPlay(std::int32_t levels) { levelsToPlay = levels; }
-    /// Plays in `style`, drawing its random choices from a generator seeded with `seed`.
+    /// Plays in `style`, drawing its random choices from a generator seeded with `seed`
+    /// (AutoplayStyle::Hint is SetHintStyle(true)).
     void SetStyle(AutoplayStyle style, std::uint32_t seed);
     /// The style it plays in.
     AutoplayStyle Style() const { return _style; }
+    /// Play only what the hint shows (see HintStyle).
+    void SetHintStyle(bool hint) { hintStyle = hint; }
+    /// What the hint style has done so far.
+    const HintStyle& HintFigures() const { return _hint; }
 
     /// The figures for the run report: "levels" (one object per finished level: level, displayed,
     /// outcome "won" or "lost", seconds, bombsUsed), "residentKilobytesByLevel" (the process's
@@ -171,6 +187,8 @@ private:
     };
 
     void Decide();
+    // The hint style's turn in play (HintStyle.cpp).
+    void PlayHint();
     void TrackLevel();
     bool HandleAdvert();
     bool HandleEnding();
@@ -202,6 +220,8 @@ private:
     bool FindReachableConnector(glm::vec2& pixel) const;
     // Every connected screw connector in reach, with a pixel that grabs it.
     std::vector<glm::vec2> ReachablePixels(float offsetPixels);
+    // A pixel where a part stands in front of a connected connector, when parts can be dragged.
+    bool FindBlockingPart(glm::vec2& pixel) const;
     // A point on the screen where a press touches neither the UI, a connector nor a part.
     bool FindEmptyPoint(glm::vec2& pixel) const;
     // A point on the screen over the structure (for the bomb).
@@ -213,6 +233,9 @@ private:
     bool replayWins = false;
     /// Quit once this many levels have finished (0: never).
     std::int32_t levelsToPlay = 0;
+    /// Play in the hint style.
+    bool hintStyle = false;
+    HintStyle _hint;
 
     std::deque<FingerStep> _steps;
     std::vector<LevelResult> _results;
@@ -223,6 +246,7 @@ private:
     double _lastProgressTime = 0.0;
     std::int32_t _lastDetached = 0;
     std::int32_t _orbitsInARow = 0;
+    std::int32_t _dragsInARow = 0;
     std::int64_t _lastButtonTapFrame = -1000000;
     Engine::Ref<const Engine::Button> _lastButton;
     bool _quitAsked = false;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/WorldContext.h"
+
 namespace CoreTemplate::Scripts {
 
 std::vector<ServiceLocator::Entry>& ServiceLocator::ServiceDictionary() {
-    static std::vector<Entry> services;
-    return services;
+    // An isolated world (a copy of a level) registers services of its own.
+    return Engine::WorldLocal<std::vector<Entry>>::Get();
 }
 
 const ServiceLocator::Entry* ServiceLocator::Find(std::type_index key) {

@@ -12,7 +12,8 @@
 
 namespace CoreTemplate::Scripts {
 
-/// The static registry of services, one per type key. The key is the type named at the call
+/// The registry of services of the world running now (one per world context, see
+/// Engine::WorldContext), one per type key. The key is the type named at the call
 /// (`RegisterService<PanelManager>(...)`), never the run-time type of the object, and lookups match
 /// that key exactly: a service filed under a derived type is not found under its base, nor the reverse.
 ///

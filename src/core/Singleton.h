@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldContext.h"
 
 namespace CoreTemplate::Scripts {
 
@@ -64,10 +65,11 @@ protected:
     bool PersistAcrossScenes = false;
 
 private:
-    static Engine::Ref<T>& Instance() {
-        static Engine::Ref<T> instance;
-        return instance;
-    }
+    // One instance per world context: an isolated world finds and makes its own.
+    struct InstanceSlot {
+        Engine::Ref<T> instance;
+    };
+    static Engine::Ref<T>& Instance() { return Engine::WorldLocal<InstanceSlot>::Get().instance; }
 };
 
 }  // namespace CoreTemplate::Scripts

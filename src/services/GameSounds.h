@@ -17,7 +17,7 @@ namespace Game::Services {
 class GameSounds : public Engine::Component {
 public:
     /// The level's music: the AudioManager starts it from the beginning when this level starts.
-    std::string backgroundMusic = "music.wav";
+    std::string backgroundMusic = "music.ogg";
 
     /// Clicks over a full unscrew drag: the ratchet ticks each time the drag passes a step.
     static constexpr int RatchetSteps = 12;

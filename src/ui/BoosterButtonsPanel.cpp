@@ -9,6 +9,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/boosters/BoosterController.h"
+#include "game/effects/HintHighlight.h"
+#include "game/solver/HintSolver.h"
+#include "game/structures/Connector.h"
+#include "ui/PanelManager.h"
+#include "ui/TutorialHandPanel.h"
 
 namespace Game::UI {
 
@@ -51,6 +56,10 @@ void BoosterButtonsPanel::OnEnable() {
     PerksEventBus::Subscribe(PerksEventType::ChangeHint, this, &BoosterButtonsPanel::RedrawHintBooster);
     RedrawBombBooster();
     RedrawHintBooster();
+    // The solver follows the level from the start of play, so the first hint is thought out early.
+    // A copy of the level (the solver's own) thinks nothing out itself.
+    if (!GetWorld().IsIsolated())
+        Game::Solver::HintSolver::I();
 }
 
 void BoosterButtonsPanel::OnDisable() {
@@ -121,13 +130,47 @@ void BoosterButtonsPanel::OnRewarded(bool success) {
 
 void BoosterButtonsPanel::OnHintBoosterClicked() {
     PerksSaveData& inventory = Inventory();
-    if (inventory.Hint() >= 1) {
-        PerksEventBus::Publish(PerksEventType::UseHint);
-        inventory.AdjustHintsCount(-1);
-    } else {
+    if (inventory.Hint() < 1) {
         // With no hint in stock a tap adds one and uses none.
         inventory.AdjustHintsCount(+1);
+        return;
     }
+    if (_hintPending)
+        return;
+    _hintPending = true;
+    Game::Solver::HintSolver::I().RequestHint(
+        [panel = Engine::Ref<BoosterButtonsPanel>(this)](Game::Structures::Connector* connector) {
+            if (BoosterButtonsPanel* live = panel.Get())
+                live->OnHintAnswered(connector);
+        });
+}
+
+void BoosterButtonsPanel::OnHintAnswered(Game::Structures::Connector* connector) {
+    _hintPending = false;
+    if (!connector || !connector->IsConnected()) {
+        // Nothing is shown, so nothing is spent.
+        if (BoostersMessagePanel* message = boosterMessagePanel.Get()) {
+            message->Open();
+            message->SetText(std::string(NoWinMessage));
+            StopRoutine(_messageClose);
+            // A hidden HUD (the level is over) has no message to take down later.
+            if (Owner().ActiveInHierarchy())
+                _messageClose = StartRoutine(CloseMessageLater());
+        }
+        return;
+    }
+    Game::Effects::HintHighlight::I().Show(*connector);
+    auto& panels = ServiceLocator::GetService<PanelManager>();
+    if (TutorialHandPanel* hand = panels.GetPanel<TutorialHandPanel>())
+        hand->PointAtHint();
+    PerksEventBus::Publish(PerksEventType::UseHint);
+    Inventory().AdjustHintsCount(-1);
+}
+
+Engine::Routine BoosterButtonsPanel::CloseMessageLater() {
+    co_await Engine::WaitForSeconds{NoWinMessageSeconds};
+    if (BoostersMessagePanel* message = boosterMessagePanel.Get())
+        message->Close();
 }
 
 }  // namespace Game::UI

@@ -23,7 +23,7 @@ protected:
     AudioManagerTest() { world.CreateScene("Level"); }
 
     // A manager with `music` as its background clip, past its start step.
-    AudioManager& StartManager(const std::string& music = "music.wav") {
+    AudioManager& StartManager(const std::string& music = "music.ogg") {
         Engine::SceneObject& object = world.CreateObject("AudioManager");
         AudioManager& manager = object.AddComponent<AudioManager>();
         manager.backgroundMusic = music;
@@ -38,7 +38,7 @@ TEST_F(AudioManagerTest, BackgroundMusicFollowsTheMusicVolume) {
     // Prediction: with nothing stored the music starts at volume 1; 0 stops and releases it; 1
     // starts it anew from its beginning on a pooled source (no new object).
     AudioManager& manager = StartManager();
-    const auto music = AudioClip::Load("music.wav");
+    const auto music = AudioClip::Load("music.ogg");
     ASSERT_TRUE(music) << "the shipped music loads";
     Engine::Audio::AudioSource* first = manager.MusicSource(music);
     ASSERT_NE(first, nullptr) << "music filed at start";

@@ -91,7 +91,7 @@ TEST(GameSoundsLevels, EachLevelRestartsTheMusicWithItsOwnClip) {
     // level without music is silent.
     struct Level {
         const char* clip;
-    } levels[] = {{"music.wav"}, {"win.wav"}, {"win.wav"}, {""}, {"music.wav"}};
+    } levels[] = {{"music.ogg"}, {"win.wav"}, {"win.wav"}, {""}, {"music.ogg"}};
     Engine::Testing::TestWorld world;
     AudioManager* manager = nullptr;
     Engine::Scene* previous = nullptr;

@@ -198,25 +198,31 @@ TEST_F(BoosterPanelsTest, OutOfBombsTheRewardPanelPaysThreeBombsOnlyForAWatchedA
     }
 }
 
-TEST_F(BoosterPanelsTest, TheHintButtonSpendsAHintOrAddsOneWhenNoneIsHeld) {
+// This panel's world holds no level to solve, so no hint can be shown: a held hint is kept and the
+// message says so; with none held a tap adds one. (A hint shown on a real level: HintTest.)
+TEST_F(BoosterPanelsTest, TheHintButtonKeepsAHintWithNothingToShowOrAddsOneWhenNoneIsHeld) {
     struct Case {
         std::int32_t held;
         std::int32_t after;
-        std::size_t useHints;
-    } cases[] = {{2, 1, 1}, {0, 1, 0}};
+        bool message;
+    } cases[] = {{2, 2, true}, {0, 1, false}};
     for (const Case& c : cases) {
         Hold(3, c.held);
+        message->Close();
+        world.Step();
         const std::string name = std::to_string(c.held) + " hints";
         EXPECT_EQ(HintLabel(), std::to_string(c.held)) << name;
         PerksRecorder perks({PerksEventType::UseHint});
         TapOn(*hintButton);
+        world.Step();
         EXPECT_EQ(Inventory().Hint(), c.after) << name;
         EXPECT_EQ(HintLabel(), std::to_string(c.after)) << name;
-        EXPECT_EQ(perks.events.size(), c.useHints) << name;
-        EXPECT_EQ(world.Logs().Count(LogLevel::Error,
-                                     "Attempt to adjust select to destroy by -1 failed. Not enough funds."),
-                  0u)
-            << name;
+        EXPECT_TRUE(perks.events.empty()) << name << ": no hint was shown";
+        EXPECT_EQ(message->Owner().ActiveInHierarchy(), c.message) << name;
+        if (c.message) {
+            EXPECT_EQ(message->Text(), BoosterButtonsPanel::NoWinMessage) << name;
+        }
+        EXPECT_FALSE(panel->HintPending()) << name;
     }
 }
 
@@ -238,9 +244,11 @@ TEST_F(BoosterPanelsTest, AfterThePanelWasShownSeveralTimesOneTapStillRunsOneHan
     EXPECT_EQ(Bombs().size(), 1u);
     EXPECT_EQ(Inventory().Bombs(), 2) << "one throw, one bomb";
 
+    // With nothing to show the hint is kept; one tap still runs one handler, which answered once.
+    Hold(Inventory().Bombs(), 0);
     TapOn(*hintButton);
-    EXPECT_EQ(Inventory().Hint(), 0) << "one tap, one hint";
-    EXPECT_EQ(perks.events, (std::vector<PerksEventType>{PerksEventType::UseBomb, PerksEventType::UseHint}));
+    EXPECT_EQ(Inventory().Hint(), 1) << "one tap with none held, one hint added";
+    EXPECT_EQ(perks.events, (std::vector<PerksEventType>{PerksEventType::UseBomb}));
 }
 
 }  // namespace

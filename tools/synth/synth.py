@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Renders the game's sounds and its music loop into content/audio/*.wav.
 
-Standard library only. Every sound comes from a fixed seed, so running the tool again writes
-identical bytes. Output: mono, 22.05 kHz, 16-bit PCM.
+Standard library only, and Debian's oggenc (vorbis-tools) for the music. Every sound comes from a
+fixed seed, so running the tool again writes identical bytes. Output: mono, 22.05 kHz, 16-bit PCM;
+the music loop, which is long, compressed as Ogg Vorbis (music.ogg), so that the browser build's
+first download stays small (SDL2_mixer's own decoder plays it on every build).
 
     tools/synth/synth.py [output-dir]      (default: content/audio next to this tool)
 """
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 RATE = 22050
@@ -84,6 +89,23 @@ def write(directory, name, samples):
         out.setframerate(RATE)
         out.writeframes(frames)
     return len(frames) + 44
+
+
+# Quality 3 of oggenc (about 24 kbit/s for this mono 22 kHz loop); a fixed stream serial number
+# and no comments, so the bytes repeat.
+OGG_QUALITY = "3"
+
+
+def write_ogg(directory, name, samples):
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        sys.exit("synth: oggenc not found (Debian package vorbis-tools; scripts/install-deps installs it)")
+    with tempfile.TemporaryDirectory() as scratch:
+        write(scratch, "music.wav", samples)
+        path = os.path.join(directory, name)
+        subprocess.run([oggenc, "-Q", "--serial", "1", "--discard-comments", "-q", OGG_QUALITY, "-o", path,
+                        os.path.join(scratch, "music.wav")], check=True)
+    return os.path.getsize(path)
 
 
 def pluck(freq, seconds, rng, decay=0.996):
@@ -163,7 +185,7 @@ def render(directory):
                 (0.44, tone(311.1, 0.9, decay=3, shape="tri", sweep=-0.05)), length=int(1.3 * RATE))
     sounds["lose.wav"] = normalise(sting, 0.6)
     sounds["coin.wav"] = normalise(mix((0, tone(1975.5, 0.08, decay=40)), (0.04, tone(2637.0, 0.12, decay=30))), 0.4)
-    sounds["music.wav"] = music(rng)
+    sounds["music.ogg"] = music(rng)
     # Later sounds draw from their own generator, so the ones above stay as they were.
     shop_rng = random.Random(20270101)
     # A purchase: a bright two-note chime over a short coin shimmer.
@@ -172,7 +194,8 @@ def render(directory):
                                            (0, noise(0.06, shop_rng, decay=60, lowpass=0.9))), 0.55)
     total = 0
     for name in sorted(sounds):
-        total += write(directory, name, sounds[name])
+        writer = write_ogg if name.endswith(".ogg") else write
+        total += writer(directory, name, sounds[name])
     return total
 
 

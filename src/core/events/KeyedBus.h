@@ -5,12 +5,14 @@
 #include <type_traits>
 
 #include "engine/core/Event.h"
+#include "engine/core/WorldContext.h"
 
 namespace CoreTemplate::Scripts {
 
 /// The static map behind both bus kinds: one multicast event per value of the enumeration T, whose
 /// listeners take `Payload...` (nothing for EventBus, one value for EventBusParam). All code that
-/// names the same T and payload shares one map. The rules are those documented on EventBus.
+/// names the same T and payload shares one map per world context (Engine::WorldContext): the game's
+/// worlds share one, an isolated world has its own. The rules are those documented on EventBus.
 template <typename T, typename... Payload>
 class KeyedBus {
     static_assert(std::is_enum_v<T>, "a bus is keyed by an enumeration");
@@ -74,9 +76,10 @@ protected:
     KeyedBus() = default;
 
 private:
+    // The map of the world running now: an isolated world (a copy of a level) has buses of its
+    // own, so nothing it publishes reaches the game's listeners, nor the reverse.
     static std::map<T, Engine::Event<Payload...>>& Events() {
-        static std::map<T, Engine::Event<Payload...>> events;
-        return events;
+        return Engine::WorldLocal<std::map<T, Engine::Event<Payload...>>, KeyedBus>::Get();
     }
 };
 

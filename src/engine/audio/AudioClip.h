@@ -16,7 +16,7 @@ namespace Engine::Audio {
 /// Music plays the same file streamed from disk instead.
 class AudioClip {
 public:
-    /// The clip named `name` ("music.wav") under content/audio/, loaded on first request; nullptr
+    /// The clip named `name` ("music.ogg") under content/audio/, loaded on first request; nullptr
     /// (with an error logged once) when the file is missing or unreadable.
     static std::shared_ptr<AudioClip> Load(const std::string& name);
     /// Frees every clip's mixer data (when the mixer closes); clips reload on next use.

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace Engine::Audio {
 
@@ -50,7 +51,8 @@ void AudioSource::Play() {
         return;
     _ticket = g_nextTicket++;
     const float level = std::clamp(volume, 0.0f, 1.0f);
-    if (!Open()) {
+    // An isolated world (a copy of the level thought through off screen) plays nothing aloud.
+    if (GetWorld().IsIsolated() || !Open()) {
         _silentEnd = loop ? std::numeric_limits<double>::infinity()
                           : Time::GameTime() + source->Length() / std::max(pitch, 0.01f);
         return;

@@ -16,13 +16,28 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldContext.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 
 namespace Engine {
 namespace {
-Application* g_application = nullptr;
-std::filesystem::path g_dataDirectory;
+// The application and the data directory of the world running now: an isolated world has neither
+// the game's application (so it draws nothing) nor its data directory (so it saves nothing there).
+struct ApplicationSlot {
+    Application* application = nullptr;
+};
+struct DataDirectorySlot {
+    std::filesystem::path directory;
+};
+Application*& CurrentApplication() {
+    return WorldLocal<ApplicationSlot>::Get().application;
+}
+std::filesystem::path& CurrentDataDirectory() {
+    return WorldLocal<DataDirectorySlot>::Get().directory;
+}
 
 class SteadyFrameClock : public FrameClock {
 public:
@@ -99,25 +114,25 @@ Application::Application(std::unique_ptr<Platform> platform)
     : _platform(std::move(platform)),
       _world(std::make_unique<World>()),
       _clock(std::make_unique<SteadyFrameClock>()),
-      _previous(g_application),
+      _previous(CurrentApplication()),
       _vSyncPaces(_platform->VSyncPaces()) {
-    g_application = this;
+    CurrentApplication() = this;
 }
 
 Application::~Application() {
     OnQuit.Invoke();
     _world.reset();
-    if (g_application == this)
-        g_application = _previous;
+    if (CurrentApplication() == this)
+        CurrentApplication() = _previous;
 }
 
 Application& Application::Current() {
-    ENGINE_ASSERT(g_application, "no Application exists");
-    return *g_application;
+    ENGINE_ASSERT(CurrentApplication(), "no Application exists");
+    return *CurrentApplication();
 }
 
 bool Application::HasCurrent() {
-    return g_application != nullptr;
+    return CurrentApplication() != nullptr;
 }
 
 void Application::Step(float dt) {
@@ -125,66 +140,93 @@ void Application::Step(float dt) {
 }
 
 bool Application::Run(const RunSettings& settings, std::string& error) {
-    _figures = RunFigures();
-    _probeFrames = 0;
     const InterruptGuard interrupts;
-    bool ok = true;
-    double previousBegin = _clock->Now();
-    _nextFrameDue = previousBegin;
-    while (!_quit && (settings.frames < 0 || _figures.frames < settings.frames)) {
-        if (!_platform->PollEvents())
-            break;
-        if (_platform->Paused()) {
-            // No step and no frame while the window pauses the game; the time spent paused is not
-            // handed to the next step.
-            previousBegin = _clock->Now();
-            if (g_interrupted) {
-                Log::Info("Interrupted while paused: the run ends");
-                break;
-            }
-            continue;
-        }
-        const double begin = _clock->Now();
-        const float dt = settings.fixedDelta > 0.0f ? settings.fixedDelta
-                                                    : std::clamp(static_cast<float>(begin - previousBegin),
-                                                                 MinimumRealDelta, MaximumRealDelta);
-        previousBegin = begin;
-        Step(dt);
-        _figures.stepMilliseconds.Add((_clock->Now() - begin) * 1000.0);
-        _figures.simulatedSeconds += Time::DeltaTime();
-        ++_figures.frames;
-        if (g_interrupted && !_quit) {
-            Log::Info("Interrupted: the run ends after this frame");
-            _quit = true;
-        }
-
-        // A frame that asked to quit is the last one too, so its picture is kept.
-        const bool lastFrame = _quit || (settings.frames >= 0 && _figures.frames == settings.frames);
-        if (lastFrame && !settings.screenshot.empty() && !SaveScreenshot(settings.screenshot, error)) {
-            ok = false;
-            break;
-        }
-        if (_platform->ShouldRender())
-            _platform->Present();
-        PaceFrame(begin);
+    BeginRun(settings);
+    while (RunFrame()) {
     }
-    if (!settings.report.empty()) {
-        std::string reportError;
-        if (!WriteReportFile(settings.report, Report(), reportError)) {
-            error = error.empty() ? reportError : error + "; " + reportError;
-            ok = false;
-        }
-    }
-    return ok;
+    return EndRun(error);
 }
 
-void Application::PaceFrame(double frameBegin) {
+void Application::BeginRun(const RunSettings& settings) {
+    _run = settings;
+    _runOk = true;
+    _runError.clear();
+    _figures = RunFigures();
+    _probeFrames = 0;
+    _previousBegin = _clock->Now();
+    _nextFrameDue = _previousBegin;
+}
+
+bool Application::RunFrame() {
+    if (!_runOk || _quit || (_run.frames >= 0 && _figures.frames >= _run.frames))
+        return false;
+    if (!_platform->PollEvents())
+        return false;
+    if (_platform->Paused()) {
+        // No step and no frame while the window pauses the game; the time spent paused is not
+        // handed to the next step.
+        _previousBegin = _clock->Now();
+        if (g_interrupted) {
+            Log::Info("Interrupted while paused: the run ends");
+            return false;
+        }
+        return true;
+    }
+    const double begin = _clock->Now();
+    const float dt = _run.fixedDelta > 0.0f ? _run.fixedDelta
+                                            : std::clamp(static_cast<float>(begin - _previousBegin),
+                                                         MinimumRealDelta, MaximumRealDelta);
+    _previousBegin = begin;
+    Step(dt);
+    _figures.stepMilliseconds.Add((_clock->Now() - begin) * 1000.0);
+    _figures.simulatedSeconds += Time::DeltaTime();
+    ++_figures.frames;
+    if (g_interrupted && !_quit) {
+        Log::Info("Interrupted: the run ends after this frame");
+        _quit = true;
+    }
+
+    // A frame that asked to quit is the last one too, so its picture is kept.
+    const bool lastFrame = _quit || (_run.frames >= 0 && _figures.frames == _run.frames);
+    if (lastFrame && !_run.screenshot.empty() && !SaveScreenshot(_run.screenshot, _runError)) {
+        _runOk = false;
+        return false;
+    }
+    const bool present = _platform->ShouldRender() && FrameNeedsPresent();
+    if (present)
+        _platform->Present();
+    PaceFrame(begin, present);
+    return true;
+}
+
+bool Application::EndRun(std::string& error) {
+    error = _runError;
+    if (!_run.report.empty()) {
+        std::string reportError;
+        if (!WriteReportFile(_run.report, Report(), reportError)) {
+            error = error.empty() ? reportError : error + "; " + reportError;
+            _runOk = false;
+        }
+    }
+    return _runOk;
+}
+
+bool Application::FrameNeedsPresent() const {
+    const Renderer* renderer = _world->FindSystem<Renderer>();
+    return !renderer || !renderer->Active() || renderer->FrameDrawn();
+}
+
+void Application::PaceFrame(double frameBegin, bool presented) {
     // Off-screen and headless runs go as fast as they can; a minimised window waits in the
     // platform's event poll instead.
     if (!_platform->ShowsWindow() || !_platform->ShouldRender())
         return;
     const double now = _clock->Now();
-    if (_vSyncPaces) {
+    if (!presented) {
+        // No present waited for the display: the clock holds this frame, and the vertical sync
+        // check starts again with the next run of presents.
+        _probeFrames = 0;
+    } else if (_vSyncPaces) {
         if (_probeFrames < VSyncProbeFrames) {
             if (_probeFrames == 0)
                 _probeStart = frameBegin;
@@ -227,6 +269,20 @@ nlohmann::json Application::Report() const {
                              {"sceneObjects", objects},
                              {"rigidBodies", physics ? physics->BodyCount() : 0},
                              {"joints", physics ? physics->JointCount() : 0}};
+    if (physics) {
+        // Where every moving body is at the end, by object path: two runs of the same scene for
+        // different frame counts show what drifted (a level must stand still until touched).
+        nlohmann::json positions = nlohmann::json::object();
+        _world->VisitObjects(Include::ActiveOnly, [&](const SceneObject& object) {
+            if (const RigidBody* body = object.GetComponent<RigidBody>(); body && !body->IsKinematic()) {
+                const glm::vec3 at = body->Position();
+                positions[object.Path()] = {at.x, at.y, at.z};
+            }
+            return true;
+        });
+        report["awakeBodies"] = physics->AwakeNativeBodyCount();
+        report["bodyPositions"] = std::move(positions);
+    }
     if (const std::int64_t resident = RunReport::ResidentKilobytes(); resident >= 0)
         report["residentKilobytes"] = resident;
     if (const std::int64_t peak = RunReport::PeakResidentKilobytes(); peak >= 0)
@@ -256,13 +312,13 @@ std::string Application::Version() {
 }
 
 const std::filesystem::path& Application::DataDirectory() {
-    if (g_dataDirectory.empty())
-        g_dataDirectory = DefaultDataDirectory();
-    return g_dataDirectory;
+    if (CurrentDataDirectory().empty())
+        CurrentDataDirectory() = DefaultDataDirectory();
+    return CurrentDataDirectory();
 }
 
 void Application::SetDataDirectory(std::filesystem::path directory) {
-    g_dataDirectory = std::move(directory);
+    CurrentDataDirectory() = std::move(directory);
 }
 
 std::filesystem::path Application::DefaultDataDirectory() {

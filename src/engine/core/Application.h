@@ -54,10 +54,10 @@ struct RunFigures {
 /// The running game: one world, a platform backend and the frame loop.
 ///
 /// A frame of Run: platform events → Step (the world's frame) → the screenshot of the last frame
-/// → present → the wait that holds a shown window to the target frame rate when vertical sync
-/// does not pace the presents. Vertical sync counts as pacing while presents take at least half a
-/// display refresh; a display that accepts the setting but returns at once (virtual displays,
-/// some drivers) is found within VSyncProbeFrames frames and held by the wait instead.
+/// → present (only when the frame drew something new) → the wait that holds a shown window to the target
+/// frame rate when vertical sync does not pace the presents. Vertical sync counts as pacing while presents
+/// take at least half a display refresh; a display that accepts the setting but returns at once (virtual
+/// displays, some drivers) is found within VSyncProbeFrames frames and held by the wait instead.
 class Application {
 public:
     /// Frame rate a shown window is held to when nothing else paces it.
@@ -89,10 +89,21 @@ public:
     /// or the process is interrupted (SIGINT, SIGTERM: the frame under way is the last). False
     /// with `error` set when the screenshot or the report cannot be written.
     bool Run(const RunSettings& settings, std::string& error);
+    /// Run in three parts, for a loop that someone else drives (the browser calls a frame function
+    /// and has no blocking loop): BeginRun once, RunFrame while it returns true (false: the run is
+    /// over, nothing was stepped), then EndRun for the report and the outcome, as Run returns it.
+    void BeginRun(const RunSettings& settings);
+    bool RunFrame();
+    bool EndRun(std::string& error);
     /// Asks the loop of Run to end after the current frame.
     void Quit() { _quit = true; }
     /// Whether Quit was asked for.
     bool QuitRequested() const { return _quit; }
+
+    /// Whether the frame just stepped drew something new and so needs presenting: false when the
+    /// renderer found nothing changed since the last drawn frame (the window still shows it). Both
+    /// the desktop loop (Run) and a browser's animation-frame loop ask this after Step.
+    bool FrameNeedsPresent() const;
 
     /// The figures of the current or last run.
     const RunFigures& Figures() const { return _figures; }
@@ -131,9 +142,10 @@ public:
     Event<> OnQuit;
 
 private:
-    // After a present: checks that vertical sync paces, and waits for the next frame's turn when
-    // it does not.
-    void PaceFrame(double frameBegin);
+    // After a frame: checks that vertical sync paces, and waits for the next frame's turn when it
+    // does not or when nothing was presented (input and sound keep the full frame rate while a
+    // still screen presents nothing).
+    void PaceFrame(double frameBegin, bool presented);
 
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<World> _world;
@@ -149,6 +161,11 @@ private:
     // When the next frame may begin in a held loop (seconds of the clock).
     double _nextFrameDue = 0.0;
     RunFigures _figures;
+    // The run under way: its settings, whether it failed and why, and when its previous frame began.
+    RunSettings _run;
+    bool _runOk = true;
+    std::string _runError;
+    double _previousBegin = 0.0;
 };
 
 }  // namespace Engine

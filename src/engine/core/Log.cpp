@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/WorldContext.h"
+
 namespace Engine {
 namespace {
 
 LogLevel g_echoLevel = LogLevel::Info;
+// Per world context: what a copy of a level logs (an isolated world) reaches none of the game's
+// captures.
 std::vector<LogCapture*>& Captures() {
-    static std::vector<LogCapture*> captures;
-    return captures;
+    return WorldLocal<std::vector<LogCapture*>>::Get();
 }
 
 const char* Prefix(LogLevel level) {
@@ -42,7 +45,11 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    if (level >= g_echoLevel) {
+    // An isolated world's lines other than errors echo as debug lines: the player's log shows
+    // what the game did, not what a copy of the level thought through.
+    const bool isolated = !WorldContext::Active().IsProcess();
+    const LogLevel echoed = isolated && level < LogLevel::Error ? LogLevel::Debug : level;
+    if (echoed >= g_echoLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
     }
     for (LogCapture* capture : Captures()) {

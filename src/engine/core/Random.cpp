@@ -1,16 +1,14 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/WorldContext.h"
+
 namespace Engine {
 
-std::mt19937& Random::Generator() {
-    static std::mt19937 generator(5489u);
-    return generator;
+Random::Streams& Random::CurrentStreams() {
+    return WorldLocal<Streams>::Get();
 }
 
 namespace {
-
-// The effect stream's seed differs from the game's, so the two never run in step.
-constexpr std::uint32_t EffectSeedOffset = 0x5BD1E995u;
 
 float ValueFrom(std::mt19937& generator) {
     // 24 bits fit a float exactly; dividing by 2^24 - 1 makes both 0 and 1 reachable.
@@ -27,11 +25,6 @@ std::int32_t RangeFrom(std::mt19937& generator, std::int32_t minInclusive, std::
 }
 
 }  // namespace
-
-std::mt19937& Random::EffectGenerator() {
-    static std::mt19937 generator(5489u + EffectSeedOffset);
-    return generator;
-}
 
 void Random::InitState(std::uint32_t seed) {
     Generator().seed(seed);

@@ -23,9 +23,20 @@ public:
     static std::int32_t EffectRange(std::int32_t minInclusive, std::int32_t maxExclusive);
     static float EffectRange(float min, float max);
 
+    /// Seed offset of the effect stream, so that the two never run in step.
+    static constexpr std::uint32_t EffectSeedOffset = 0x5BD1E995u;
+
+    /// Both streams of the world running now (each isolated world draws from its own). A copy of
+    /// a level takes the game's streams so that it draws what the game would draw next.
+    struct Streams {
+        std::mt19937 game{5489u};
+        std::mt19937 effects{5489u + EffectSeedOffset};
+    };
+    static Streams& CurrentStreams();
+
 private:
-    static std::mt19937& Generator();
-    static std::mt19937& EffectGenerator();
+    static std::mt19937& Generator() { return CurrentStreams().game; }
+    static std::mt19937& EffectGenerator() { return CurrentStreams().effects; }
 };
 
 }  // namespace Engine

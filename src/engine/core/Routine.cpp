@@ -26,7 +26,7 @@ Routine::~Routine() {
         _handle.destroy();
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
+Coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
     promise_type& promise = handle.promise();
     if (promise.continuation) {
         if (promise.state)
@@ -35,10 +35,10 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noex
     }
     if (promise.state)
         promise.state->finished = true;
-    return std::noop_coroutine();
+    return Coro::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+Coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = _handle.promise();
     child.state = parent.promise().state;
     child.continuation = parent;

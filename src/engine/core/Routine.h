@@ -1,6 +1,5 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -8,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -36,21 +36,21 @@ struct WaitUntil {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = Coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle handle) noexcept;
+        Coro::coroutine_handle<> await_suspend(Handle handle) noexcept;
         void await_resume() noexcept {}
     };
 
     struct promise_type {
         RoutineState* state = nullptr;
-        std::coroutine_handle<> continuation;
+        Coro::coroutine_handle<> continuation;
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
@@ -65,7 +65,7 @@ public:
 
     // Awaiting a routine runs it inside the caller's routine.
     bool await_ready() const noexcept { return !_handle || _handle.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    Coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();
 
 private:
@@ -117,7 +117,7 @@ struct RoutineState {
     Routine root;
     const Component* owner = nullptr;
     Ref<Component> ownerRef;
-    std::coroutine_handle<> leaf;  // the innermost routine, which is resumed next
+    Coro::coroutine_handle<> leaf;  // the innermost routine, which is resumed next
     Wait wait = Wait::None;
     double wakeTime = 0.0;
     std::int64_t earliestFrame = 0;

@@ -6,11 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/WorldContext.h"
+
 namespace Engine {
 
 std::vector<RunReport::Entry>& RunReport::Entries() {
-    static std::vector<Entry> entries;
-    return entries;
+    // An isolated world's figures stay out of the game's report.
+    return WorldLocal<std::vector<Entry>>::Get();
 }
 
 void RunReport::Add(std::string key, Source source, const void* owner) {

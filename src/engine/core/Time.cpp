@@ -1,31 +1,31 @@
 #include "engine/core/Time.h"
 
+#include "engine/core/WorldContext.h"
+
 namespace Engine {
 
+Time::State& Time::Clocks() {
+    return WorldLocal<State>::Get();
+}
+
 void Time::Reset() {
-    _gameTime = 0.0;
-    _realTime = 0.0;
-    _deltaTime = 0.0f;
-    _unscaledDeltaTime = 0.0f;
-    _timeScale = 1.0f;
-    _frameCount = 0;
-    _inFixedStep = false;
-    _levelClockRunning = false;
-    _levelClockStart = 0.0;
+    Clocks() = State{};
 }
 
 void Time::BeginFrame(float unscaledDelta) {
-    _unscaledDeltaTime = unscaledDelta;
-    _deltaTime = unscaledDelta * _timeScale;
-    _realTime += unscaledDelta;
-    _gameTime += _deltaTime;
-    ++_frameCount;
+    State& clocks = Clocks();
+    clocks.unscaledDeltaTime = unscaledDelta;
+    clocks.deltaTime = unscaledDelta * clocks.timeScale;
+    clocks.realTime += unscaledDelta;
+    clocks.gameTime += clocks.deltaTime;
+    ++clocks.frameCount;
 }
 
 void Time::StartLevelClock() {
-    if (!_levelClockRunning) {
-        _levelClockRunning = true;
-        _levelClockStart = _gameTime;
+    State& clocks = Clocks();
+    if (!clocks.levelClockRunning) {
+        clocks.levelClockRunning = true;
+        clocks.levelClockStart = clocks.gameTime;
     }
 }
 

@@ -11,38 +11,50 @@ public:
     static constexpr float FixedDeltaTime = 0.02f;
 
     /// Game seconds since the application started (follows the time scale).
-    static double GameTime() { return _gameTime; }
+    static double GameTime() { return Clocks().gameTime; }
     /// Game seconds this frame took (real delta × time scale); FixedDeltaTime inside FixedUpdate.
-    static float DeltaTime() { return _inFixedStep ? FixedDeltaTime : _deltaTime; }
+    static float DeltaTime() {
+        const State& clocks = Clocks();
+        return clocks.inFixedStep ? FixedDeltaTime : clocks.deltaTime;
+    }
     /// Real seconds this frame took, ignoring the time scale.
-    static float UnscaledDeltaTime() { return _unscaledDeltaTime; }
+    static float UnscaledDeltaTime() { return Clocks().unscaledDeltaTime; }
     /// Real seconds since the application started.
-    static double RealTime() { return _realTime; }
+    static double RealTime() { return Clocks().realTime; }
     /// Multiplier from real to game time; 0 pauses game time.
-    static float TimeScale() { return _timeScale; }
-    static void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+    static float TimeScale() { return Clocks().timeScale; }
+    static void SetTimeScale(float scale) { Clocks().timeScale = scale < 0.0f ? 0.0f : scale; }
     /// Frames begun since the application started.
-    static std::int64_t FrameCount() { return _frameCount; }
+    static std::int64_t FrameCount() { return Clocks().frameCount; }
     /// Game seconds since the first scene finished loading (0 until then).
-    static double LevelTime() { return _levelClockRunning ? _gameTime - _levelClockStart : 0.0; }
+    static double LevelTime() {
+        const State& clocks = Clocks();
+        return clocks.levelClockRunning ? clocks.gameTime - clocks.levelClockStart : 0.0;
+    }
     /// Whether FixedUpdate callbacks are running right now.
-    static bool InFixedStep() { return _inFixedStep; }
+    static bool InFixedStep() { return Clocks().inFixedStep; }
 
 private:
     friend class World;
+
+    // The clocks of one world (each isolated world keeps its own, see WorldContext).
+    struct State {
+        double gameTime = 0.0;
+        double realTime = 0.0;
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float timeScale = 1.0f;
+        std::int64_t frameCount = 0;
+        bool inFixedStep = false;
+        bool levelClockRunning = false;
+        double levelClockStart = 0.0;
+    };
+    static State& Clocks();
+
     static void Reset();
     static void BeginFrame(float unscaledDelta);
     static void StartLevelClock();
-
-    static inline double _gameTime = 0.0;
-    static inline double _realTime = 0.0;
-    static inline float _deltaTime = 0.0f;
-    static inline float _unscaledDeltaTime = 0.0f;
-    static inline float _timeScale = 1.0f;
-    static inline std::int64_t _frameCount = 0;
-    static inline bool _inFixedStep = false;
-    static inline bool _levelClockRunning = false;
-    static inline double _levelClockStart = 0.0;
+    static void SetInFixedStep(bool inFixedStep) { Clocks().inFixedStep = inFixedStep; }
 };
 
 }  // namespace Engine

@@ -50,17 +50,35 @@ World::World() : _previous(g_current) {
     Time::Reset();
 }
 
+World::World(Isolated) : _ownContext(std::make_unique<WorldContext>()) {
+    const Scope scope(*this);
+    Time::Reset();
+}
+
 World::~World() {
-    // Objects go first, while the systems they talk to (physics, rendering) still exist.
-    UnloadAllScenesNow();
-    if (_persistentScene)
-        UnloadSceneNow(*_persistentScene);
-    FlushDestroyQueue();
-    _routines.Clear();
-    while (!_systems.empty())
-        _systems.pop_back();
+    {
+        // Whatever the teardown reaches (buses, services, clocks) is this world's own.
+        const Scope scope(*this);
+        // Objects go first, while the systems they talk to (physics, rendering) still exist.
+        UnloadAllScenesNow();
+        if (_persistentScene)
+            UnloadSceneNow(*_persistentScene);
+        FlushDestroyQueue();
+        _routines.Clear();
+        while (!_systems.empty())
+            _systems.pop_back();
+        _ownContext.reset();
+    }
     if (g_current == this)
         g_current = _previous;
+}
+
+World::Scope::Scope(World& world) : _previous(g_current) {
+    g_current = &world;
+}
+
+World::Scope::~Scope() {
+    g_current = _previous;
 }
 
 World& World::Current() {
@@ -520,6 +538,7 @@ void World::RunPendingStarts() {
 }
 
 void World::Step(float dt) {
+    const Scope scope(*this);
     const Walk walk(*this);
     Time::BeginFrame(dt);
     for (std::size_t i = 0; i < _systems.size(); ++i)
@@ -533,13 +552,13 @@ void World::Step(float dt) {
     int steps = 0;
     while (_fixedAccumulator >= Time::FixedDeltaTime - 1e-5f) {
         _fixedAccumulator -= Time::FixedDeltaTime;
-        Time::_inFixedStep = true;
+        Time::SetInFixedStep(true);
         ForEachBehaviour([](Component& component) {
             Guarded(component, "FixedUpdate", [&] { component.FixedUpdate(); });
         });
         for (std::size_t i = 0; i < _systems.size(); ++i)
             GuardedSystem(*_systems[i], "FixedStep", [&] { _systems[i]->FixedStep(Time::FixedDeltaTime); });
-        Time::_inFixedStep = false;
+        Time::SetInFixedStep(false);
         if (++steps == MaxFixedStepsPerFrame) {
             // A frame this long would spiral; drop the backlog instead of catching up.
             _fixedAccumulator = 0.0f;

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeName.h"
+#include "engine/core/WorldContext.h"
 
 namespace Engine {
 
@@ -54,9 +55,34 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world the running code belongs to (the one most recently made that is still alive).
+    /// Tag of the constructor of an isolated world.
+    struct Isolated {};
+    /// A world with a context of its own (buses, services, singletons, clocks, backends): it runs
+    /// beside the others without touching them, and is current only while it is stepped or
+    /// entered with a Scope.
+    explicit World(Isolated);
+
+    /// The world the running code belongs to: the one being stepped or entered with a Scope, else
+    /// the one most recently made that is still alive (isolated worlds aside).
     static World& Current();
     static bool HasCurrent();
+
+    /// Makes `world` the current one for as long as the scope lives, then the one before it again.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* _previous;
+    };
+
+    /// The state this world's code reaches through WorldLocal: its own when isolated, else the
+    /// process's.
+    WorldContext& Context() { return _ownContext ? *_ownContext : WorldContext::Process(); }
+    bool IsIsolated() const { return _ownContext != nullptr; }
 
     // Scenes.
     Scene& CreateScene(std::string name, std::int32_t buildIndex = -1, std::string path = "");
@@ -209,6 +235,7 @@ private:
 
     // First member, so it goes last: every object of the world has ended its life by then.
     ObjectTable _objects;
+    std::unique_ptr<WorldContext> _ownContext;  // isolated worlds only
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistentScene;
     std::vector<Component*> _behaviours;  // sorted by priority, then order of waking

@@ -28,6 +28,10 @@ public:
     virtual bool VSyncPaces() const { return false; }
     /// The display's refresh rate in hertz, or 0 when unknown.
     virtual int RefreshRate() const { return 0; }
+    /// Whether the window system dropped the shown picture since the last call (the window was
+    /// uncovered, restored or resized), so the next frame must be drawn in full even if nothing in
+    /// it changed. Clears the flag.
+    virtual bool TakePictureLost() { return false; }
     /// Whether the game is paused by the window (minimised, hidden or not focused): the loop then
     /// neither steps the world nor draws, and only reads events.
     virtual bool Paused() const { return false; }

@@ -62,10 +62,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     if (options.offscreen)
         flags &= ~static_cast<Uint32>(SDL_WINDOW_RESIZABLE);
 
-    // Desktop GL first, then GLES; with MSAA first, then without.
+    // Desktop GL first, then GLES; with MSAA first, then without. A browser has only GLES 3.0
+    // (WebGL 2).
     const int samples = options.msaaSamples > 1 ? options.msaaSamples : 0;
     std::vector<ContextAttempt> attempts;
-    for (bool gles : {false, true}) {
+#ifdef __EMSCRIPTEN__
+    const bool contextKinds[] = {true};
+#else
+    const bool contextKinds[] = {false, true};
+#endif
+    for (bool gles : contextKinds) {
         if (samples > 0)
             attempts.push_back({gles, samples});
         attempts.push_back({gles, 0});
@@ -137,8 +143,15 @@ bool SdlPlatform::PollEvents() {
     if (_closed)
         return false;
     SDL_Event event;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas itself (to the visual viewport), between SDL's resize events; a
+    // hidden page gets no frames, so there is nothing to wait for.
+    RefreshDrawableSize();
+    bool have = SDL_PollEvent(&event) == 1;
+#else
     // While paused nothing is drawn, so the loop may sleep until something happens.
     bool have = Paused() ? SDL_WaitEventTimeout(&event, 50) == 1 : SDL_PollEvent(&event) == 1;
+#endif
     while (have) {
         SdlEvents.Invoke(event);
         switch (event.type) {
@@ -165,6 +178,7 @@ bool SdlPlatform::PollEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         _minimised = false;
+                        _pictureLost = true;
                         Audio::SetPaused(Paused());
                         RefreshDrawableSize();
                         break;
@@ -179,7 +193,13 @@ bool SdlPlatform::PollEvents() {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
+                        _pictureLost = true;
                         RefreshDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // A frame that changed nothing is not presented, so the window system's
+                        // request for the picture is answered by drawing the next one in full.
+                        _pictureLost = true;
                         break;
                     default:
                         break;
@@ -194,6 +214,11 @@ bool SdlPlatform::PollEvents() {
 }
 
 bool SdlPlatform::SetVSyncCount(int count) {
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the page's loop, whatever is asked.
+    (void)count;
+    _vSyncPaces = true;
+#else
     // Off-screen presents have no display to wait for.
     if (_offscreen || count <= 0) {
         SDL_GL_SetSwapInterval(0);
@@ -201,6 +226,7 @@ bool SdlPlatform::SetVSyncCount(int count) {
     } else {
         _vSyncPaces = SDL_GL_SetSwapInterval(count) == 0;
     }
+#endif
     return _vSyncPaces;
 }
 

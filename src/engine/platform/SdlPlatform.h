@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -55,6 +56,7 @@ public:
     bool SetVSyncCount(int count) override;
     bool VSyncPaces() const override { return _vSyncPaces; }
     int RefreshRate() const override;
+    bool TakePictureLost() override { return std::exchange(_pictureLost, false); }
     bool Paused() const override { return _minimised || _unfocused; }
 
     /// Switches between the window and desktop-sized full screen; returns whether it is now full
@@ -94,6 +96,7 @@ private:
     bool _closed = false;
     bool _offscreen = false;
     bool _vSyncPaces = false;
+    bool _pictureLost = false;
     int _samples = 0;
     int _pixelWidth = 0;
     int _pixelHeight = 0;

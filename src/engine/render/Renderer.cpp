@@ -3,17 +3,21 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -55,6 +59,31 @@ struct TransparentItem {
     Instance instance;
 };
 
+// One draw of the 3D scene as a kept picture remembers it: the mesh (and the edit it was drawn at)
+// and the instances of the frame's upload it drew.
+struct DrawKey {
+    const Mesh* mesh = nullptr;
+    std::uint64_t revision = 0;
+    std::size_t first = 0, count = 0;
+    bool casts = false;                          // a caster's shadow falls on the picture
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // the mesh's at that revision
+    bool operator==(const DrawKey&) const = default;
+    // The same draw of possibly other vertices or instances.
+    bool SameSlot(const DrawKey& other) const {
+        return mesh == other.mesh && first == other.first && count == other.count && casts == other.casts;
+    }
+};
+
+// Bit for bit: a kept picture is reused only for exactly the same input.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void AppendFloats(std::vector<float>& out, const float* values, std::size_t count) {
+    out.insert(out.end(), values, values + count);
+}
+
 // Particles reflect little of the sun.
 constexpr float InstanceSpecular = 0.1f;
 
@@ -66,6 +95,186 @@ float SortDepth(const glm::mat4& model, const glm::vec3& cameraPosition, const g
 }
 
 }  // namespace
+
+// Pixels of the scene target from (x0, y0) up to, not including, (x1, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    std::int64_t Area() const { return Empty() ? 0 : static_cast<std::int64_t>(x1 - x0) * (y1 - y0); }
+    void Add(const PixelBox& other) {
+        if (other.Empty())
+            return;
+        if (Empty()) {
+            *this = other;
+            return;
+        }
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+    }
+};
+
+// Pixels a rasteriser may touch around a projected box: its rounding plus a pixel of float error.
+static constexpr int FootprintMargin = 2;
+
+// The pixels of a `width` × `height` target that a mesh with these bounds, drawn with `model`,
+// can touch: none when the box lies wholly behind the camera or beside the view, all of them when
+// it reaches from in front of the camera to behind it; false for a broken transform.
+static bool Footprint(const glm::mat4& viewProjection, const glm::mat4& model, glm::vec3 boundsMin,
+                      glm::vec3 boundsMax, int width, int height, PixelBox& box) {
+    const glm::mat4 toClip = viewProjection * model;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    int behind = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 point((corner & 1) ? boundsMax.x : boundsMin.x,
+                              (corner & 2) ? boundsMax.y : boundsMin.y,
+                              (corner & 4) ? boundsMax.z : boundsMin.z);
+        const glm::vec4 clip = toClip * glm::vec4(point, 1.0f);
+        if (std::isnan(clip.x) || std::isnan(clip.y) || std::isnan(clip.w))
+            return false;
+        if (!(clip.w > 1e-4f)) {
+            ++behind;
+            continue;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    }
+    box = PixelBox{};
+    if (behind == 8 || high.x < -1.0f || high.y < -1.0f || low.x > 1.0f || low.y > 1.0f) {
+        // Every point of the box is clipped away (the near plane lies in front of the camera).
+        if (behind == 8 || behind == 0)
+            return true;
+    }
+    if (behind > 0) {
+        box = PixelBox{0, 0, width, height};
+        return true;
+    }
+    const auto pixel = [](float ndc, int size) {
+        return std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), -1.0f,
+                          static_cast<float>(size) + 1.0f);
+    };
+    box.x0 = std::max(0, static_cast<int>(std::floor(pixel(low.x, width))) - FootprintMargin);
+    box.y0 = std::max(0, static_cast<int>(std::floor(pixel(low.y, height))) - FootprintMargin);
+    box.x1 = std::min(width, static_cast<int>(std::ceil(pixel(high.x, width))) + FootprintMargin);
+    box.y1 = std::min(height, static_cast<int>(std::ceil(pixel(high.y, height))) + FootprintMargin);
+    return true;
+}
+
+// Changed boxes nearer than this many pixels of waste are drawn as one: each box costs a pass of
+// every draw call and its vertices.
+static constexpr std::int64_t BoxMergeSlack = 4096;
+// At most this many boxes a frame; more are merged where that wastes the fewest pixels.
+static constexpr std::size_t MaxChangedBoxes = 4;
+
+// Adds `box` to `boxes`, merged with those it lies over or close to.
+static void AddChangedBox(std::vector<PixelBox>& boxes, PixelBox box) {
+    if (box.Empty())
+        return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            PixelBox joined = boxes[i];
+            joined.Add(box);
+            if (joined.Area() <= boxes[i].Area() + box.Area() + BoxMergeSlack) {
+                box = joined;
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    boxes.push_back(box);
+    while (boxes.size() > MaxChangedBoxes) {
+        std::size_t bestA = 0, bestB = 1;
+        std::int64_t bestWaste = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                PixelBox joined = boxes[a];
+                joined.Add(boxes[b]);
+                const std::int64_t waste = joined.Area() - boxes[a].Area() - boxes[b].Area();
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        boxes[bestA].Add(boxes[bestB]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
+}
+
+const char* RenderPassName(RenderPass pass) {
+    switch (pass) {
+        case RenderPass::Shadow:
+            return "shadow";
+        case RenderPass::Sky:
+            return "sky";
+        case RenderPass::Opaque:
+            return "opaque";
+        case RenderPass::Transparent:
+            return "transparent";
+        case RenderPass::Resolve:
+            return "resolve";
+        case RenderPass::Present:
+            return "present";
+        case RenderPass::Ui:
+            return "ui";
+    }
+    return "?";
+}
+
+// Everything that decides the picture of the 3D scene: a frame whose key equals the kept
+// picture's draws the same pixels, so the picture is used again.
+struct Renderer::SceneKey {
+    std::vector<float> view;  // camera, sky, light, fog, quality and target, as floats
+    std::vector<Instance> instances;
+    std::vector<DrawKey> draws;
+    // Held so that a mesh's address is not reused by another while a key names it.
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+
+    bool operator==(const SceneKey& other) const {
+        return SameBytes(view, other.view) && SameBytes(instances, other.instances) && draws == other.draws;
+    }
+};
+
+// What the shadow map was rendered from: the light's matrix, the map's size and the casters'
+// meshes and world matrices (their colours cast no different shadow).
+struct Renderer::ShadowKey {
+    glm::mat4 lightViewProjection{1.0f};
+    int size = 0;
+    std::vector<glm::mat4> instances;
+    std::vector<DrawKey> draws;
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+
+    bool operator==(const ShadowKey& other) const {
+        return std::memcmp(&lightViewProjection, &other.lightViewProjection, sizeof(glm::mat4)) == 0 &&
+               size == other.size && SameBytes(instances, other.instances) && draws == other.draws;
+    }
+};
+
+// Adds the clock time of one pass to its figures when it goes out of scope (after waiting for the
+// GPU when the renderer is asked to).
+class Renderer::PassTimer {
+public:
+    PassTimer(Renderer& renderer, RenderPass pass)
+        : _renderer(renderer), _pass(pass), _start(std::chrono::steady_clock::now()) {}
+    ~PassTimer() {
+        if (_renderer._finishPasses)
+            glFinish();
+        _renderer._stats.Pass(_pass).cpuMilliseconds +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
+    }
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+private:
+    Renderer& _renderer;
+    RenderPass _pass;
+    std::chrono::steady_clock::time_point _start;
+};
 
 // What one frame draws, built on the CPU before any GL call. Kept between frames so a steady
 // frame allocates nothing.
@@ -372,19 +581,22 @@ struct Renderer::Gl {
                               reinterpret_cast<const void*>(base + offsetof(Instance, specular)));
     }
 
-    void DrawRange(const Mesh* mesh, std::size_t first, std::size_t count, RenderStats& stats) {
+    void DrawRange(const Mesh* mesh, std::size_t first, std::size_t count, PassStats& stats) {
         const GpuMesh& gpu = meshes.at(mesh);
         glBindVertexArray(gpu.vao);
         BindInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
+        stats.triangles += static_cast<std::int64_t>(gpu.indexCount / 3) * static_cast<std::int64_t>(count);
     }
 };
 
 Renderer::Renderer(World& world) : _world(world) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    RunReport::RemoveOwner(this);
+}
 
 Renderer& Renderer::Get() {
     return World::Current().GetSystem<Renderer>();
@@ -451,6 +663,7 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::Render() {
+    _frameStats = RenderStats{};
     if (!Application::HasCurrent())
         return;
     Platform& platform = Application::Current().GetPlatform();
@@ -465,8 +678,52 @@ void Renderer::Render() {
             return;
         }
         _gl = std::move(gl);
+        // The world that draws is the one whose figures the run's report shows.
+        RunReport::Add(
+            "render", [this] { return ReportJson(); }, this);
     }
+    if (platform.TakePictureLost())
+        Invalidate();
     DrawFrame(Camera::Main());
+    AddTotals();
+}
+
+void Renderer::AddTotals() {
+    ++_totals.frames;
+    _totals.framesDrawn += _frameStats.drawn ? 1 : 0;
+    _totals.scenesDrawn += _frameStats.sceneDrawn ? 1 : 0;
+    _totals.scenesCovered += _frameStats.sceneCovered ? 1 : 0;
+    _totals.shadowMapsDrawn += _frameStats.shadowMapDrawn ? 1 : 0;
+    for (std::size_t pass = 0; pass < RenderPassCount; ++pass)
+        _totals.passes[pass] += _frameStats.passes[pass];
+}
+
+nlohmann::json Renderer::ReportJson() const {
+    if (_totals.frames == 0)
+        return nullptr;
+    const double frames = static_cast<double>(_totals.frames);
+    nlohmann::json passes = nlohmann::json::object();
+    PassStats all;
+    for (std::size_t pass = 0; pass < RenderPassCount; ++pass) {
+        const PassStats& sum = _totals.passes[pass];
+        all += sum;
+        passes[RenderPassName(static_cast<RenderPass>(pass))] = {
+            {"drawCalls", static_cast<double>(sum.drawCalls) / frames},
+            {"triangles", static_cast<double>(sum.triangles) / frames},
+            {"pixels", static_cast<double>(sum.pixels) / frames},
+            {"cpuMilliseconds", sum.cpuMilliseconds / frames}};
+    }
+    return {{"frames", _totals.frames},
+            {"framesDrawn", _totals.framesDrawn},
+            {"scenesDrawn", _totals.scenesDrawn},
+            {"scenesCovered", _totals.scenesCovered},
+            {"shadowMapsDrawn", _totals.shadowMapsDrawn},
+            {"perFrame",
+             {{"drawCalls", static_cast<double>(all.drawCalls) / frames},
+              {"triangles", static_cast<double>(all.triangles) / frames},
+              {"pixels", static_cast<double>(all.pixels) / frames},
+              {"cpuMilliseconds", all.cpuMilliseconds / frames},
+              {"passes", std::move(passes)}}}};
 }
 
 void Renderer::BuildFrame(const Camera& camera) {
@@ -601,8 +858,10 @@ struct Renderer::PassView {
     glm::vec3 cameraPosition;
     const DirectionalLight& sun;
     glm::vec3 lightDirection;
-    int width, height;  // of the target the scene is drawn into
-    GLuint target = 0;  // that target's framebuffer (0: the window)
+    int width, height;              // of the target the scene is drawn into
+    GLuint target = 0;              // that target's framebuffer (0: the window)
+    std::int64_t pixels = 0;        // of that target drawn again this frame (all, or the changed box)
+    const PixelBox* box = nullptr;  // the changed box being drawn, or nullptr for the whole target
     // Filled by the shadow pass.
     bool shadows = false;
     glm::mat4 lightViewProjection{1.0f};
@@ -611,23 +870,37 @@ struct Renderer::PassView {
 void Renderer::DrawFrame(const Camera* camera) {
     if (!_gl)
         return;
+    // A frame that draws nothing keeps the figures of the last one that did.
+    const RenderStats lastDrawn = _stats;
+    const auto drawNothing = [&] {
+        _frameStats = _stats;
+        _stats = lastDrawn;
+    };
     _stats = RenderStats{};
     const Platform& platform = Application::Current().GetPlatform();
     const int width = platform.Width(), height = platform.Height();
 
-    const QualityLevel& quality = QualitySettings::Current();
-    const SceneTarget target = camera ? BeginSceneTarget(width, height, quality) : SceneTarget::Window;
-    const bool scaled = target == SceneTarget::Scaled;
-    const int sceneWidth = scaled ? _gl->sceneWidth : width, sceneHeight = scaled ? _gl->sceneHeight : height;
-    if (!_gl->gles) {
-        if (quality.msaa)
-            glEnable(GL_MULTISAMPLE);
-        else
-            glDisable(GL_MULTISAMPLE);
-    }
-    if (target == SceneTarget::Window)
+    // Nothing drawn under an opaque full-screen UI item can be seen: neither the 3D view nor the
+    // UI items before it.
+    if (!_reuse)
+        Invalidate();
+    const std::ptrdiff_t cover = _reuse ? _uiList.LastOpaqueCover(width, height) : -1;
+    const auto visibleUi = _uiList.items.begin() + (cover < 0 ? 0 : cover);
+    const bool showScene = camera && cover < 0;
+    _stats.sceneCovered = camera && cover >= 0;
+    const bool sameWindow = _drawn.valid && _drawn.width == width && _drawn.height == height;
+    const bool sameUi = sameWindow && std::equal(visibleUi, _uiList.items.end(), _drawn.ui.items.begin(),
+                                                 _drawn.ui.items.end());
+
+    if (!showScene) {
+        if (sameUi && !_drawn.scene)
+            return drawNothing();  // the window shows this frame already
+        _stats.drawn = true;
         ClearPass(width, height);
-    if (camera) {
+    } else {
+        const QualityLevel& quality = QualitySettings::Current();
+        const SceneTarget target = PrepareSceneTarget(width, height, quality);
+        const bool scaled = target == SceneTarget::Scaled;
         const DirectionalLight* light = Sun();
         const DirectionalLight defaults;
         const DirectionalLight& sun = light ? *light : defaults;
@@ -636,24 +909,187 @@ void Renderer::DrawFrame(const Camera* camera) {
                       camera->GetTransform().Position(),
                       sun,
                       light ? light->Direction() : glm::normalize(DirectionalLight::DefaultDirection),
-                      sceneWidth,
-                      sceneHeight,
+                      scaled ? _gl->sceneWidth : width,
+                      scaled ? _gl->sceneHeight : height,
                       target == SceneTarget::Scaled         ? _gl->sceneFramebuffer
                       : target == SceneTarget::Multisampled ? _gl->msaaFramebuffer
                                                             : 0u};
-
         BuildFrame(*camera);
-        UploadPass();
-        ShadowPass(view);
-        SkyPass(view);
-        OpaquePass(view);
-        TransparentPass();
-        glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
+        // Drawn straight into the window, the scene leaves no picture to reuse.
+        bool kept = false;
+        if (target != SceneTarget::Window) {
+            if (!_nextKey)
+                _nextKey = std::make_unique<SceneKey>();
+            BuildSceneKey(*_nextKey, view, static_cast<int>(target));
+            kept = _drawn.valid && _drawn.key && *_nextKey == *_drawn.key;
+        }
+        if (kept && sameUi && _drawn.scene)
+            return drawNothing();  // the window shows this frame already
+        _stats.drawn = true;
+        if (!_gl->gles) {
+            if (quality.msaa)
+                glEnable(GL_MULTISAMPLE);
+            else
+                glDisable(GL_MULTISAMPLE);
+        }
+        if (!kept) {
+            // Against the kept picture, only the pixels of the objects that changed need drawing
+            // again, as long as the shadows they receive stayed the same.
+            std::vector<PixelBox>& boxes = _changedBoxes;
+            bool partial = target != SceneTarget::Window && _drawn.valid && _drawn.key &&
+                           ChangedPixels(*_nextKey, *_drawn.key, view, boxes);
+            UploadPass();
+            ShadowPass(view);
+            if (!partial || _stats.shadowMapDrawn) {
+                partial = false;
+                boxes.assign(1, PixelBox{0, 0, view.width, view.height});
+            }
+            if (!boxes.empty())
+                _stats.sceneDrawn = true;
+            // A box is drawn with only the draws that reach into it: the others leave no pixel there.
+            if (partial)
+                FootprintsOf(*_nextKey, view);
+            for (const PixelBox& box : boxes) {
+                view.pixels = box.Area();
+                view.box = partial ? &box : nullptr;
+                if (target == SceneTarget::Window)
+                    ClearPass(width, height);
+                else
+                    BeginSceneTarget(target, box, partial);
+                SkyPass(view);
+                OpaquePass(view);
+                TransparentPass(view);
+            }
+            glBindVertexArray(0);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_SCISSOR_TEST);
+            if (target == SceneTarget::Multisampled) {
+                for (const PixelBox& box : boxes)
+                    ResolveSceneTarget(box);
+            }
+            if (target == SceneTarget::Window)
+                _drawn.key.reset();
+            else
+                std::swap(_nextKey, _drawn.key);
+        }
         if (target != SceneTarget::Window)
-            PresentSceneTarget(target, width, height);
+            PresentSceneTarget(width, height);
     }
-    UiPass(width, height);
+    _drawn.valid = true;
+    _drawn.width = width;
+    _drawn.height = height;
+    _drawn.scene = showScene;
+    if (!sameUi)
+        _drawn.ui.items.assign(visibleUi, _uiList.items.end());
+    UiPass(_drawn.ui, width, height, _stats);
+    _stats.drawCalls = static_cast<std::int32_t>(_stats.Pass(RenderPass::Shadow).drawCalls +
+                                                 _stats.Pass(RenderPass::Opaque).drawCalls +
+                                                 _stats.Pass(RenderPass::Transparent).drawCalls);
+    _frameStats = _stats;
+}
+
+bool Renderer::ChangedPixels(const SceneKey& now, const SceneKey& before, const PassView& view,
+                             std::vector<PixelBox>& boxes) const {
+    boxes.clear();
+    // Another camera, light, fog, quality or target changes every pixel; other draws (a body
+    // added, the transparent order changed) are not worth matching up.
+    if (!SameBytes(now.view, before.view) || now.draws.size() != before.draws.size() ||
+        now.instances.size() != before.instances.size())
+        return false;
+    for (std::size_t d = 0; d < now.draws.size(); ++d) {
+        const DrawKey& draw = now.draws[d];
+        const DrawKey& was = before.draws[d];
+        if (!draw.SameSlot(was))
+            return false;
+        const bool reshaped = draw.revision != was.revision || draw.boundsMin != was.boundsMin ||
+                              draw.boundsMax != was.boundsMax;
+        for (std::size_t i = draw.first; i < draw.first + draw.count; ++i) {
+            const Instance& instance = now.instances[i];
+            const Instance& old = before.instances[i];
+            if (!reshaped && std::memcmp(&instance, &old, sizeof(Instance)) == 0)
+                continue;
+            // The object leaves the pixels it covered and takes the ones it covers now.
+            PixelBox footprint;
+            if (!Footprint(view.viewProjection, old.model, was.boundsMin, was.boundsMax, view.width,
+                           view.height, footprint))
+                return false;
+            AddChangedBox(boxes, footprint);
+            if (!Footprint(view.viewProjection, instance.model, draw.boundsMin, draw.boundsMax, view.width,
+                           view.height, footprint))
+                return false;
+            AddChangedBox(boxes, footprint);
+        }
+    }
+    return true;
+}
+
+void Renderer::FootprintsOf(const SceneKey& key, const PassView& view) {
+    _footprints.assign(key.instances.size(), PixelBox{0, 0, view.width, view.height});
+    for (const DrawKey& draw : key.draws) {
+        for (std::size_t i = draw.first; i < draw.first + draw.count && i < key.instances.size(); ++i) {
+            PixelBox footprint;
+            if (Footprint(view.viewProjection, key.instances[i].model, draw.boundsMin, draw.boundsMax,
+                          view.width, view.height, footprint))
+                _footprints[i] = footprint;
+        }
+    }
+}
+
+bool Renderer::Touches(const PassView& view, std::size_t first, std::size_t count) const {
+    if (!view.box)
+        return true;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (i >= _footprints.size())
+            return true;
+        const PixelBox& footprint = _footprints[i];
+        if (footprint.x0 < view.box->x1 && view.box->x0 < footprint.x1 && footprint.y0 < view.box->y1 &&
+            view.box->y0 < footprint.y1)
+            return true;
+    }
+    return false;
+}
+
+void Renderer::BuildSceneKey(SceneKey& key, const PassView& view, int target) const {
+    const Frame& frame = *_frame;
+    const QualityLevel& quality = QualitySettings::Current();
+    const DirectionalLight& sun = view.sun;
+    key.view.clear();
+    AppendFloats(key.view, glm::value_ptr(view.viewProjection), 16);
+    AppendFloats(key.view, glm::value_ptr(view.cameraPosition), 3);
+    const glm::vec4 sky[] = {view.camera.SkyTopColor(), view.camera.SkyHorizonColor(), sun.Color(),
+                             sun.AmbientSkyColor(), sun.AmbientGroundColor()};
+    for (const glm::vec4& colour : sky)
+        AppendFloats(key.view, glm::value_ptr(colour), 4);
+    AppendFloats(key.view, glm::value_ptr(view.lightDirection), 3);
+    const float scalars[] = {view.camera.FarClipPlane(),
+                             sun.Intensity(),
+                             sun.ShadowStrength(),
+                             _fogStart,
+                             _fogEnd,
+                             _shadowDistance,
+                             static_cast<float>(_shadowMapSize),
+                             static_cast<float>(quality.shadowMapSize),
+                             static_cast<float>(quality.shadowFilter),
+                             quality.shadows ? 1.0f : 0.0f,
+                             quality.msaa ? 1.0f : 0.0f,
+                             quality.renderScale,
+                             static_cast<float>(target),
+                             static_cast<float>(view.width),
+                             static_cast<float>(view.height)};
+    AppendFloats(key.view, scalars, std::size(scalars));
+    key.instances = frame.upload;
+    key.draws.clear();
+    for (const Batch& batch : frame.batches) {
+        if (!batch.instances.empty())
+            key.draws.push_back({batch.mesh, batch.mesh->Revision(), batch.first, batch.instances.size(),
+                                 batch.castShadows, batch.mesh->BoundsMin(), batch.mesh->BoundsMax()});
+    }
+    for (std::size_t i = 0; i < frame.transparent.size(); ++i) {
+        const Mesh* mesh = frame.transparent[i].mesh;
+        key.draws.push_back({mesh, mesh->Revision(), frame.transparentFirst + i, 1, false, mesh->BoundsMin(),
+                             mesh->BoundsMax()});
+    }
+    key.meshes = frame.meshes;
 }
 
 const DirectionalLight* Renderer::Sun() const {
@@ -709,8 +1145,10 @@ void Renderer::ShadowPass(PassView& view) {
     // An orthographic view from the sun around everything that casts.
     const QualityLevel& quality = QualitySettings::Current();
     view.shadows = quality.shadows && frame.anyCaster && view.sun.ShadowStrength() > 0.0f;
-    if (!view.shadows)
+    if (!view.shadows) {
+        _shadowKeyValid = false;
         return;
+    }
     gl.EnsureShadowMap(std::max(256, std::min(_shadowMapSize, quality.shadowMapSize)));
     const glm::vec3 centre = (frame.casterMin + frame.casterMax) * 0.5f;
     const float radius = std::max(glm::length(frame.casterMax - frame.casterMin) * 0.5f, 0.5f) + 0.25f;
@@ -725,6 +1163,28 @@ void Renderer::ShadowPass(PassView& view) {
     const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     view.lightViewProjection = lightProjection * lightView;
 
+    // The map is rendered again only when what it was rendered from changed.
+    if (!_nextShadowKey)
+        _nextShadowKey = std::make_unique<ShadowKey>();
+    ShadowKey& key = *_nextShadowKey;
+    key.lightViewProjection = view.lightViewProjection;
+    key.size = gl.shadowSize;
+    key.instances.clear();
+    key.draws.clear();
+    for (const Batch& batch : frame.batches) {
+        if (!batch.castShadows || batch.instances.empty())
+            continue;
+        key.draws.push_back({batch.mesh, batch.mesh->Revision(), batch.first, batch.instances.size(), true});
+        for (const Instance& instance : batch.instances)
+            key.instances.push_back(instance.model);
+    }
+    key.meshes = frame.meshes;
+    if (_shadowKeyValid && _shadowKey && key == *_shadowKey)
+        return;
+
+    const PassTimer timer(*this, RenderPass::Shadow);
+    _stats.shadowMapDrawn = true;
+    _stats.Pass(RenderPass::Shadow).pixels += static_cast<std::int64_t>(gl.shadowSize) * gl.shadowSize;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
     glViewport(0, 0, gl.shadowSize, gl.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -738,15 +1198,22 @@ void Renderer::ShadowPass(PassView& view) {
     for (const Batch& batch : frame.batches) {
         if (!batch.castShadows || batch.instances.empty())
             continue;
-        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats.Pass(RenderPass::Shadow));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, view.target);
     glViewport(0, 0, view.width, view.height);
+    std::swap(_nextShadowKey, _shadowKey);
+    _shadowKeyValid = true;
 }
 
 void Renderer::SkyPass(const PassView& view) {
     Gl& gl = *_gl;
+    const PassTimer timer(*this, RenderPass::Sky);
+    PassStats& stats = _stats.Pass(RenderPass::Sky);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    stats.pixels += view.pixels;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     gl.sky.Use();
@@ -763,6 +1230,10 @@ void Renderer::SkyPass(const PassView& view) {
 void Renderer::OpaquePass(const PassView& view) {
     Gl& gl = *_gl;
     const Frame& frame = *_frame;
+    const PassTimer timer(*this, RenderPass::Opaque);
+    PassStats& stats = _stats.Pass(RenderPass::Opaque);
+    if (!frame.batches.empty())
+        stats.pixels += view.pixels;
     const DirectionalLight& sun = view.sun;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -795,17 +1266,20 @@ void Renderer::OpaquePass(const PassView& view) {
     glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
     glUniform2f(u.fogRange, _fogStart, std::min(_fogEnd, view.camera.FarClipPlane()));
     for (const Batch& batch : frame.batches) {
-        if (batch.instances.empty())
+        if (batch.instances.empty() || !Touches(view, batch.first, batch.instances.size()))
             continue;
-        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), _stats);
+        gl.DrawRange(batch.mesh, batch.first, batch.instances.size(), stats);
     }
 }
 
-void Renderer::TransparentPass() {
+void Renderer::TransparentPass(const PassView& view) {
     Gl& gl = *_gl;
     const Frame& frame = *_frame;
     if (frame.transparent.empty())
         return;
+    const PassTimer timer(*this, RenderPass::Transparent);
+    PassStats& stats = _stats.Pass(RenderPass::Transparent);
+    stats.pixels += view.pixels;
     // Farthest first, in runs of the same mesh; the opaque pass's program and uniforms still hold.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -815,14 +1289,15 @@ void Renderer::TransparentPass() {
         std::size_t end = start + 1;
         while (end < frame.transparent.size() && frame.transparent[end].mesh == frame.transparent[start].mesh)
             ++end;
-        gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, _stats);
+        if (Touches(view, frame.transparentFirst + start, end - start))
+            gl.DrawRange(frame.transparent[start].mesh, frame.transparentFirst + start, end - start, stats);
         start = end;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-Renderer::SceneTarget Renderer::BeginSceneTarget(int width, int height, const QualityLevel& quality) {
+Renderer::SceneTarget Renderer::PrepareSceneTarget(int width, int height, const QualityLevel& quality) {
     Gl& gl = *_gl;
     if (gl.sceneFailed || width <= 0 || height <= 0)
         return SceneTarget::Window;
@@ -840,26 +1315,49 @@ Renderer::SceneTarget Renderer::BeginSceneTarget(int width, int height, const Qu
     }
     if (!gl.EnsureSceneTarget(sceneWidth, sceneHeight))
         return SceneTarget::Window;
+    return target;
+}
+
+void Renderer::BeginSceneTarget(SceneTarget target, const PixelBox& box, bool scissor) {
+    Gl& gl = *_gl;
     glBindFramebuffer(GL_FRAMEBUFFER,
                       target == SceneTarget::Multisampled ? gl.msaaFramebuffer : gl.sceneFramebuffer);
-    glViewport(0, 0, sceneWidth, sceneHeight);
-    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, gl.sceneWidth, gl.sceneHeight);
+    // Rasterising is per pixel, so the pixels inside the box come out as a full draw makes them
+    // and the ones outside keep the kept picture's.
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     glClearColor(0.86f, 0.91f, 0.96f, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return target;
 }
 
-void Renderer::PresentSceneTarget(SceneTarget target, int width, int height) {
+void Renderer::ResolveSceneTarget(const PixelBox& box) {
     Gl& gl = *_gl;
-    if (target == SceneTarget::Multisampled) {
-        // Resolve into the single-sampled scene texture, which `present` copies to the window.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaaFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.sceneFramebuffer);
-        glBlitFramebuffer(0, 0, gl.msaaWidth, gl.msaaHeight, 0, 0, gl.sceneWidth, gl.sceneHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    const PassTimer timer(*this, RenderPass::Resolve);
+    PassStats& stats = _stats.Pass(RenderPass::Resolve);
+    ++stats.drawCalls;
+    stats.pixels += box.Area();
+    // Into the single-sampled scene texture (of the same size), which `present` copies to the
+    // window; the pixels outside the box hold their resolved values already.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.sceneFramebuffer);
+    glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void Renderer::PresentSceneTarget(int width, int height) {
+    Gl& gl = *_gl;
+    const PassTimer timer(*this, RenderPass::Present);
+    PassStats& stats = _stats.Pass(RenderPass::Present);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    stats.pixels += static_cast<std::int64_t>(width) * height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -875,9 +1373,22 @@ void Renderer::PresentSceneTarget(SceneTarget target, int width, int height) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::UiPass(int width, int height) {
+void Renderer::RestoreWindow() {
+    if (!_gl || !_drawn.valid || (_drawn.scene && !_drawn.key))
+        return;
+    // Figures of a frame that drew nothing stay so: this repeats an earlier frame's work.
+    const RenderStats frameStats = _stats;
+    ClearPass(_drawn.width, _drawn.height);
+    if (_drawn.scene)
+        PresentSceneTarget(_drawn.width, _drawn.height);
+    UiPass(_drawn.ui, _drawn.width, _drawn.height, _stats);
+    _stats = frameStats;
+}
+
+void Renderer::UiPass(const UiDrawList& list, int width, int height, RenderStats& stats) {
     Gl& gl = *_gl;
-    gl.ui.Draw(_uiList, width, height, *gl.text, _stats);
+    const PassTimer timer(*this, RenderPass::Ui);
+    gl.ui.Draw(list, width, height, *gl.text, stats);
     gl.text->EndFrame();
 }
 

@@ -13,6 +13,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/core/Application.h"
+#include "engine/render/Renderer.h"
 
 namespace Engine {
 
@@ -30,6 +31,11 @@ std::vector<std::uint8_t> ReadFramebuffer(int& width, int& height, std::string& 
         error = "the drawable has no pixels";
         return {};
     }
+    // A frame that changed nothing drew nothing, and the back buffer need not hold the picture
+    // shown since the last present: draw it there again from what the renderer kept.
+    if (Renderer* renderer = Application::Current().GetWorld().FindSystem<Renderer>();
+        renderer && renderer->Active() && !renderer->FrameDrawn())
+        renderer->RestoreWindow();
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Renderer.h"
@@ -57,9 +58,20 @@ bool UiPainter::Build(bool gles, std::string& error) {
     return true;
 }
 
-void UiPainter::Flush(int width, int height, std::uint32_t texture) {
+void UiPainter::Flush(int width, int height, std::uint32_t texture, PassStats& stats) {
     if (_pending.empty())
         return;
+    ++stats.drawCalls;
+    stats.triangles += 2 * static_cast<std::int64_t>(_pending.size());
+    // Each shape shades the pixels of its rectangle that lie on the target.
+    for (const Instance& instance : _pending) {
+        const float w =
+            std::min(instance.rect[2], static_cast<float>(width)) - std::max(instance.rect[0], 0.0f);
+        const float h =
+            std::min(instance.rect[3], static_cast<float>(height)) - std::max(instance.rect[1], 0.0f);
+        if (w > 0.0f && h > 0.0f)
+            stats.pixels += static_cast<std::int64_t>(std::lround(w * h));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     const std::size_t bytes = _pending.size() * sizeof(Instance);
     if (bytes > _capacity)
@@ -77,6 +89,7 @@ void UiPainter::Flush(int width, int height, std::uint32_t texture) {
 void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& text, RenderStats& stats) {
     if (list.items.empty())
         return;
+    PassStats& pass = stats.Pass(RenderPass::Ui);
     _program.Use();
     glUniform1i(_textLocation, 0);
     glBindVertexArray(_vao);
@@ -106,7 +119,7 @@ void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& t
             ++stats.uiQuads;
             continue;
         }
-        Flush(width, height, 0);
+        Flush(width, height, 0, pass);
         const UiText& block = item.text;
         const int size = std::max(1, static_cast<int>(std::lround(block.size)));
         if (!text.Ready(size))
@@ -134,10 +147,10 @@ void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& t
             instance.uv[2] = 1.0f;
             instance.uv[3] = 0.0f;
             _pending.push_back(instance);
-            Flush(width, height, texture->id);
+            Flush(width, height, texture->id, pass);
         }
     }
-    Flush(width, height, 0);
+    Flush(width, height, 0, pass);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -11,6 +11,7 @@ namespace Engine {
 
 class TextCache;
 struct RenderStats;
+struct PassStats;
 
 /// Draws a UI draw list over the frame: shapes through one signed-distance shader (rounded
 /// rectangles, ellipses, rings, radial fill, icons), consecutive shapes in one instanced draw,
@@ -37,7 +38,7 @@ public:
     };
 
 private:
-    void Flush(int width, int height, std::uint32_t texture);
+    void Flush(int width, int height, std::uint32_t texture, PassStats& stats);
 
     GlProgram _program;
     std::uint32_t _vao = 0;

@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "engine/core/NumberText.h"
 
 namespace Engine {
 
@@ -243,8 +246,7 @@ private:
             out = value;
         } else {
             double value = 0.0;
-            const auto [end, error] = std::from_chars(start, _at, value);
-            if (error != std::errc() || end != _at)
+            if (!NumberText::Parse(std::string_view(start, static_cast<std::size_t>(_at - start)), value))
                 return false;
             out = value;
         }

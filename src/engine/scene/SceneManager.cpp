@@ -19,6 +19,14 @@ constexpr float ParsedProgress = 0.9f;
 // of frames on any machine and under any load, so that runs at a fixed step replay exactly.
 constexpr int FramesBeforeWaiting = 1;
 
+// Scenes parse on a worker thread. A browser build without threads parses on the main thread
+// instead, when the result is first waited for (the load then costs that frame).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch ParseLaunch = std::launch::deferred;
+#else
+constexpr std::launch ParseLaunch = std::launch::async;
+#endif
+
 bool Ready(std::future<ParseResult>& future) {
     return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -97,9 +105,8 @@ std::shared_ptr<SceneOperation> SceneManager::StartLoad(fs::path file, std::int3
     pending.operation->_buildIndex = buildIndex;
     pending.mode = mode;
     pending.path = file.generic_string();
-    pending.parsing = std::async(std::launch::async, [parser = SceneParser(_contentRoot), file] {
-        return parser.ParseSceneFile(file);
-    });
+    pending.parsing = std::async(
+        ParseLaunch, [parser = SceneParser(_contentRoot), file] { return parser.ParseSceneFile(file); });
     _queue.push_back(std::move(pending));
     return _queue.back().operation;
 }

@@ -1,14 +1,15 @@
 #include "engine/sdk/AdMediation.h"
 
 #include "engine/core/World.h"
+#include "engine/core/WorldContext.h"
 #include "engine/sdk/LocalAdMediation.h"
 
 namespace Engine {
 namespace {
 
+// Each isolated world has its own backend, so a copy of a level never shows the player an advert.
 std::unique_ptr<AdMediation>& Slot() {
-    static std::unique_ptr<AdMediation> mediation;
-    return mediation;
+    return WorldLocal<std::unique_ptr<AdMediation>>::Get();
 }
 
 // Drives the backend from the frame loop of the world that asked for an advertisement.

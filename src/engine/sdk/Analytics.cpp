@@ -1,12 +1,14 @@
 #include "engine/sdk/Analytics.h"
 
+#include "engine/core/WorldContext.h"
+
 #include "engine/sdk/LocalAnalytics.h"
 
 namespace Engine {
 namespace {
+// Each isolated world has its own backend, so a copy of a level never reports to the game's.
 std::unique_ptr<Analytics>& Slot() {
-    static std::unique_ptr<Analytics> analytics;
-    return analytics;
+    return WorldLocal<std::unique_ptr<Analytics>>::Get();
 }
 }  // namespace
 

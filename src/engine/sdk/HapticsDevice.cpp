@@ -1,12 +1,14 @@
 #include "engine/sdk/HapticsDevice.h"
 
+#include "engine/core/WorldContext.h"
+
 #include "engine/sdk/SdlHapticsDevice.h"
 
 namespace Engine {
 namespace {
+// Each isolated world has its own backend, so a copy of a level never shakes the player's phone.
 std::unique_ptr<HapticsDevice>& Slot() {
-    static std::unique_ptr<HapticsDevice> device;
-    return device;
+    return WorldLocal<std::unique_ptr<HapticsDevice>>::Get();
 }
 }  // namespace
 

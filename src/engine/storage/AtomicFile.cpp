@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSync.h"
 
 namespace Engine {
 namespace {
@@ -208,6 +209,7 @@ void AtomicFile::Write(const std::filesystem::path& target, std::string_view con
     temporary.Release();
     if (g_durable)
         SyncFolder(target.parent_path());
+    FilesCommitted();
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
@@ -262,6 +264,7 @@ std::filesystem::path AtomicFile::MoveAside(const std::filesystem::path& file, s
         throw StorageError("Could not move the unreadable file " + Describe(file) +
                            " aside: " + ErrnoText(errno));
     }
+    FilesCommitted();
     Log::Warning("Moved the unreadable file " + Describe(file) + " to " + Describe(destination) + " (" +
                  std::string(reason) + ")");
     return destination;

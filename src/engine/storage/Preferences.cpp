@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/WorldContext.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace Engine {
@@ -46,9 +47,9 @@ Store::~Store() {
         FlushStore(*this, /*atProcessExit*/ true);
 }
 
+// An isolated world keeps a store of its own, over its own data directory.
 Store& TheStore() {
-    static Store store;
-    return store;
+    return WorldLocal<Store>::Get();
 }
 
 std::string Quoted(const std::filesystem::path& path) {

@@ -12,10 +12,7 @@ public:
     /// Raised on every click while the button is interactable.
     Event<> OnClick;
     /// Raised after every button's OnClick (one place to hang the click sound on).
-    static Event<>& AnyClicked() {
-        static Event<> event;
-        return event;
-    }
+    static Event<>& AnyClicked();
 
     void OnPointerClick(PointerEventData& data) override;
 

@@ -147,7 +147,9 @@ void EventSystem::BeginFrame() {
     }
     // A pointer the source no longer reports has gone without a word: let it go.
     std::vector<std::int32_t> gone;
-    for (const auto& [id, data] : _pointers) {
+    for (const auto& entry : _pointers) {
+        // A plain copy of the key: clang 14 (the browser build) cannot capture a structured binding.
+        const std::int32_t id = entry.first;
         const bool reported = std::any_of(_samples.begin(), _samples.end(),
                                           [id](const PointerSample& sample) { return sample.id == id; });
         if (!reported)

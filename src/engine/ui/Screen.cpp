@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/NumberText.h"
 
 namespace Engine {
 
@@ -52,8 +52,7 @@ ScreenRect Screen::ParseSafeArea(std::string_view text) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view part = text.substr(start, comma - start);
         float value = 0.0f;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size()) {
+        if (!NumberText::Parse(part, value)) {
             throw std::invalid_argument(quoted + ": '" + std::string(part) +
                                         "' is not a number (expected x,y,w,h in pixels)");
         }

@@ -2,6 +2,8 @@
 
 #include "engine/render/Renderer.h"
 
+#include <utility>
+
 namespace Engine {
 
 void UiSystem::Rebuild() {
@@ -14,7 +16,11 @@ void UiSystem::Rebuild() {
 }
 
 void UiSystem::Render() {
+    // The two lists trade places so that neither frees its storage.
+    std::swap(_drawList, _previousList);
     Rebuild();
+    _dirty = _marked || _drawList != _previousList;
+    _marked = false;
     // Only a renderer that exists gets the list: a headless world makes none for the UI's sake.
     if (Renderer* renderer = _world.FindSystem<Renderer>())
         renderer->SubmitUi(_drawList);

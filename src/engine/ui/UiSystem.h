@@ -23,6 +23,12 @@ struct UiWalkState : UiDrawState {
 /// Draws the UI: every frame it walks the root canvases of the loaded scenes (hierarchy order is
 /// draw order, back to front), fills its draw list and hands it to the renderer, which draws it
 /// over the 3D view. It runs early in the render phase, before the renderer (which runs last).
+///
+/// Dirty tracking: the UI is dirty in a frame whose draw list differs from the frame before's.
+/// Every change a player can see shows there (a tween moving or fading an element, a label's new
+/// text, a button tinted by a touch, a scrolled content, an image's colour or fill, an object
+/// activated or deactivated), and a change nobody can see (a fully faded element moving) does not,
+/// so a still screen is clean without every setter having to remember to say so.
 class UiSystem : public WorldSystem {
 public:
     /// Before the renderers (order 0) in the render phase.
@@ -38,6 +44,12 @@ public:
     UiDrawList& DrawList() { return _drawList; }
     /// Rebuilds the draw list from the UI as it stands (the render phase does this every frame).
     void Rebuild();
+    /// Whether the last Render's draw list differs from the one before it, or MarkDirty was called
+    /// before that Render.
+    bool Dirty() const { return _dirty; }
+    /// Marks the next frame dirty whatever its draw list (a change the list cannot show, such as a
+    /// font file swapped).
+    void MarkDirty() { _marked = true; }
 
     void Render() override;
     std::int32_t SystemOrder() const override { return Order; }
@@ -111,6 +123,9 @@ private:
 
     World& _world;
     UiDrawList _drawList;
+    UiDrawList _previousList;  // the frame before's, to compare with
+    bool _dirty = false;
+    bool _marked = false;
 };
 
 }  // namespace Engine

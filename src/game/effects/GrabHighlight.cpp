@@ -1,6 +1,9 @@
 #include "game/effects/GrabHighlight.h"
 
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,6 +28,24 @@ void GrabHighlight::LateUpdate() {
         SpawnEffect(detachEffect, GetTransform().Position(), *this, "detach effect");
     _wasConnected = connected;
     Show(connected);
+    if (_pulsing) {
+        const double beat = (Engine::Time::GameTime() - _pulseStart) * PulseBeatsPerSecond;
+        const float growth =
+            PulseGrowth * 0.5f * (1.0f - std::cos(static_cast<float>(beat * 2.0 * 3.14159265358979)));
+        GetTransform().SetLocalScale(_restScale * (1.0f + growth));
+    }
+}
+
+void GrabHighlight::SetPulsing(bool pulsing) {
+    if (pulsing == _pulsing)
+        return;
+    if (pulsing) {
+        _restScale = GetTransform().LocalScale();
+        _pulseStart = Engine::Time::GameTime();
+    } else {
+        GetTransform().SetLocalScale(_restScale);
+    }
+    _pulsing = pulsing;
 }
 
 void GrabHighlight::Show(bool shown) {

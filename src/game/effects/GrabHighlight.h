@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Template.h"
@@ -26,8 +28,15 @@ public:
     /// Copied where the ring was when its connector comes apart; may be empty.
     Engine::Template detachEffect;
 
+    /// How much a pulsing ring grows at the top of a beat (share of its size) and beats a second.
+    static constexpr float PulseGrowth = 0.35f;
+    static constexpr float PulseBeatsPerSecond = 1.5f;
+
     /// Whether the ring shows now.
     bool Shown() const { return _shown; }
+    /// Makes the ring beat (a hint points at its connector) or sit still again.
+    void SetPulsing(bool pulsing);
+    bool Pulsing() const { return _pulsing; }
 
     static void Describe(Engine::FieldList<GrabHighlight>& fields);
 
@@ -42,6 +51,9 @@ private:
     Engine::Ref<Game::Structures::ConnectorBase> _connector;
     bool _shown = true;
     bool _wasConnected = false;
+    bool _pulsing = false;
+    double _pulseStart = 0.0;
+    glm::vec3 _restScale{1.0f};
 };
 
 }  // namespace Game::Effects

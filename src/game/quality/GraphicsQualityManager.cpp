@@ -1,8 +1,8 @@
 #include "game/quality/GraphicsQualityManager.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -29,9 +29,7 @@ std::string GraphicsQualityManager::FpsLabel(float smoothedDeltaTime, float aver
     std::string text = std::to_string(static_cast<long long>(std::llround(rate))) + " FPS ";
     if (averageFps > 0.0f) {
         // The shortest text that reads back as the same float ("58.5", "50").
-        char digits[32];
-        const auto result = std::to_chars(digits, digits + sizeof digits, averageFps);
-        text += "(" + std::string(digits, result.ptr) + ")";
+        text += "(" + Engine::NumberText::Shortest(averageFps) + ")";
     }
     return text;
 }

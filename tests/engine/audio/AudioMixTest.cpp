@@ -38,7 +38,7 @@ TEST(AudioMix, MusicReachesTheOutputAtTheStoredVolume) {
     if (!Engine::Audio::Open())
         GTEST_SKIP() << "no audio driver at all (not even dummy)";
     auto& manager = world.CreateObject("AudioManager").AddComponent<Game::Services::AudioManager>();
-    manager.backgroundMusic = "music.wav";
+    manager.backgroundMusic = "music.ogg";
     world.Step();
 
     // Half a second of mix per reading, after a few buffers for the change to reach the output.
@@ -56,7 +56,7 @@ TEST(AudioMix, MusicReachesTheOutputAtTheStoredVolume) {
     EXPECT_LT(quarter, 0.6 * full) << "music at 0.25 is clearly quieter than at 1";
 
     // Switching music off and on starts the track again from its beginning.
-    const auto music = Engine::Audio::AudioClip::Load("music.wav");
+    const auto music = Engine::Audio::AudioClip::Load("music.ogg");
     const double before = manager.MusicSource(music)->MusicPosition();
     EXPECT_GT(before, 0.3) << "the music advanced while it was mixed";
     Prefs::SetMusicVolume(0.0f);

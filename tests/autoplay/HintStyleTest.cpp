@@ -1,0 +1,66 @@
+// The autoplayer in the hint style plays every shipped level from launch touching only what the
+// hint shows: it presses the hint, unscrews the connector the hint points at (orbiting the way the
+// arrow says while it is out of reach) and asks again once the level is at rest. Every level must be
+// won that way, without a bomb and without an answer that found no winning move: the proof that
+// every hint leads to a win.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "autoplay/Autoplayer.h"
+#include "engine/scene/BuildList.h"
+#include "game/flow/FlowGame.h"
+
+namespace {
+
+using Game::Autoplay::Autoplayer;
+using Game::Flow::Testing::FlowGame;
+
+/// Frames (of 1/60 s) one level may take, the load, the menus and the end screen included.
+constexpr int FramesPerLevel = 120 * 60;
+
+std::vector<std::string> ShippedBuildList() {
+    const Engine::BuildList build =
+        Engine::BuildList::Load(std::filesystem::path(BOLTFALL_CONTENT_DIR) / "build.json");
+    std::vector<std::string> scenes;
+    for (std::int32_t i = 0; i < build.Count(); ++i)
+        scenes.push_back(build.ScenePath(i));
+    return scenes;
+}
+
+TEST(AutoplayHintStyle, WinsEveryShippedLevelTouchingOnlyWhatTheHintShows) {
+    const std::vector<std::string> build = ShippedBuildList();
+    ASSERT_GE(build.size(), 2u) << "the build has no level";
+    const std::size_t levels = build.size() - 1;
+    FlowGame game(build);
+    game.Start();
+    Engine::World& world = game.World().GetWorld();
+    auto& autoplayer =
+        world.CreateObject("Autoplayer", nullptr, &world.PersistentScene()).AddComponent<Autoplayer>();
+    autoplayer.SetHintStyle(true);
+
+    std::int32_t hintsBefore = 0, unscrewsBefore = 0;
+    for (std::size_t level = 1; level <= levels; ++level) {
+        const std::string label = build[level];
+        for (int frame = 0; frame < FramesPerLevel && autoplayer.Results().size() < level; ++frame)
+            game.World().Step();
+        ASSERT_EQ(autoplayer.Results().size(), level)
+            << label << ": stuck at " << autoplayer.Activity() << " after "
+            << autoplayer.HintFigures().hintsShown - hintsBefore << " hints";
+        const auto& result = autoplayer.Results().back();
+        const auto& hints = autoplayer.HintFigures();
+        EXPECT_EQ(result.level, static_cast<std::int32_t>(level)) << label << ": in build order";
+        EXPECT_TRUE(result.won) << label << " was lost after " << result.seconds << " s";
+        EXPECT_EQ(result.bombsUsed, 0) << label;
+        EXPECT_GT(hints.hintsShown, hintsBefore) << label << ": no hint showed";
+        EXPECT_GT(hints.hintedUnscrews, unscrewsBefore) << label << ": nothing unscrewed on a hint";
+        EXPECT_EQ(hints.noWinAnswers, 0) << label << ": a hint found no winning move";
+        hintsBefore = hints.hintsShown;
+        unscrewsBefore = hints.hintedUnscrews;
+    }
+}
+
+}  // namespace
