@@ -34,6 +34,7 @@
 #include "game/flow/SceneController.h"
 #include "game/interaction/ConnectorTouchController.h"
 #include "game/interaction/DraggerTouchController.h"
+#include "game/progress/LevelStars.h"
 #include "game/structures/Connector.h"
 #include "game/structures/Structure.h"
 #include "ui/BoosterButtonsPanel.h"
@@ -137,7 +138,8 @@ void Autoplayer::ReportFigures() {
                                   {"displayed", result.displayed},
                                   {"outcome", result.won ? "won" : "lost"},
                                   {"seconds", std::round(result.seconds * 100.0) / 100.0},
-                                  {"bombsUsed", result.bombsUsed}});
+                                  {"bombsUsed", result.bombsUsed},
+                                  {"stars", result.stars}});
             }
             return levels;
         },
@@ -236,6 +238,8 @@ void Autoplayer::TrackLevel() {
             _lostFirstMoves[_current.level].push_back(_firstMove);
         _current.seconds = now - _levelStartTime;
         _current.residentKilobytes = Engine::RunReport::ResidentKilobytes();
+        if (const auto* keeper = GetWorld().FindFirst<Game::Progress::LevelStars>(Engine::Include::Inactive))
+            _current.stars = _current.won ? keeper->EarnedStars() : 0;
         _results.push_back(_current);
         _inLevel = false;
     }

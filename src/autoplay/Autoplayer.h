@@ -39,6 +39,8 @@ struct LevelResult {
     double seconds = 0.0;
     /// Bombs thrown in the level.
     std::int32_t bombsUsed = 0;
+    /// Stars the win earned (0 for a loss, or a level without a star keeper).
+    std::int32_t stars = 0;
     /// Resident memory of the process when the level ended (kilobytes; -1 where unknown), so a
     /// long run shows whether memory grows from level to level.
     std::int64_t residentKilobytes = -1;

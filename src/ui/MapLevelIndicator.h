@@ -21,6 +21,11 @@ public:
     void SetLock(bool isLocked);
     /// Writes `number` in decimal.
     void SetLevelNumber(std::int32_t number);
+    /// Shows the best stars won on the level: the row of `stars` appears once a level has any,
+    /// its first `best` images lit and the others greyed.
+    void SetStars(std::int32_t best);
+    /// Stars shown (0: the row is hidden).
+    std::int32_t ShownStars() const { return _shownStars; }
     /// The marker's own UI rectangle, found when it was created.
     Engine::UiRect* Rect() const { return _rect.Get(); }
     /// Whether the locked look is shown.
@@ -41,6 +46,9 @@ private:
     Engine::Ref<Engine::SceneObject> unLocked;
     /// The level number.
     Engine::Ref<Engine::RichTextLabel> numberText;
+    /// The row of star images under the marker; may be empty.
+    Engine::Ref<Engine::Transform> stars;
+    std::int32_t _shownStars = 0;
     Engine::Ref<Engine::UiRect> _rect;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "game/progress/LevelStars.h"
 #include "ui/DisplayedLevel.h"
 #include "ui/MainMenuPanel.h"
 #include "ui/PanelManager.h"
@@ -59,8 +60,13 @@ void MapPanel::Start() {
         rect->SetAnchoredPosition({0.0f, YOffset + static_cast<float>(i) * Spacing});
         // Each new marker goes beneath the ones made before it.
         rect->SetAsFirstSibling();
-        if (i == 0)
+        if (i == 0) {
             marker->SetLevelNumber(displayed);
+            // The level about to be played shows the best stars it was won with before.
+            if (const auto* keeper =
+                    GetWorld().FindFirst<Game::Progress::LevelStars>(Engine::Include::Inactive))
+                marker->SetStars(keeper->BestStars(LevelToLoad()));
+        }
         marker->SetLock(i != 0);
     }
     if (Engine::Button* button = playLevelButton.Get()) {

@@ -662,6 +662,43 @@ void Animator::ChooseStartState(Runtime& r) {
     }
 }
 
+Animator::Playback Animator::SavePlayback() const {
+    Playback playback;
+    if (!_runtime)
+        return playback;
+    const Runtime& r = *_runtime;
+    playback.current = r.current;
+    playback.currentTime = r.currentTime;
+    playback.next = r.next;
+    playback.nextTime = r.nextTime;
+    playback.blendElapsed = r.blendElapsed;
+    playback.blendDuration = r.blendDuration;
+    for (const Parameter& parameter : r.parameters) {
+        playback.values.push_back(parameter.value);
+        playback.flags.push_back(parameter.flag);
+    }
+    return playback;
+}
+
+void Animator::RestorePlayback(const Playback& playback) {
+    if (!_runtime || playback.values.size() != _runtime->parameters.size())
+        return;
+    Runtime& r = *_runtime;
+    const int states = static_cast<int>(r.states.size());
+    if (playback.current >= states || playback.next >= states)
+        return;
+    r.current = playback.current;
+    r.currentTime = playback.currentTime;
+    r.next = playback.next;
+    r.nextTime = playback.nextTime;
+    r.blendElapsed = playback.blendElapsed;
+    r.blendDuration = playback.blendDuration;
+    for (std::size_t i = 0; i < r.parameters.size(); ++i) {
+        r.parameters[i].value = playback.values[i];
+        r.parameters[i].flag = playback.flags[i];
+    }
+}
+
 void Animator::Advance(float seconds) {
     if (!_runtime)
         return;

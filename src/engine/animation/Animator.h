@@ -180,6 +180,24 @@ public:
     /// Cycles played in the current state (1.0 = its length once).
     float NormalizedTime() const;
 
+    /// Where playback stands: the state playing and the one blended to, their normalised times,
+    /// the blend, and every parameter's value and flag. Plain data, so that an animator can be
+    /// put back to an earlier moment (an undo of a level move).
+    struct Playback {
+        int current = -1;
+        float currentTime = 0.0f;
+        int next = -1;
+        float nextTime = 0.0f;
+        float blendElapsed = 0.0f;   // s
+        float blendDuration = 0.0f;  // s
+        std::vector<float> values;   // by parameter
+        std::vector<bool> flags;     // by parameter
+    };
+    Playback SavePlayback() const;
+    /// Puts back what SavePlayback returned; the pose follows at the next Advance. Ignored when
+    /// the animator has been bound again since with another number of parameters.
+    void RestorePlayback(const Playback& playback);
+
     /// Advances by `seconds` of animation time (LateUpdate does it with the frame's game time ×
     /// `speed`), fires the transitions whose conditions hold and writes the pose.
     void Advance(float seconds);

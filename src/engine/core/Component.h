@@ -50,6 +50,8 @@ public:
     bool IsActiveAndEnabled() const;
     /// Whether Start has begun (it is true inside Start and from then on).
     bool HasStarted() const { return _started; }
+    /// Whether Destroy was called for it (it goes at the end of the frame).
+    bool PendingDestroy() const { return _pendingDestroy; }
 
     /// Lower runs earlier: Awake order within a batch, and the order of the frame callbacks.
     virtual std::int32_t ExecutionPriority() const { return 0; }

@@ -34,6 +34,17 @@ public:
     };
     static Streams& CurrentStreams();
 
+    /// Both streams exactly as they stand, to be put back later (an undo of a level move).
+    struct State {
+        std::mt19937 game;
+        std::mt19937 effect;
+    };
+    static State SaveState() { return State{Generator(), EffectGenerator()}; }
+    static void RestoreState(const State& state) {
+        Generator() = state.game;
+        EffectGenerator() = state.effect;
+    }
+
 private:
     static std::mt19937& Generator() { return CurrentStreams().game; }
     static std::mt19937& EffectGenerator() { return CurrentStreams().effects; }

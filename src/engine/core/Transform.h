@@ -22,6 +22,9 @@ public:
     void SetLocalPosition(const glm::vec3& position) { _localPosition = position; }
     glm::quat LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const glm::quat& rotation) { _localRotation = glm::normalize(rotation); }
+    /// Sets a local rotation read earlier from LocalRotation, bit for bit (no normalising again):
+    /// putting a saved placement back exactly.
+    void RestoreLocalRotation(const glm::quat& rotation) { _localRotation = rotation; }
     glm::vec3 LocalScale() const { return _localScale; }
     void SetLocalScale(const glm::vec3& scale) { _localScale = scale; }
     /// Local rotation as Euler angles in degrees, each in [0, 360).

@@ -238,6 +238,18 @@ void World::DestroyImmediate(SceneObject& object) {
     DestroyNow(object);
 }
 
+void World::DestroyImmediate(Component& component) {
+    ENGINE_ASSERT(dynamic_cast<Transform*>(&component) == nullptr,
+                  "a transform is destroyed with its object");
+    if (_walking > 0 && component._awoken) {
+        throw InvalidOperationError("DestroyImmediate of a " + component.TypeName() + " on '" +
+                                    component.Owner().Path() +
+                                    "' refused while the world walks its objects: use Destroy, which "
+                                    "destroys it at the end of the frame");
+    }
+    DestroyComponentNow(component);
+}
+
 void World::FlushDestroyQueue() {
     // Callbacks may destroy more; keep going until the queues are empty.
     while (!_destroyComponents.empty() || !_destroyObjects.empty()) {

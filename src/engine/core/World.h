@@ -112,6 +112,11 @@ public:
     /// refused for an object holding a component that has woken up, with an InvalidOperationError
     /// that names Destroy as the remedy: a callback of that object may be running.
     void DestroyImmediate(SceneObject& object);
+    /// Destroys one component now, under the same rule: refused for a component that has woken up
+    /// while the world walks its objects.
+    void DestroyImmediate(Component& component);
+    /// Whether the world is walking its objects now (DestroyImmediate would be refused).
+    bool IsWalking() const { return _walking > 0; }
 
     template <typename T>
     T* FindFirst(Include include = Include::ActiveOnly) const {
@@ -152,6 +157,10 @@ public:
     void Step(float dt);
     /// Starts the level clock of Time (the first scene finished loading).
     void StartLevelClock();
+    /// Game seconds carried towards the next physics step (below Time::FixedDeltaTime); saved and
+    /// put back with a snapshot of a level, so that its physics steps fall on the same frames.
+    float FixedAccumulator() const { return _fixedAccumulator; }
+    void SetFixedAccumulator(float seconds) { _fixedAccumulator = seconds; }
 
     RoutineScheduler& Routines() { return _routines; }
     /// The slots that handles to this world's objects and components are checked against.

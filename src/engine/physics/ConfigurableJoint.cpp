@@ -77,6 +77,45 @@ void ConfigurableJoint::SetAngularZLimit(float degrees) {
     SettingsChanged(false);
 }
 
+ConfigurableJoint::Settings ConfigurableJoint::CurrentSettings() const {
+    Settings settings;
+    settings.motions[0] = _xMotion;
+    settings.motions[1] = _yMotion;
+    settings.motions[2] = _zMotion;
+    settings.motions[3] = _angularXMotion;
+    settings.motions[4] = _angularYMotion;
+    settings.motions[5] = _angularZMotion;
+    settings.anchor = _anchor;
+    settings.linearLimit = _linearLimit;
+    settings.lowAngularXLimit = _lowAngularXLimit;
+    settings.highAngularXLimit = _highAngularXLimit;
+    settings.angularYLimit = _angularYLimit;
+    settings.angularZLimit = _angularZLimit;
+    settings.breakForce = BreakForce();
+    settings.breakTorque = BreakTorque();
+    settings.rigidWeld = _rigidWeld;
+    return settings;
+}
+
+void ConfigurableJoint::ApplySettings(const Settings& settings) {
+    _xMotion = settings.motions[0];
+    _yMotion = settings.motions[1];
+    _zMotion = settings.motions[2];
+    _angularXMotion = settings.motions[3];
+    _angularYMotion = settings.motions[4];
+    _angularZMotion = settings.motions[5];
+    _anchor = settings.anchor;
+    _linearLimit = settings.linearLimit;
+    _lowAngularXLimit = settings.lowAngularXLimit;
+    _highAngularXLimit = settings.highAngularXLimit;
+    _angularYLimit = settings.angularYLimit;
+    _angularZLimit = settings.angularZLimit;
+    _rigidWeld = settings.rigidWeld;
+    // The break setters tell the world the settings changed.
+    SetBreakForce(settings.breakForce);
+    SetBreakTorque(settings.breakTorque);
+}
+
 void ConfigurableJoint::Describe(FieldList<ConfigurableJoint>& fields) {
     Joint::Describe(fields);
     fields.Field("xMotion", &ConfigurableJoint::_xMotion)

@@ -55,6 +55,23 @@ public:
     /// Whether all six axes are locked.
     bool LocksEveryAxis() const;
 
+    /// Every setting of a configurable joint but its connected body, so that an equal joint can
+    /// be made again (a restored snapshot makes broken joints anew).
+    struct Settings {
+        JointMotion motions[6] = {};  // X, Y, Z, angular X, angular Y, angular Z
+        glm::vec3 anchor{0.0f};
+        float linearLimit = 0.0f;
+        float lowAngularXLimit = 0.0f;
+        float highAngularXLimit = 0.0f;
+        float angularYLimit = 0.0f;
+        float angularZLimit = 0.0f;
+        float breakForce = Infinity;
+        float breakTorque = Infinity;
+        bool rigidWeld = false;
+    };
+    Settings CurrentSettings() const;
+    void ApplySettings(const Settings& settings);
+
     static void Describe(FieldList<ConfigurableJoint>& fields);
 
 private:

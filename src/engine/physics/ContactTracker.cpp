@@ -4,6 +4,14 @@
 
 namespace Engine {
 
+void ContactTracker::Recall(const Memory& memory) {
+    _substep = memory.substep;
+    _touching = memory.touching;
+    _seen.clear();
+    _candidates.clear();
+    _enters.clear();
+}
+
 void ContactTracker::BeginSubstep(std::int64_t substep) {
     _substep = substep;
     _seen.clear();

@@ -54,12 +54,21 @@ public:
     /// Whether `pair` was in contact after the last substep.
     bool IsTouching(ContactPair pair) const;
 
-private:
+    /// A pair in contact and the substep it was last reported in.
     struct Touch {
         ContactPair pair;
         std::int64_t lastSeen = 0;  // substep
     };
+    /// What the tracker remembers between substeps: the pairs in contact and the last substep.
+    struct Memory {
+        std::int64_t substep = 0;
+        std::vector<Touch> touching;  // sorted by pair
+    };
+    Memory Remember() const { return Memory{_substep, _touching}; }
+    /// Puts back what `Remember` returned; the enters of the last substep are forgotten.
+    void Recall(const Memory& memory);
 
+private:
     std::int64_t _substep = 0;
     std::vector<Touch> _touching;  // sorted by pair
     std::vector<Touch> _scratch;

@@ -90,14 +90,26 @@ bool PhysicsWorld::IsBodyInCluster(RigidBody& body) {
     return S(body).cluster != nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(World& world)
-    : _world(world),
-      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
-      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
-      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _dynamics(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                          _configuration.get())) {
+PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
+    CreateDynamics();
+    _weldMode = ProjectSettings::Welds() == "joints" ? WeldMode::Joints : WeldMode::Clusters;
+    _serial = g_nextSerial++;
+    LiveWorlds().push_back(LiveWorld{_serial, this});
+}
+
+void PhysicsWorld::CreateDynamics() {
+    // Released in the reverse order of making: the world refers to the others.
+    _dynamics.reset();
+    _solver.reset();
+    _broadphase.reset();
+    _dispatcher.reset();
+    _configuration.reset();
+    _configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                          _configuration.get());
     _dynamics->setGravity(ToBullet(_gravity));
     _dynamics->getSolverInfo().m_numIterations = SolverIterations;
     // Bullet keeps the sleeping delay in one global; a level at rest sleeps within 2 s.
@@ -106,9 +118,6 @@ PhysicsWorld::PhysicsWorld(World& world)
     _dynamics->setForceUpdateAllAabbs(false);
     _dynamics->setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
     _dynamics->setInternalTickCallback(&PhysicsWorld::PostTick, this, false);
-    _weldMode = ProjectSettings::Welds() == "joints" ? WeldMode::Joints : WeldMode::Clusters;
-    _serial = g_nextSerial++;
-    LiveWorlds().push_back(LiveWorld{_serial, this});
 }
 
 PhysicsWorld::~PhysicsWorld() {

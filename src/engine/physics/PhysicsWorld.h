@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsHandle.h"
 #include "engine/physics/PhysicsSlots.h"
+#include "engine/physics/PhysicsSnapshot.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -148,6 +149,27 @@ public:
     /// The entry of a joint this world holds (see Owns).
     const JointState& JointStateOf(const Joint& joint) const { return S(joint); }
 
+    // Snapshots (PhysicsSnapshots.cpp).
+    /// Everything the simulation goes on from, for Restore. Not while the world steps.
+    PhysicsSnapshot Capture();
+    /// Capture, then Restore of what was captured: the simulation goes on from a Bullet world
+    /// built from the snapshot alone, as it will after any later Restore of it. A live run on from
+    /// here and a run after an undo to here then start alike bit for bit; without this the live
+    /// world keeps its contact cache (warm-started impulses) and the pair order it gathered over
+    /// time, which no restore can reproduce. Not while the world steps.
+    PhysicsSnapshot CaptureAndRebuild();
+    /// Whether Restore can put `snapshot` back: every body and collider it holds still exists,
+    /// and every joint either exists or can be made again on its object.
+    bool CanRestore(const PhysicsSnapshot& snapshot) const;
+    /// Puts the simulation back as it was captured: rigid body, collider and joint components
+    /// added since are disabled and destroyed, joints destroyed since are made again with their
+    /// settings and frames, enabled and kinematic flags, the bodies' transforms (local placement),
+    /// velocities and sleep are set back, and the Bullet world is built anew in the captured
+    /// order with no contact cache, so that two runs from one snapshot go the same way. Returns
+    /// the joints made again; nothing is done (and false returned in `restored`) when
+    /// CanRestore is false or the world steps.
+    std::vector<RestoredJoint> Restore(const PhysicsSnapshot& snapshot, bool* restored = nullptr);
+
     /// Contact manifolds the collision pipeline keeps (for benchmarks and diagnostics).
     std::size_t ManifoldCount() const;
     /// Wall-clock seconds spent in FixedStep since the world was made (for benchmarks).
@@ -236,6 +258,13 @@ private:
     void FollowAnchor(RigidBody& anchor);
     /// Gives cluster members' waiting impulses to the bodies that carry them now.
     void ApplyPendingImpulses();
+
+    /// Makes the Bullet world, empty (construction and Restore).
+    void CreateDynamics();
+    /// Takes every Bullet object out and forgets what was built; the components stay registered.
+    void ClearSimulation();
+    /// Builds every registered component again in registration order (Restore).
+    void RebuildSimulation(const PhysicsSnapshot& snapshot);
 
     // Stepping.
     static void PreTick(btDynamicsWorld* world, float timeStep);

@@ -291,7 +291,7 @@ float Icon(int shape, vec2 u) {
         float keyhole = min(length(u - vec2(0.0, -0.26)) - 0.13, RoundBox(u - vec2(0.0, -0.46), vec2(0.055, 0.16), 0.03));
         return min(max(body, -keyhole), arch);
     }
-    if (shape == 14) return Star(u * vec2(1.0, -1.0) + vec2(0.0, 0.06), 0.95, 0.45) ;              // star
+    if (shape == 14) return Star(u + vec2(0.0, 0.06), 0.95, 0.45);                                 // star, point up
     return RoundBox(u, vec2(1.0), 0.0);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,8 +39,11 @@ public:
     float Measure(std::string_view text, int pixelSize);
     /// Distance between baselines at `pixelSize`, pixels.
     float LineHeight(int pixelSize);
-    /// The texture of `text` in white at `pixelSize`, or nullptr (no font, empty text).
+    /// The texture of `text` in white at `pixelSize`, or nullptr (no font, empty text, a text
+    /// that would need a texture beyond MaxTextureSize() or whose upload failed: logged once).
     const Texture* Get(std::string_view text, int pixelSize);
+    /// The widest and tallest texture the GL driver takes, pixels (GL_MAX_TEXTURE_SIZE).
+    int MaxTextureSize();
     /// Ends a frame: textures unused for `keepFrames` frames are deleted.
     void EndFrame(std::uint64_t keepFrames = 120);
     /// Textures held now.
@@ -54,6 +58,9 @@ private:
     bool _failed = false;
     std::map<int, TTF_Font*> _fonts;
     std::map<std::pair<int, std::string>, Texture, std::less<>> _textures;
+    // Texts that got no texture (too large, or the upload failed): refused again without a word.
+    std::set<std::pair<int, std::string>, std::less<>> _refused;
+    int _maxTextureSize = 0;
     std::uint64_t _frame = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,16 +26,21 @@ struct TextPiece {
 /// Where the pieces of a text go.
 struct TextLayoutResult {
     std::vector<TextPiece> pieces;
+    /// Lines drawn (those that fit the rect's height; at least the first).
     int lineCount = 0;
+    /// Lines that did not fit the rect's height and are left out.
+    int hiddenLines = 0;
     /// Top of the first line, pixels (y up); line n spans [top - (n + 1) · lineHeight, top - n · lineHeight].
     float top = 0.0f;
     float lineHeight = 0.0f;
 };
 
-/// Breaks `text`'s runs into lines no wider than its rect (at spaces; explicit "\n" breaks too; a
-/// word wider than the rect stays whole on its own line), aligns every line, and centres the block
-/// vertically. `measure` gives the pixel width of a string at the text's size.
+/// Breaks `text`'s runs into lines no wider than its rect and no wider than `maxLineWidth` (the
+/// widest texture a line may be drawn into): at spaces, at explicit "\n", and between the letters
+/// of a word wider than a line. Every line is aligned in the rect; the lines that fit the rect's
+/// height (at least the first) are kept and centred vertically, the others hidden. `measure` gives
+/// the pixel width of a string at the text's size.
 TextLayoutResult LayoutText(const UiText& text, const std::function<float(std::string_view)>& measure,
-                            float lineHeight);
+                            float lineHeight, float maxLineWidth = std::numeric_limits<float>::infinity());
 
 }  // namespace Engine

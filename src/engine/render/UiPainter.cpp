@@ -124,8 +124,10 @@ void UiPainter::Draw(const UiDrawList& list, int width, int height, TextCache& t
         const int size = std::max(1, static_cast<int>(std::lround(block.size)));
         if (!text.Ready(size))
             continue;
+        // No line is wider than a texture can be.
         const TextLayoutResult layout = LayoutText(
-            block, [&](std::string_view piece) { return text.Measure(piece, size); }, text.LineHeight(size));
+            block, [&](std::string_view piece) { return text.Measure(piece, size); }, text.LineHeight(size),
+            static_cast<float>(text.MaxTextureSize()));
         ++stats.uiTexts;
         for (const TextPiece& piece : layout.pieces) {
             const TextCache::Texture* texture = text.Get(piece.text, size);

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/TypeRegistry.h"
@@ -62,102 +60,6 @@ private:
     fs::path _directory;
     std::string _error;
 };
-
-std::string Join(const std::string& parent, const std::string& name) {
-    return parent.empty() ? name : parent + "/" + name;
-}
-
-std::string Vector(const glm::vec3& value) {
-    std::ostringstream text;
-    text << "(" << value.x << ", " << value.y << ", " << value.z << ")";
-    return text.str();
-}
-
-// Field values are read with the field codecs; references cannot occur in the checked ones.
-class PlainValues final : public FieldContext {
-public:
-    SceneObject* ResolveObject(const Json&, std::string& error) override {
-        error = "references are not allowed here";
-        return nullptr;
-    }
-    Json ReferenceTo(const SceneObject*) override { return nullptr; }
-};
-
-// A physical size or amount that the file format accepts but the world cannot use.
-struct ValueRule {
-    const char* type;
-    const char* field;
-    // Whether infinity is refused as well as negative values.
-    bool finite;
-};
-constexpr ValueRule Rules[] = {
-    {"Engine.RigidBody", "mass", true},          {"Engine.BoxCollider", "size", false},
-    {"Engine.SphereCollider", "radius", false},  {"Engine.CapsuleCollider", "radius", false},
-    {"Engine.CapsuleCollider", "height", false},
-};
-
-void CheckComponentValue(const std::string& path, const ComponentDescription& component,
-                         const FieldValueDescription& value, const ValueRule& rule,
-                         std::vector<ContentProblem>& problems) {
-    PlainValues context;
-    std::vector<float> numbers;
-    try {
-        if (value.value.is_array()) {
-            glm::vec3 vector{0.0f};
-            FieldCodec<glm::vec3>::Read(value.value, vector, context);
-            numbers = {vector.x, vector.y, vector.z};
-        } else {
-            float number = 0.0f;
-            FieldCodec<float>::Read(value.value, number, context);
-            numbers = {number};
-        }
-    } catch (const std::exception&) {
-        return;  // The builder reports a value of the wrong type.
-    }
-    const std::string field = component.type->name + "." + value.name;
-    for (float number : numbers) {
-        if (std::isnan(number) || number < 0.0f) {
-            problems.push_back({value.file, path, field, "must not be negative, got " + value.value.dump()});
-            return;
-        }
-        if (rule.finite && std::isinf(number)) {
-            problems.push_back({value.file, path, field, "must be finite, got " + value.value.dump()});
-            return;
-        }
-    }
-}
-
-// Values that parse and build but leave a body that cannot take part in the world: non-finite
-// placements, flat or mirrored scales, negative or infinite masses and negative collider sizes.
-void CheckValues(const std::string& file, const std::vector<ObjectDescription>& objects,
-                 const std::string& parentPath, std::vector<ContentProblem>& problems) {
-    for (const ObjectDescription& object : objects) {
-        const std::string path = Join(parentPath, object.name);
-        const std::pair<const char*, const glm::vec3*> transform[] = {
-            {"transform.position", &object.position},
-            {"transform.rotation", &object.rotation},
-            {"transform.scale", &object.scale}};
-        for (const auto& [field, value] : transform) {
-            if (!std::isfinite(value->x) || !std::isfinite(value->y) || !std::isfinite(value->z))
-                problems.push_back({file, path, field, "must be finite, got " + Vector(*value)});
-        }
-        const glm::vec3& scale = object.scale;
-        if (std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z) &&
-            (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)) {
-            problems.push_back(
-                {file, path, "transform.scale", "must be above zero on every axis, got " + Vector(scale)});
-        }
-        for (const ComponentDescription& component : object.components) {
-            for (const FieldValueDescription& value : component.fields) {
-                for (const ValueRule& rule : Rules) {
-                    if (component.type->name == rule.type && value.name == rule.field)
-                        CheckComponentValue(path, component, value, rule, problems);
-                }
-            }
-        }
-        CheckValues(file, object.children, path, problems);
-    }
-}
 
 }  // namespace
 
@@ -227,7 +129,6 @@ std::vector<ContentProblem> ContentChecker::CheckFile(const fs::path& file) cons
     const bool unreadable = parsed.scene.roots.empty() && !problems.empty();
     if (unreadable)
         return problems;
-    CheckValues(parsed.scene.file, parsed.scene.roots, "", problems);
 
     // Even a file with problems is built: what was understood still shows its field errors.
     Application scratch(std::make_unique<HeadlessPlatform>());

@@ -10,6 +10,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/scene/ContentDocument.h"
 #include "engine/scene/PrefabCache.h"
+#include "engine/scene/SceneValueCheck.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -556,6 +557,9 @@ ParseResult ParseDocumentInto(const SceneParser& owner, const ContentDocument& d
             // What was read up to the limit is no part of the scene: nothing half-loads.
             result.scene.roots.clear();
             result.problems.push_back(*parser.LimitProblem());
+        } else {
+            // Values no world can use are refused here, where every load, prefab and check passes.
+            CheckSceneValues(result.scene, result.problems);
         }
     } catch (const std::exception& error) {
         // The limits keep memory in bounds; should it run out all the same, the file fails alone.

@@ -35,7 +35,9 @@ struct ParseResult {
 /// References in fields name an object by its id within the same file; the ids inside a prefab
 /// belong to the prefab, and the placing file knows the instance by the instance's id. A prefab
 /// path, followed through any symbolic link, must stay inside the content folder. Limits:
-/// MaxNesting per file, MaxObjectDepth and MaxObjects per parse, prefabs included.
+/// MaxNesting per file, MaxObjectDepth and MaxObjects per parse, prefabs included. Values that read
+/// but no world can use (an infinite position, a zero scale, a negative mass) are problems too
+/// (CheckSceneValues), so nothing that loads puts a non-finite number into a transform or a body.
 class SceneParser {
 public:
     /// Deepest JSON nesting accepted per file (deeper input is reported rather than risking the stack).

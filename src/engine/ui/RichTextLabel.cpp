@@ -107,7 +107,11 @@ void RichTextLabel::Draw(UiDrawList& list, const UiDrawState& state) const {
     item.runs = Runs();
     for (UiTextRun& run : item.runs)
         run.color.w *= state.alpha;
+    // Kept to its own width as well as to the masks around it: the layout breaks lines at the
+    // width, and a letter's overhang (or one letter wider than the rect) stops at its edges.
     item.clip = ToClip(state.clip);
+    item.clip.x = std::max(item.clip.x, box.min.x);
+    item.clip.z = std::min(item.clip.z, box.max.x);
     list.Add(std::move(item));
 }
 

@@ -11,6 +11,8 @@ namespace Engine {
 /// A block of text with colour tags: `<color=#RRGGBB>…</color>` (or `#RRGGBBAA`) colours the text
 /// between the tags; tags nest, and an unclosed tag colours the rest. Anything that is not a
 /// well-formed colour tag stays in the text as written. Not a raycast target unless told so.
+/// The text wraps at the rectangle's width (between letters for a word wider than it) and is
+/// clipped to it; lines beyond the rectangle's height are not drawn.
 class RichTextLabel : public Graphic {
 public:
     RichTextLabel() { raycastTarget = false; }

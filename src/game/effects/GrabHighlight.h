@@ -37,6 +37,10 @@ public:
     /// Makes the ring beat (a hint points at its connector) or sit still again.
     void SetPulsing(bool pulsing);
     bool Pulsing() const { return _pulsing; }
+    /// Whether its connector held at the end of the last frame (a change from true fires the
+    /// detach effect); an undo puts it back with the connector.
+    bool WasConnected() const { return _wasConnected; }
+    void RestoreWasConnected(bool connected) { _wasConnected = connected; }
 
     static void Describe(Engine::FieldList<GrabHighlight>& fields);
 

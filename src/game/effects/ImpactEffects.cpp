@@ -34,6 +34,15 @@ void ImpactEffects::PartImpact(glm::vec3 point, float normalSpeed) {
         g_current->OnImpact(point, normalSpeed);
 }
 
+void ImpactEffects::Recall(const Memory& memory, double shift) {
+    _lastDust = memory.lastDust < 0.0 ? memory.lastDust : memory.lastDust + shift;
+    _lastShake = memory.lastShake < 0.0 ? memory.lastShake : memory.lastShake + shift;
+    // Slots not yet written are never read (a collapse needs CollapseImpacts of them).
+    for (std::size_t i = 0; i < _heavyImpacts.size(); ++i)
+        _heavyImpacts[i] = memory.heavyImpacts[i] + shift;
+    _heavyCount = memory.heavyCount;
+}
+
 void ImpactEffects::OnImpact(glm::vec3 point, float) {
     const double now = Engine::Time::GameTime();
     if (!dustPuff.Empty() && (_lastDust < 0.0 || now - _lastDust >= DustInterval)) {

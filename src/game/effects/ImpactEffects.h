@@ -46,6 +46,18 @@ public:
     /// Collapse shakes started so far.
     int CollapseShakes() const { return _collapseShakes; }
 
+    /// What it remembers of recent impacts (game times, -1 for never), so that an undo can put
+    /// the level back to an earlier moment: Recall moves the times on by `shift` seconds, the game
+    /// time that passed between Remember and Recall, so that every interval runs as it did.
+    struct Memory {
+        double lastDust = -1.0;
+        double lastShake = -1.0;
+        std::array<double, CollapseImpacts> heavyImpacts{};
+        int heavyCount = 0;
+    };
+    Memory Remember() const { return {_lastDust, _lastShake, _heavyImpacts, _heavyCount}; }
+    void Recall(const Memory& memory, double shift);
+
     static void Describe(Engine::FieldList<ImpactEffects>& fields);
 
 protected:

@@ -55,6 +55,21 @@ public:
     /// Whether the last check made on the mesh found a complete path to the goal.
     bool PathComplete() const { return _pathComplete; }
 
+    /// What the scenario goes on from before its result: taken before a move, put back by an undo.
+    struct State {
+        Engine::NavMeshPath path;
+        float pathCheckTimerCounter = 0.0f;
+        int pathChecks = 0;
+        bool agentSent = false;
+    };
+    State SaveState() const { return {path, _pathCheckTimerCounter, _pathChecks, _agentSent}; }
+    void RestoreState(const State& state) {
+        path = state.path;
+        _pathCheckTimerCounter = state.pathCheckTimerCounter;
+        _pathChecks = state.pathChecks;
+        _agentSent = state.agentSent;
+    }
+
     static void Describe(Engine::FieldList<EscapeScenario>& fields);
 
 protected:

@@ -42,6 +42,24 @@ public:
     glm::vec3 EndPosition() const { return _endPos; }
     float TargetTightness() const { return _targetTightnessAlpha; }
 
+    /// What the bolt goes on from (its placement and parent are its object's): taken before a
+    /// move and put back by an undo.
+    struct State {
+        ScrewingDirection direction = ScrewingDirection::None;
+        bool detached = false;
+        float targetTightness = 0.0f;
+        bool warnedSecondDetach = false;
+    };
+    State SaveState() const {
+        return {_screwingDirection, _isDetached, _targetTightnessAlpha, _warnedSecondDetach};
+    }
+    void RestoreState(const State& state) {
+        _screwingDirection = state.direction;
+        _isDetached = state.detached;
+        _targetTightnessAlpha = state.targetTightness;
+        _warnedSecondDetach = state.warnedSecondDetach;
+    }
+
     static void Describe(Engine::FieldList<Bolt>& fields);
 
 protected:

@@ -22,6 +22,8 @@ void Connector::Start() {
 }
 
 void Connector::Unscrew(float drag, float deltaDrag) {
+    if (drag >= 1.0f && IsConnected() && !OnUnscrewCompleting.Empty())
+        OnUnscrewCompleting.Invoke(*this);
     for (const auto& bolt : _boltsList) {
         if (Bolt* live = bolt.Get())
             live->SetScrewTightness(drag, deltaDrag, ScrewingDirection::Screwing);

@@ -22,6 +22,10 @@ public:
     /// Breaks apart with a push on the bolts and on the connector itself, and a heavy cue.
     void Explode(glm::vec3 center, float radius) override;
 
+    /// Invoked by Unscrew when `drag` reaches 1 on a connected connector, before anything moves
+    /// or comes apart: the moment a move can be taken back to (the undo history listens).
+    Engine::Event<Connector&> OnUnscrewCompleting;
+
     /// The bolts collected at start-up, in hierarchy order.
     const std::vector<Engine::Ref<Bolt>>& Bolts() const { return _boltsList; }
 

@@ -45,6 +45,12 @@ public:
     const std::vector<Engine::Ref<Engine::RigidBody>>& AttachedBodies() const { return _attachedBodiesList; }
     /// One joint per attached body, same order; entries stay after the joints are destroyed.
     const std::vector<Engine::Ref<Engine::ConfigurableJoint>>& Joints() const { return _joints; }
+    /// Puts back whether it holds its parts and the joints it holds them with (an undo, after the
+    /// physics world has made its broken joints again).
+    void RestoreJoints(bool isConnected, std::vector<Engine::Ref<Engine::ConfigurableJoint>> joints) {
+        _isConnected = isConnected;
+        _joints = std::move(joints);
+    }
     float BreakForce() const { return _breakForce; }
     float BreakTorque() const { return _breakTorque; }
 

@@ -21,6 +21,12 @@ public:
 
     /// Objects this component has destroyed so far.
     int RemovedCount() const { return _removedCount; }
+    /// Whether a recount is due next frame (a connected connector fell off), for a snapshot.
+    bool RecountPending() const { return _recountPending; }
+    void RestoreState(int removedCount, bool recountPending) {
+        _removedCount = removedCount;
+        _recountPending = recountPending;
+    }
 
     static void Describe(Engine::FieldList<FallOffRemover>& fields);
 

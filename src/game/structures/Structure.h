@@ -21,6 +21,13 @@ public:
     /// Detached ÷ listed as of the last recount; 0 before the first.
     float Progress() const { return _connectorDemolitionProgress; }
     const std::vector<Engine::Ref<Connector>>& Connectors() const { return _connectorList; }
+    /// Puts back the counts of an earlier moment (an undo) and publishes them, so that what shows
+    /// the progress shows them again.
+    void RestoreCounts(std::int32_t destroyed, float progress) {
+        ConnectorsDestroyedCount = destroyed;
+        _connectorDemolitionProgress = progress;
+        PublishDemolishProgressChange();
+    }
 
 protected:
     void Start() override;
