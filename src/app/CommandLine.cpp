@@ -167,6 +167,17 @@ const std::vector<OptionRow>& OptionTable() {
              }
              return std::string();
          }},
+        {"--autoplay-style", "STYLE",
+         "how --autoplay plays: best (default, its best line) or random (a person's pauses, order and "
+         "orbits)",
+         [](Arguments& arguments, LaunchOptions& options) {
+             const std::optional<std::string> text = arguments.Next();
+             const auto style = text ? Game::Autoplay::AutoplayStyleFromName(*text) : std::nullopt;
+             if (!style)
+                 return "needs one of " + Game::Autoplay::AutoplayStyleList();
+             options.autoplayStyle = *style;
+             return std::string();
+         }},
         {"--quality", "N", "draw at graphics quality N (0 cheapest to 3 full) for this run, not stored",
          Number(&LaunchOptions::quality, 0, Engine::QualitySettings::HighestLevel,
                 "a quality level from 0 to 3")},

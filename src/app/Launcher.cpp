@@ -200,6 +200,7 @@ void StartAutoplayer(Engine::World& world, const LaunchOptions& options, std::in
     else if (options.headless && !options.frames)
         levels = std::max(1, scenesInBuild - 1);
     autoplayer.SetLevelsToPlay(levels);
+    autoplayer.SetStyle(options.autoplayStyle, static_cast<std::uint32_t>(options.seed.value_or(0)));
 }
 
 int RunGame(const LaunchOptions& options) {

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "autoplay/AutoplayStyle.h"
+
 namespace Boltfall {
 
 /// What the command line asked for; unset values take the launcher's defaults.
@@ -44,6 +46,8 @@ struct LaunchOptions {
     bool autoplay = false;
     /// Levels the autoplayer plays before the game exits.
     std::optional<long long> autoplayLevels;
+    /// How the autoplayer plays (default: its best line).
+    Game::Autoplay::AutoplayStyle autoplayStyle = Game::Autoplay::AutoplayStyle::Best;
     /// Build index to start at instead of the saved level.
     std::optional<long long> level;
     /// Graphics quality level for this run only (not stored).

@@ -293,7 +293,7 @@ bool Autoplayer::HandleEnding() {
 bool Autoplayer::HandleMenus() {
     if (const Game::UI::ScenarioInstructionPanel* instruction =
             FindPanel<Game::UI::ScenarioInstructionPanel>(GetWorld());
-        instruction && instruction->IsOpen() && Shown(instruction)) {
+        _style == AutoplayStyle::Best && instruction && instruction->IsOpen() && Shown(instruction)) {
         _activity = "Instruction";
         glm::vec2 pixel;
         if (!FindEmptyPoint(pixel))
@@ -325,6 +325,9 @@ void Autoplayer::Play() {
         if (FindStructurePoint(pixel)) {
             _bombTapped = true;
             Tap(pixel);
+        } else if (_style == AutoplayStyle::Random) {
+            // What is left lies out of view: turn the view until it shows.
+            RandomOrbit();
         } else {
             _steps.push_back({FingerStep::Kind::Pause, {}});
         }
@@ -343,7 +346,10 @@ void Autoplayer::Play() {
         _steps.push_back({FingerStep::Kind::Pause, {}});
         return;
     }
-    const bool stuck = now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
+    // A person takes longer to give up on finding a bolt than the best line does.
+    const bool stuck = _style == AutoplayStyle::Random
+                           ? now - _lastProgressTime >= RandomStuckSeconds
+                           : now - _lastProgressTime >= StuckSeconds || _orbitsInARow >= OrbitsBeforeBomb;
     if (stuck && booster && boosters && Shown(boosters) && boosters->BombBooster()) {
         _activity = "Stuck";
         if (TapButton(boosters->BombBooster()->ButtonComp())) {
@@ -357,6 +363,10 @@ void Autoplayer::Play() {
     if (DropStrategy::ShouldWatch(static_cast<float>(now - _lastProgressTime))) {
         _activity = "Watch";
         _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
+    if (_style == AutoplayStyle::Random) {
+        PlayLikeAPerson();
         return;
     }
     glm::vec2 pixel;
@@ -385,6 +395,76 @@ void Autoplayer::Play() {
     const float sign = (_orbitCount++ / 4) % 2 == 0 ? 1.0f : -1.0f;
     const glm::vec2 to = from + glm::vec2(sign * OrbitPixels, 0.0f);
     Drag(from, to, OrbitFrames);
+}
+
+void Autoplayer::SetStyle(AutoplayStyle style, std::uint32_t seed) {
+    _style = style;
+    hintStyle = style == AutoplayStyle::Hint;
+    _random.seed(seed);
+    _moveAt = -1.0;
+}
+
+float Autoplayer::Uniform(float low, float high) {
+    // Drawn from the raw bits, which the standard fixes, so every platform plays the same run.
+    const float unit = static_cast<float>(_random() >> 8) / static_cast<float>(1u << 24);
+    return low + (high - low) * unit;
+}
+
+float Autoplayer::PixelsPerPoint() const {
+    const glm::vec2 size = ScreenSize();
+    return std::max(1e-3f, std::min(size.x, size.y) / 540.0f);
+}
+
+void Autoplayer::PlayLikeAPerson() {
+    const double now = Engine::Time::GameTime();
+    if (_moveAt < 0.0)
+        _moveAt = now + Uniform(0.0f, MaxPauseSeconds);
+    if (now < _moveAt) {
+        _activity = "Pause";
+        _steps.push_back({FingerStep::Kind::Pause, {}});
+        return;
+    }
+    _moveAt = -1.0;
+    const std::vector<glm::vec2> reachable = ReachablePixels(FingerOffsetPoints * PixelsPerPoint());
+    if (reachable.empty() || Uniform(0.0f, 1.0f) < OrbitChance) {
+        _activity = "Orbit";
+        RandomOrbit();
+        return;
+    }
+    _activity = "Unscrew";
+    const std::size_t pick = std::min(
+        reachable.size() - 1, static_cast<std::size_t>(Uniform(0.0f, static_cast<float>(reachable.size()))));
+    const glm::vec2 from = reachable[pick];
+    // Any direction that keeps the whole drag on the screen; towards the middle when none found.
+    const float length = Uniform(MinUnscrewPixels, MaxUnscrewPixels);
+    glm::vec2 to = from;
+    bool placed = false;
+    for (int attempt = 0; attempt < 8 && !placed; ++attempt) {
+        const float angle = Uniform(0.0f, 6.2831853f);
+        to = from + length * glm::vec2(std::cos(angle), std::sin(angle));
+        placed = OnScreen(to);
+    }
+    if (!placed) {
+        const glm::vec2 towards = ScreenSize() * 0.5f - from;
+        to = from + length * (glm::length(towards) > 1e-3f ? glm::normalize(towards) : glm::vec2(0.0f, 1.0f));
+    }
+    DragAtSpeed(from, to, Uniform(MinFingerSpeed, MaxFingerSpeed));
+}
+
+void Autoplayer::RandomOrbit() {
+    glm::vec2 from;
+    if (!FindEmptyPoint(from))
+        from = ScreenSize() * glm::vec2(0.5f, 0.15f);
+    const float side = Uniform(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
+    const glm::vec2 points(side * Uniform(MinOrbitPoints, MaxOrbitPoints), Uniform(-40.0f, 40.0f));
+    DragAtSpeed(from, from + points * PixelsPerPoint(), Uniform(MinFingerSpeed, MaxFingerSpeed));
+}
+
+void Autoplayer::DragAtSpeed(glm::vec2 from, glm::vec2 to, float pointsPerSecond) {
+    const float frameSeconds = Engine::Time::DeltaTime() > 0.0f ? Engine::Time::DeltaTime() : 1.0f / 60.0f;
+    const float pixelsPerFrame = std::max(1e-3f, pointsPerSecond * PixelsPerPoint() * frameSeconds);
+    const int frames = std::max(2, static_cast<int>(std::ceil(glm::distance(from, to) / pixelsPerFrame)));
+    Drag(from, to, frames);
 }
 
 void Autoplayer::Tap(glm::vec2 at) {
@@ -452,14 +532,23 @@ glm::vec2 Autoplayer::ScreenSize() const {
     return {1080.0f, 1920.0f};
 }
 
+bool Autoplayer::Grabs(const Connector& connector, glm::vec2 pixel) const {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera || !OnScreen(pixel))
+        return false;
+    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
+    if (ui.IsOverElement(pixel))
+        return false;
+    // The same pick the unscrew controller makes for a finger going down at this pixel.
+    return ConnectorTouchController::PickConnector(GetWorld(), *camera, pixel) == &connector;
+}
+
 bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
     const Engine::Camera* camera = Engine::Camera::Main();
     const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
     if (!camera || !structure)
         return false;
-    const Engine::EventSystem& ui = GetWorld().GetSystem<Engine::EventSystem>();
-    const Engine::LayerMask mask = PickMask();
-    // Presses a little off the centre too, for a connector whose middle is hidden by its own bolt.
+    // Presses a little off the centre too, for a connector whose middle lies under another's circle.
     const glm::vec2 offsets[] = {{0.0f, 0.0f}, {6.0f, 0.0f}, {-6.0f, 0.0f}, {0.0f, 6.0f}, {0.0f, -6.0f}};
     float nearest = std::numeric_limits<float>::infinity();
     bool found = false;
@@ -475,14 +564,7 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
             continue;
         for (glm::vec2 offset : offsets) {
             const glm::vec2 candidate = glm::vec2(screen) + offset;
-            if (!OnScreen(candidate) || ui.IsOverElement(candidate))
-                continue;
-            // The same pick the unscrew controller makes for a finger at this pixel.
-            const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(nullptr, candidate);
-            Engine::RaycastHit hit;
-            if (!Engine::Physics::Raycast(ray.origin, ray.direction, hit,
-                                          ConnectorTouchController::RayDistance, mask) ||
-                !hit.object || hit.object != &connector->Owner())
+            if (!Grabs(*connector, candidate))
                 continue;
             nearest = rank;
             pixel = candidate;
@@ -491,6 +573,32 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         }
     }
     return found;
+}
+
+std::vector<glm::vec2> Autoplayer::ReachablePixels(float offsetPixels) {
+    std::vector<glm::vec2> pixels;
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure)
+        return pixels;
+    for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+        const Connector* connector = ref.Get();
+        if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
+            continue;
+        const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
+        if (screen.z <= 0.0f)
+            continue;
+        // A finger lands near the bolt, not on its exact centre; the centre when that misses.
+        const float angle = Uniform(0.0f, 6.2831853f);
+        const float reach = offsetPixels * std::sqrt(Uniform(0.0f, 1.0f));
+        const glm::vec2 centre(screen);
+        const glm::vec2 offCentre = centre + reach * glm::vec2(std::cos(angle), std::sin(angle));
+        if (Grabs(*connector, offCentre))
+            pixels.push_back(offCentre);
+        else if (Grabs(*connector, centre))
+            pixels.push_back(centre);
+    }
+    return pixels;
 }
 
 bool Autoplayer::FindBlockingPart(glm::vec2& pixel) const {
@@ -537,6 +645,10 @@ bool Autoplayer::FindEmptyPoint(glm::vec2& pixel) const {
             Engine::RaycastHit hit;
             if (Engine::Physics::Raycast(ray.origin, ray.direction, hit,
                                          ConnectorTouchController::RayDistance, mask))
+                continue;
+            // Nor within a connector's hit circle, where a press grabs instead of orbiting.
+            if (const Engine::Camera* camera = Engine::Camera::Main();
+                camera && ConnectorTouchController::PickConnector(GetWorld(), *camera, candidate))
                 continue;
             pixel = candidate;
             return true;

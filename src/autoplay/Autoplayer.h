@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "autoplay/AutoplayStyle.h"
 #include "autoplay/EscapeStrategy.h"
 #include "autoplay/HintStyle.h"
 #include "engine/core/Component.h"
@@ -60,7 +62,8 @@ struct LevelResult {
 ///                screen's next (or replay, with replayWins) or the lose screen's replay can be
 ///                pressed, tap it. After levelsToPlay results the application is asked to quit
 ///                instead, once that button has been pressable for EndScreenFrames frames.
-///   Instruction  the instruction panel is open: tap empty ground to dismiss it.
+///   Instruction  the instruction panel is open: tap empty ground to dismiss it (the best style only;
+///                the random style's first gesture closes it while acting on the level).
 ///   Map          no level is being played: tap the level map's play button when it can be pressed
 ///                (loading panels and pop-ups over it are waited out). Play starting begins a level.
 ///   Reward       the bomb reward offer is up: tap its button (the advertisement then plays).
@@ -72,8 +75,8 @@ struct LevelResult {
 ///                stuck). In a drop level, a connector came apart less than DropStrategy::WatchSeconds ago
 ///                and the subject is still falling: touch nothing.
 ///   Unscrew      a connected screw connector is in reach (it projects onto the screen away from the
-///                UI, and the pick ray through that pixel hits it before anything else on the
-///                "Connector" and "StructurePart" layers): put the finger on it and drag DragPixels
+///                UI, and a finger going down there picks it by the unscrew controller's own rule,
+///                ConnectorTouchController::PickConnector): put the finger on it and drag DragPixels
 ///                over DragFrames frames, then lift. Of several, the nearest to the camera goes
 ///                first (in a drop level, DropStrategy's rank, which puts first moves that lost last).
 ///   Drag         none is in reach, the level lets parts be dragged (it has a DraggerTouchController)
@@ -81,6 +84,14 @@ struct LevelResult {
 ///                on the part there and drag it PartDragPixels sideways, out of the way; at most
 ///                DragsBeforeOrbit times in a row without a connector coming apart.
 ///   Orbit        none is in reach: drag OrbitPixels sideways on empty space to turn the camera.
+///
+/// The random style (AutoplayStyle::Random) plays like a person instead: it throws a bomb only after
+/// RandomStuckSeconds without anything coming apart, and before each move it pauses a random 0 to
+/// MaxPauseSeconds; then it orbits (always when nothing is in reach, else with the chance OrbitChance) by a
+/// random sideways drag, or takes a connector in reach at random and drags it away from a point up to
+/// FingerOffsetPoints off its centre, at a finger speed between MinFingerSpeed and MaxFingerSpeed. Its random
+/// numbers come from its own generator, seeded by SetStyle, so the game's own draws are those of any other
+/// run.
 ///
 /// A button is tapped only when the UI's top-most hit at its centre is the button itself (or a
 /// child), so nothing is tapped through a covering panel. All waiting counts frames or game time, so
@@ -105,6 +116,8 @@ public:
     static constexpr int SettleFrames = 6;
     /// Game seconds without a connector coming apart after which a bomb is thrown.
     static constexpr float StuckSeconds = 12.0f;
+    /// The same for the random style, which gives up later.
+    static constexpr float RandomStuckSeconds = 30.0f;
     /// Orbits in a row without a connector in reach after which a bomb is thrown.
     static constexpr int OrbitsBeforeBomb = 12;
     /// Share of the screen's width and height kept clear at each edge when choosing where to touch.
@@ -116,6 +129,22 @@ public:
     static constexpr int EndScreenFrames = 60;
     /// The finger the autoplayer uses.
     static constexpr std::int32_t FingerId = 0;
+    /// Longest pause of the random style before a move, game seconds.
+    static constexpr float MaxPauseSeconds = 4.0f;
+    /// Chance that the random style orbits although a connector is in reach.
+    static constexpr float OrbitChance = 0.25f;
+    /// Slowest and fastest finger of the random style, points per second (a point is a 540th of
+    /// the screen's shorter side).
+    static constexpr float MinFingerSpeed = 250.0f;
+    static constexpr float MaxFingerSpeed = 700.0f;
+    /// Farthest the random style puts its finger from a connector's centre, points.
+    static constexpr float FingerOffsetPoints = 5.0f;
+    /// Shortest and longest unscrewing drag of the random style, screen pixels (a full unscrew takes 100).
+    static constexpr float MinUnscrewPixels = 115.0f;
+    static constexpr float MaxUnscrewPixels = 160.0f;
+    /// Shortest and longest sideways orbit of the random style, points.
+    static constexpr float MinOrbitPoints = 60.0f;
+    static constexpr float MaxOrbitPoints = 250.0f;
 
     /// Levels finished so far (won or lost), in order.
     const std::vector<LevelResult>& Results() const { return _results; }
@@ -126,6 +155,11 @@ public:
     void SetReplayWins(bool replay) { replayWins = replay; }
     /// Quit the application once this many levels have finished (0: play on).
     void SetLevelsToPlay(std::int32_t levels) { levelsToPlay = levels; }
+    /// Plays in `style`, drawing its random choices from a generator seeded with `seed`
+    /// (AutoplayStyle::Hint is SetHintStyle(true)).
+    void SetStyle(AutoplayStyle style, std::uint32_t seed);
+    /// The style it plays in.
+    AutoplayStyle Style() const { return _style; }
     /// Play only what the hint shows (see HintStyle).
     void SetHintStyle(bool hint) { hintStyle = hint; }
     /// What the hint style has done so far.
@@ -172,8 +206,22 @@ private:
     // Taps `button` if it can be pressed now, unless it was tapped less than RetryFrames ago.
     bool TapButton(const Engine::Button* button);
 
+    // The random style's turn: pause, then orbit or unscrew a connector in reach at random.
+    void PlayLikeAPerson();
+    // Queues a drag from `from` to `to` at `pointsPerSecond`, with the lift and settling frames.
+    void DragAtSpeed(glm::vec2 from, glm::vec2 to, float pointsPerSecond);
+    // A random sideways orbit on empty space at finger speed.
+    void RandomOrbit();
+    float Uniform(float low, float high);
+    // Screen pixels per point (a 540th of the screen's shorter side).
+    float PixelsPerPoint() const;
+
+    // Whether a finger going down at `pixel` would grab `connector` (away from the UI, on screen).
+    bool Grabs(const Game::Structures::Connector& connector, glm::vec2 pixel) const;
     // The nearest connected screw connector in reach and the pixel to press, if any.
     bool FindReachableConnector(glm::vec2& pixel) const;
+    // Every connected screw connector in reach, with a pixel that grabs it.
+    std::vector<glm::vec2> ReachablePixels(float offsetPixels);
     // A pixel where a part stands in front of a connected connector, when parts can be dragged.
     bool FindBlockingPart(glm::vec2& pixel) const;
     // A point on the screen where a press touches neither the UI, a connector nor a part.
@@ -215,6 +263,10 @@ private:
     std::int32_t _orbitCount = 0;
     // Follows the cat of an escape level.
     EscapeStrategy _escape;
+    AutoplayStyle _style = AutoplayStyle::Best;
+    std::mt19937 _random{0u};
+    // The random style's next move waits until this game time (negative: no pause chosen yet).
+    double _moveAt = -1.0;
 };
 
 }  // namespace Game::Autoplay

@@ -28,14 +28,12 @@ namespace {
 
 using Game::Interaction::ConnectorTouchController;
 
-// The pixel where a finger picks `connector` first, as the unscrew controller casts its ray.
+// The pixel where a finger picks `connector`, by the unscrew controller's own rule.
 bool PickPixel(const Game::Structures::Connector& connector, glm::vec2 screen, glm::vec2& pixel) {
     const Engine::Camera* camera = Engine::Camera::Main();
     if (!camera)
         return false;
     const Engine::EventSystem& ui = Engine::World::Current().GetSystem<Engine::EventSystem>();
-    const Engine::LayerMask mask = Engine::LayerMask::FromNames(
-        {ConnectorTouchController::ConnectorLayerName, ConnectorTouchController::StructurePartLayerName});
     const glm::vec2 margin = screen * Autoplayer::EdgeMargin;
     // Points on the connector's face besides its centre, as an eye picks the visible edge.
     const glm::vec3 centre = connector.GetTransform().Position();
@@ -49,11 +47,10 @@ bool PickPixel(const Game::Structures::Connector& connector, glm::vec2 screen, g
         if (candidate.x < margin.x || candidate.y < margin.y || candidate.x > screen.x - margin.x ||
             candidate.y > screen.y - margin.y || ui.IsOverElement(candidate))
             continue;
-        const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(nullptr, candidate);
-        Engine::RaycastHit hit;
-        if (Engine::Physics::Raycast(ray.origin, ray.direction, hit, ConnectorTouchController::RayDistance,
-                                     mask) &&
-            hit.object == &connector.Owner()) {
+        // The unscrew controller's own pick: a nearer connector whose hit circle holds the point
+        // would take the finger instead.
+        if (ConnectorTouchController::PickConnector(Engine::World::Current(), *camera, candidate) ==
+            &connector) {
             pixel = candidate;
             return true;
         }

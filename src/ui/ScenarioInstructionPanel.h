@@ -13,7 +13,8 @@
 namespace Game::UI {
 
 /// The level's instruction, laid over the 3D view when play starts and dismissed by any finger
-/// going down anywhere. While it is open it vetoes both the orbit camera and touching the structure.
+/// going down anywhere. While it is open it vetoes both the orbit camera and touching the structure,
+/// except for the finger that closes it: that one goes on to grab or orbit as if the card were gone.
 class ScenarioInstructionPanel : public Panel,
                                  public Game::Interaction::ICameraStatMediator,
                                  public Game::Interaction::IPhysicInteractionMediator,
@@ -38,6 +39,8 @@ public:
     bool ShouldBlockCameraControls() override { return _isOpen; }
     /// True while the instruction is open.
     bool ShouldBlockPhysicInteraction() override { return _isOpen; }
+    /// The finger that closes the instruction also grabs what it went down on.
+    bool IsLiftedByFingerDown() const override { return true; }
 
     static void Describe(Engine::FieldList<ScenarioInstructionPanel>& fields);
 

@@ -64,6 +64,8 @@ TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
         {"--data-dir", "--data-dir: needs a directory"},
         {"--screenshot /tmp/never.png --frames 0", "--screenshot needs at least one frame to draw"},
         {"--autoplay 0", "--autoplay: needs a number of levels"},
+        {"--autoplay-style", "--autoplay-style: needs one of best, random, hint"},
+        {"--autoplay-style fast", "--autoplay-style: needs one of best, random, hint"},
         {"--level 0", "--level: needs a build index from 1"},
         {"--level", "--level: needs a build index from 1"},
         {"--quality 4", "--quality: needs a quality level from 0 to 3"},
@@ -83,10 +85,11 @@ TEST_F(Options, UsageErrorsNameTheOptionAndWhatItNeeds) {
 TEST_F(Options, HelpListsEveryOption) {
     const Outcome outcome = Boltfall("--help");
     EXPECT_EQ(outcome.exitCode, 0);
-    for (const char* option : {"--help", "--version", "--headless", "--frames N", "--scene FILE",
-                               "--check [FILE...]", "--data-dir DIR", "--window WxH", "--fullscreen",
-                               "--screenshot FILE", "--safe-area X,Y,W,H", "--script FILE", "--report FILE",
-                               "--seed N", "--autoplay [LEVELS]", "--level N", "--verbose", "--quality N"})
+    for (const char* option :
+         {"--help", "--version", "--headless", "--frames N", "--scene FILE", "--check [FILE...]",
+          "--data-dir DIR", "--window WxH", "--fullscreen", "--screenshot FILE", "--safe-area X,Y,W,H",
+          "--script FILE", "--report FILE", "--seed N", "--autoplay [LEVELS]", "--autoplay-style STYLE",
+          "--level N", "--verbose", "--quality N"})
         EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
 }
 

@@ -28,13 +28,15 @@ std::string ReadContent(const std::string& relative) {
     return text.str();
 }
 
-TEST(DropLevels, TheRightBoltsInTheRightOrderWinAndCarelessOnesLose) {
-    struct Case {
-        const char* label;
-        const char* scene;
-        std::vector<const char*> freed;  // connectors unscrewed in this order, each once the last settled
-        ScenarioEventType result;
-    } cases[] = {
+struct DropCase {
+    const char* label;
+    const char* scene;
+    std::vector<const char*> freed;  // connectors unscrewed in this order, each once the last settled
+    ScenarioEventType result;
+};
+
+const std::vector<DropCase>& DropCases() {
+    static const std::vector<DropCase> cases = {
         {"level 4, gate", "scenes/level-4.json", {"GateBolt"}, ScenarioEventType::Success},
         {"level 4, trapdoor", "scenes/level-4.json", {"TrapdoorBolt"}, ScenarioEventType::Failed},
         {"level 5, trapdoor", "scenes/level-5.json", {"TrapdoorBolt"}, ScenarioEventType::Success},
@@ -53,26 +55,49 @@ TEST(DropLevels, TheRightBoltsInTheRightOrderWinAndCarelessOnesLose) {
          {"LowerGateBolt", "UpperGateBolt"},
          ScenarioEventType::Failed},
     };
+    return cases;
+}
+
+// Plays `c` from a fresh load: waits `wait` s, then frees its bolts in order, each once the last
+// has settled, at `frameTime` seconds a frame; returns the results published.
+std::vector<ScenarioEventType> PlayDrop(const DropCase& c, float wait, float frameTime) {
+    FlowGame game{ShippedBuild()};
+    game.Write("scenes/flow-test-level.json", ReadContent(c.scene));
+    game.Start();
+    EXPECT_TRUE(game.StepUntilLoaded()) << c.label << ": the level did not load";
+    CoreTests::BusRecorder<ScenarioEventType> results{ScenarioEventType::Success, ScenarioEventType::Failed};
+    game.World().StepSeconds(wait, frameTime);
+    EXPECT_TRUE(results.events.empty()) << c.label << ": decided before any bolt was touched";
+    for (const char* name : c.freed) {
+        auto* connector = game.Find(name).GetComponent<Game::Structures::Connector>();
+        EXPECT_NE(connector, nullptr) << c.label << ": " << name;
+        if (!connector)
+            return results.events;
+        connector->Unscrew(1.0f, 1.0f);
+        const int frames = static_cast<int>(5.0f / frameTime);
+        for (int frame = 0; frame < frames && results.events.empty(); ++frame)
+            game.World().Step(1, frameTime);
+    }
+    return results.events;
+}
+
+TEST(DropLevels, TheRightBoltsInTheRightOrderWinAndCarelessOnesLose) {
     // The bolt is freed at a few moments after the load: the ball has settled by then in any case.
     for (const float wait : {1.0f, 1.7f, 2.9f})
-        for (const Case& c : cases) {
-            FlowGame game{ShippedBuild()};
-            game.Write("scenes/flow-test-level.json", ReadContent(c.scene));
-            game.Start();
-            ASSERT_TRUE(game.StepUntilLoaded()) << c.label << ": the level did not load";
-            CoreTests::BusRecorder<ScenarioEventType> results{ScenarioEventType::Success,
-                                                              ScenarioEventType::Failed};
-            game.World().StepSeconds(wait);
-            ASSERT_TRUE(results.events.empty()) << c.label << ": decided before any bolt was touched";
-            for (const char* name : c.freed) {
-                auto* connector = game.Find(name).GetComponent<Game::Structures::Connector>();
-                ASSERT_NE(connector, nullptr) << c.label << ": " << name;
-                connector->Unscrew(1.0f, 1.0f);
-                for (int frame = 0; frame < 60 * 5 && results.events.empty(); ++frame)
-                    game.World().Step();
-            }
-            EXPECT_EQ(results.events, std::vector<ScenarioEventType>{c.result})
+        for (const DropCase& c : DropCases()) {
+            EXPECT_EQ(PlayDrop(c, wait, 1.0f / 60.0f), std::vector<ScenarioEventType>{c.result})
                 << c.label << " after " << wait << " s";
+        }
+}
+
+TEST(DropLevels, TheOutcomeIsTheSameAtAnyFrameRate) {
+    // Prediction: the physics steps at its own fixed 0.02 s whatever the frame time, so the same
+    // bolts freed in the same order decide a drop level the same way at 30, 60 and 144 frames a
+    // second.
+    for (const float frameTime : {1.0f / 30.0f, 1.0f / 144.0f})
+        for (const DropCase& c : DropCases()) {
+            EXPECT_EQ(PlayDrop(c, 1.7f, frameTime), std::vector<ScenarioEventType>{c.result})
+                << c.label << " at " << 1.0f / frameTime << " frames a second";
         }
 }
 

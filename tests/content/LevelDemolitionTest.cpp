@@ -48,7 +48,7 @@ struct Level {
 const Level Levels[] = {
     {"scenes/level-1.json", ScenarioType::Default, 3, 4, true},
     {"scenes/level-2.json", ScenarioType::Default, 8, 15, false},
-    {"scenes/level-3.json", ScenarioType::Special, 8, 15, false},
+    {"scenes/level-3.json", ScenarioType::Default, 8, 15, false},
 };
 
 constexpr float AllowedDrift = 0.01f;    // m a part may move while nobody touches the level

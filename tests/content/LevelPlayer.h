@@ -79,17 +79,15 @@ public:
         return remaining;
     }
 
-    /// A screen point whose ray from the main camera meets `connector` first (as the unscrew
-    /// controller casts it), or nothing when the connector is hidden or off the screen. Points on
-    /// the connector's face are tried besides its centre, as an eye would pick the visible edge.
+    /// A screen point where a finger going down grabs `connector` (the unscrew controller's own
+    /// pick), or nothing when the connector is hidden, off the screen or under a nearer one's hit
+    /// circle. Points on the connector's face are tried besides its centre, as an eye would pick
+    /// the visible edge.
     std::optional<glm::vec2> GrabPoint(const Structures::Connector& connector) const {
         const Engine::Camera* camera = Engine::Camera::Main();
         if (!camera)
             return std::nullopt;
         const glm::vec2 screen = camera->ScreenSize();
-        const Engine::LayerMask mask =
-            Engine::LayerMask::FromNames({Interaction::ConnectorTouchController::ConnectorLayerName,
-                                          Interaction::ConnectorTouchController::StructurePartLayerName});
         const Engine::Transform& transform = connector.GetTransform();
         const glm::vec3 offsets[] = {{0, 0, 0},      {0.12f, 0, 0}, {-0.12f, 0, 0}, {0, 0.12f, 0},
                                      {0, -0.12f, 0}, {0, 0, 0.12f}, {0, 0, -0.12f}};
@@ -99,11 +97,9 @@ public:
             if (projected.z <= 0.0f || point.x < EdgeMargin || point.y < EdgeMargin ||
                 point.x > screen.x - EdgeMargin || point.y > screen.y - EdgeMargin)
                 continue;
-            const Engine::WorldRay ray = camera->ScreenPointToRay(point);
-            Engine::RaycastHit hit;
-            if (Engine::Physics::Raycast(ray.origin, ray.direction, hit,
-                                         Interaction::ConnectorTouchController::RayDistance, mask) &&
-                hit.object == &connector.Owner())
+            // The unscrew controller's own pick for a finger going down there.
+            if (Interaction::ConnectorTouchController::PickConnector(Engine::World::Current(), *camera,
+                                                                     point) == &connector)
                 return point;
         }
         return std::nullopt;
@@ -141,7 +137,9 @@ public:
             const Engine::WorldRay ray = camera->ScreenPointToRay(start);
             Engine::RaycastHit hit;
             if (Engine::Physics::Raycast(ray.origin, ray.direction, hit,
-                                         Interaction::ConnectorTouchController::RayDistance, connectors))
+                                         Interaction::ConnectorTouchController::RayDistance, connectors) ||
+                Interaction::ConnectorTouchController::PickConnector(Engine::World::Current(), *camera,
+                                                                     start))
                 continue;
             Fingers().Down(0, start);
             _step();

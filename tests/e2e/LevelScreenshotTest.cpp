@@ -22,6 +22,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
@@ -210,8 +211,15 @@ TEST_F(LevelScreenshots, GroundFillsThePlayViewAndTheCollapseClearsItsUpperPart)
         PressPlay(level);
         Capture(level + "-start");
         EXPECT_EQ(BareEdges(GrassUpTo), "") << "the sides of the play view show no ground at these pixels";
-        const Pixel sky = At(_width / 2, _height - 3);
-        EXPECT_GT(sky.b, sky.r) << "sky at the top of the view";
+        // A view that looks down more steeply than half its field of view (level 3 looks down on its
+        // shelves) has the horizon above the top of the screen: no sky to see there.
+        Game::Interaction::CameraController& view = Game::Interaction::CameraController::I();
+        const float pitch = view.pitch->LocalEulerAngles().x;
+        const float halfView = 0.5f * Engine::Camera::Main()->FieldOfView();
+        if (pitch < halfView) {
+            const Pixel sky = At(_width / 2, _height - 3);
+            EXPECT_GT(sky.b, sky.r) << "sky at the top of the view";
+        }
         const int woodAtStart = WoodAbove(UpperPart);
         EXPECT_GT(woodAtStart, 400) << "the structure rises into the upper part of the view";
 

@@ -59,7 +59,7 @@ TEST(LevelStart, ALevelStartedAloneOpensInPlayWhenAsked) {
         std::int32_t displayed;
     } cases[] = {
         {"level 1 alone, in play", "scenes/level-1.json", true, {false, true, false, true}, 1},
-        {"level 3 (special) alone, in play", "scenes/level-3.json", true, {false, false, true, false}, 3},
+        {"level 4 (special) alone, in play", "scenes/level-4.json", true, {false, false, true, false}, 4},
         {"level 2 alone, not asked", "scenes/level-2.json", false, {true, false, false, false}, 2},
     };
     for (const Case& c : cases) {

@@ -322,7 +322,7 @@ def level_9():
     return dict(number=9, parts=parts, ramps=[upper, lower], connectors=connectors, cat=[-3.3, 4.0, 0],
                 cat_yaw=90, friend=[8.0, 0.2, 0], friend_yaw=45,
                 camera=dict(pivot=[2.2, 3.2, 0], yaw=-10, pitch=10, distance=25.5, fov=50),
-                instruction="Two ramps lead down: free them both for the cat!")
+                instruction="Two ramps lead down: free them both for the cat! One bolt hides at the back.")
 
 
 LEVELS = [level_7(), level_8(), level_9()]

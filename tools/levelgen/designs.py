@@ -187,8 +187,10 @@ def level_3():
     return dict(
         file="content/prefabs/levels/level-3-structure.json", title="ColumnScaffold",
         parts=parts, connectors=connectors,
-        camera=dict(pivot=[0, 3.9, 0], yaw=-35, pitch=22, distance=13.5, fov=50),
-        scene=dict(file="content/scenes/level-3.json", name="Level3", type=1,
+        # Looking down on the shelves, so the bolts on their top faces read as discs, not edges; a
+        # default level, so the HUD counts the bolts left.
+        camera=dict(pivot=[0, 3.6, 0], yaw=-35, pitch=38, distance=14.0, fov=50),
+        scene=dict(file="content/scenes/level-3.json", name="Level3", type=0,
                    instruction="Bring the whole <color=#FFD400>scaffold</color> down!"),
     )
 

@@ -1,15 +1,43 @@
 #include "game/interaction/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "cameras/ViewFit.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/structures/Structure.h"
 
 namespace Game::Interaction {
+namespace {
+
+// The corners of the world boxes of every renderer under `root`.
+std::vector<glm::vec3> BoundsCorners(const Engine::SceneObject& root) {
+    std::vector<glm::vec3> corners;
+    for (const Engine::MeshRenderer* renderer : root.GetComponentsInChildren<Engine::MeshRenderer>()) {
+        const std::shared_ptr<const Engine::Mesh>& mesh = renderer->GetMesh();
+        if (!mesh)
+            continue;
+        const glm::vec3 low = mesh->BoundsMin();
+        const glm::vec3 high = mesh->BoundsMax();
+        const glm::mat4 toWorld = renderer->GetTransform().LocalToWorld();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                  (corner & 4) ? high.z : low.z);
+            corners.emplace_back(toWorld * glm::vec4(local, 1.0f));
+        }
+    }
+    return corners;
+}
+
+}  // namespace
 
 void CameraController::Start() {
     _cameraStatMediatorsList.clear();
@@ -20,11 +48,13 @@ void CameraController::Start() {
     // The level's own setting is the starting zoom; it is clamped only by the first gesture.
     if (Engine::Camera* camera = _camera.Get())
         _zoom = camera->FieldOfView();
+    if (const Engine::Transform* viewpoint = Viewpoint())
+        _designDistance = -viewpoint->LocalPosition().z;
+    FitView();
 }
 
 void CameraController::OnEnable() {
     Engine::Touch& touch = GetWorld().GetSystem<Engine::Touch>();
-    touch.OnFingerUp.Add(this, &CameraController::OnFingerUp);
     touch.OnFingerUpdate.Add(this, &CameraController::OnFingerSet);
     touch.OnGesture.Add(this, &CameraController::OnGesture);
 }
@@ -33,21 +63,27 @@ void CameraController::OnDisable() {
     Engine::Touch* touch = GetWorld().FindSystem<Engine::Touch>();
     if (!touch)
         return;
-    touch->OnFingerUp.Remove(this, &CameraController::OnFingerUp);
     touch->OnFingerUpdate.Remove(this, &CameraController::OnFingerSet);
     touch->OnGesture.Remove(this, &CameraController::OnGesture);
 }
 
-void CameraController::OnFingerSet(const Engine::Finger& finger) {
-    // Every held finger writes its movement; one that holds still asks for no turn.
-    glm::vec2 delta = finger.ScaledDelta();
-    if (glm::dot(delta, delta) > DragDeltaLimit * DragDeltaLimit)
-        delta = glm::normalize(delta) * DragDeltaLimit;
-    _anglesDelta = delta;
+glm::vec2 CameraController::DegreesFor(glm::vec2 pixels, glm::vec2 screenSize) {
+    const float shortSide = std::min(screenSize.x, screenSize.y);
+    const float pixelsPerPoint = shortSide > 0.0f ? shortSide / ShortSidePoints : 1.0f;
+    return pixels / pixelsPerPoint * DegreesPerPoint;
 }
 
-void CameraController::OnFingerUp(const Engine::Finger& /*finger*/) {
-    _anglesDelta = glm::vec2(0.0f);
+void CameraController::OnFingerSet(const Engine::Finger& finger) {
+    // Movement made while something holds the view (a held bolt, a second finger, the instruction)
+    // asks for nothing: it is not turned later either.
+    if (IsBlocked())
+        return;
+    const glm::vec2 pixels = finger.ScreenDelta();
+    if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y))
+        return;
+    const Engine::Camera* camera = _camera.Get();
+    const glm::vec2 screen = camera ? camera->ScreenSize() : glm::vec2(Engine::Touch::ReferenceScreenHeight);
+    _anglesDelta += DegreesFor(pixels, screen);
 }
 
 void CameraController::OnGesture(const std::vector<Engine::Finger>& fingers) {
@@ -64,12 +100,52 @@ bool CameraController::IsBlocked() {
     return GetWorld().GetSystem<Engine::Touch>().Fingers().size() > 1;
 }
 
+Engine::Transform* CameraController::Viewpoint() const {
+    Engine::Transform* pitchPivot = pitch.Get();
+    if (!pitchPivot || pitchPivot->ChildCount() == 0)
+        return nullptr;
+    return &pitchPivot->GetChild(0);
+}
+
+void CameraController::FitView() {
+    const Engine::Camera* camera = _camera.Get();
+    Engine::Transform* viewpoint = Viewpoint();
+    if (!camera || !viewpoint || !(_designDistance > 0.0f))
+        return;
+    const glm::vec2 screen = camera->ScreenSize();
+    if (screen == _fittedScreen || screen.x <= 0.0f || screen.y <= 0.0f)
+        return;
+    _fittedScreen = screen;
+    const float aspect = screen.x / screen.y;
+    float distance = _designDistance;
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    // The designed screen keeps the designed view exactly.
+    if (structure && std::abs(aspect - Game::Cameras::ViewFit::ReferenceAspect) > 1e-3f) {
+        const std::vector<glm::vec3> corners = BoundsCorners(structure->Owner());
+        Game::Cameras::ViewFit fit;
+        fit.pivot = pitch->Position();
+        fit.rotation = viewpoint->Rotation();
+        fit.designDistance = _designDistance;
+        fit.fieldOfView = camera->FieldOfView();
+        distance = fit.Distance(corners, aspect);
+    }
+    glm::vec3 local = viewpoint->LocalPosition();
+    local.z = -distance;
+    viewpoint->SetLocalPosition(local);
+}
+
 void CameraController::Update() {
-    // A blocked frame leaves the glide where it stood, to resume once nothing blocks.
+    FitView();
+    // A blocked frame leaves the owed turn where it stood, to resume once nothing blocks.
     if (IsBlocked())
         return;
-    const float rate = std::clamp(Engine::Time::DeltaTime() * AngleDeltaSmoothness, 0.0f, 1.0f);
-    _anglesDeltaSmoothed += (_anglesDelta - _anglesDeltaSmoothed) * rate;
+    const float share = 1.0f - std::exp(-std::max(0.0f, Engine::Time::DeltaTime()) * AngleDeltaSmoothness);
+    _anglesDeltaSmoothed = _anglesDelta * share;
+    _anglesDelta -= _anglesDeltaSmoothed;
+    if (glm::length(_anglesDelta) < RestDegrees) {
+        _anglesDeltaSmoothed += _anglesDelta;
+        _anglesDelta = glm::vec2(0.0f);
+    }
 
     if (Engine::Transform* yawPivot = yaw.Get())
         yawPivot->Rotate(glm::vec3(0.0f, _anglesDeltaSmoothed.x, 0.0f));

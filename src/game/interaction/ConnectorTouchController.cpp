@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "services/GameSounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
@@ -10,7 +11,10 @@
 #include "core/ServiceLocator.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Touch.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Canvas.h"
 #include "game/panels/IGamePanels.h"
 #include "services/Haptics.h"
 
@@ -22,11 +26,26 @@ using Game::Services::Haptics;
 using Game::Structures::Connector;
 using Game::Structures::ConnectorBase;
 
-Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger& finger) const {
+float ConnectorTouchController::HitCircleRadius(glm::vec2 screenSize) {
+    const float scale = std::min(screenSize.x / Engine::Canvas::DefaultReferenceResolution.x,
+                                 screenSize.y / Engine::Canvas::DefaultReferenceResolution.y);
+    return 0.5f * HitCircleReferenceDiameter * (scale > 0.0f ? scale : 1.0f);
+}
+
+bool ConnectorTouchController::IsInSight(const Engine::Camera& camera, const Connector& connector) {
+    const glm::vec3 eye = camera.GetTransform().Position();
+    const glm::vec3 to = connector.GetTransform().Position() - eye;
+    const float distance = glm::length(to);
+    if (distance <= SightTolerance)
+        return true;
+    // Stone is scenery on the ground layer; it hides a bolt as much as a part does.
+    const Engine::LayerMask mask = Engine::LayerMask::FromNames({StructurePartLayerName, GroundLayerName});
+    Engine::RaycastHit hit;
+    return !Engine::Physics::Raycast(eye, to / distance, hit, distance - SightTolerance, mask);
+}
+
+Connector* ConnectorTouchController::RayPick(const Engine::WorldRay& ray) {
     const Engine::LayerMask mask = Engine::LayerMask::FromNames({ConnectorLayerName, StructurePartLayerName});
-    // The ray from the main camera through where the finger went down: a quick flick may have
-    // moved on before the frame saw it, and what it touched is what it grabs.
-    const Engine::WorldRay ray = finger.GetStartRay(nullptr);
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(ray.origin, ray.direction, hit, RayDistance, mask))
         return nullptr;
@@ -34,6 +53,38 @@ Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger
         return nullptr;
     // A static connector carries the tag but is no screw connector: it cannot be grabbed.
     return hit.object->GetComponent<Connector>();
+}
+
+Connector* ConnectorTouchController::PickConnector(Engine::World& world, const Engine::Camera& camera,
+                                                   glm::vec2 pixel) {
+    const float radius = HitCircleRadius(camera.ScreenSize());
+    const glm::vec3 eye = camera.GetTransform().Position();
+    Connector* best = nullptr;
+    float nearest = RayDistance;
+    for (Connector* connector : world.FindAll<Connector>()) {
+        if (!connector->IsConnected())
+            continue;
+        const glm::vec3 centre = connector->GetTransform().Position();
+        const glm::vec3 screen = camera.WorldToScreenPoint(centre);
+        const float distance = glm::distance(eye, centre);
+        if (screen.z <= 0.0f || distance >= nearest || glm::distance(glm::vec2(screen), pixel) > radius)
+            continue;
+        if (!IsInSight(camera, *connector))
+            continue;
+        best = connector;
+        nearest = distance;
+    }
+    if (best)
+        return best;
+    return RayPick(Engine::Touch::Get().ScreenRay(&camera, pixel));
+}
+
+Connector* ConnectorTouchController::GetConnectorUnderTouch(const Engine::Finger& finger) {
+    // Where the finger went down: a quick flick may have moved on before the frame saw it, and what
+    // it touched is what it grabs.
+    if (const Engine::Camera* camera = Engine::Camera::Main(GetWorld()))
+        return PickConnector(GetWorld(), *camera, finger.StartScreenPosition());
+    return RayPick(finger.GetStartRay(nullptr));
 }
 
 void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
@@ -46,8 +97,9 @@ void ConnectorTouchController::OnFingerDown(const Engine::Finger& finger) {
     beginTouchPosition = finger.StartScreenPosition();
     touchPosition = beginTouchPosition;
     _connector = Engine::Ref<Connector>(GetConnectorUnderTouch(finger));
-    // A vetoed touch keeps what it found; the next finger-up resets it, which does no harm.
-    if (IsPhysicInteractionBlocked())
+    // A vetoed touch keeps what it found; the next finger-up resets it, which does no harm. The
+    // instruction card this finger closes does not hold it back.
+    if (IsPhysicInteractionBlockedForFingerDown())
         return;
     Connector* connector = _connector.Get();
     if (!connector || !connector->IsConnected())

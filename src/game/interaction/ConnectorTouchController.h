@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/Finger.h"
+#include "engine/render/Camera.h"
 #include "game/interaction/ICameraStatMediator.h"
 #include "game/interaction/TouchController.h"
 #include "game/panels/IUnscrewProgressView.h"
@@ -18,8 +19,14 @@ namespace Game::Interaction {
 /// the bolts slide back. While a connector is held the progress ring floats where the connector was
 /// when it was grabbed, and the orbit camera stays still.
 ///
-/// The grab is decided by what lies under the point where the finger went down, and it belongs to
-/// that finger: while it holds, other fingers neither drive, grab nor release anything.
+/// The grab is decided by where the finger went down (PickConnector): a connector is hit when the
+/// point lies within its hit circle on the screen, a disc of HitCircleReferenceDiameter around the
+/// connector's screen point that is larger than the drawn bolt, so a finger need not cover the bolt
+/// exactly; of several such, the nearest to the camera wins. Only a connector that no part or
+/// stone hides from the camera counts. When no hit circle holds the point, the ray under the
+/// finger still picks a connector collider it meets first. The hold belongs to that finger: while
+/// it holds, other fingers neither drive, grab nor release anything. A finger that goes down while
+/// the instruction card shows is not held back by the card it closes.
 ///
 /// States: idle (nothing held; the camera is free), holding (a connected connector held) and
 /// finished (the held connector came apart); both holding and finished block the camera until
@@ -32,10 +39,19 @@ public:
     static constexpr std::string_view ConnectorLayerName = "Connector";
     /// Layer of structure parts, which hide the connectors behind them.
     static constexpr std::string_view StructurePartLayerName = "StructurePart";
+    /// Layer of the ground and of stone scenery, which hide the connectors behind them too.
+    static constexpr std::string_view GroundLayerName = "Ground";
     /// Tag of a collider that belongs to a connector.
     static constexpr std::string_view ConnectorTagName = "Connector";
     /// Screen pixels of drag for a full unscrew.
     static constexpr float DragDistance = 100.0f;
+    /// Diameter of a connector's hit circle on the 1080 x 1920 reference screen, pixels; it scales with
+    /// the screen as the canvas does (the smaller of the width and height ratios), so it is 48 pixels
+    /// across at 540 x 960.
+    static constexpr float HitCircleReferenceDiameter = 96.0f;
+    /// How far in front of a connector's centre a part may be hit by the sight line from the camera
+    /// and still leave the connector in view, world units: the face it is bolted to.
+    static constexpr float SightTolerance = 0.3f;
     /// Farthest a held finger can be from where it went down, screen pixels (beyond any screen):
     /// a frame that reports more, or a position that is not finite, is passed over.
     static constexpr float MaxDragDistance = 10000.0f;
@@ -46,6 +62,17 @@ public:
     Game::Structures::Connector* HeldConnector() const { return _connector.Get(); }
     /// True while a finger holds a connector, whether or not it has come apart yet.
     bool ShouldBlockCameraControls() override { return _isPointingOnConnector; }
+
+    /// Radius of the hit circle on a screen of `screenSize` pixels.
+    static float HitCircleRadius(glm::vec2 screenSize);
+    /// Whether `connector` can be seen from `camera`: the sight line to its centre meets no part or
+    /// stone more than SightTolerance before it.
+    static bool IsInSight(const Engine::Camera& camera, const Game::Structures::Connector& connector);
+    /// The screw connector a finger going down at `pixel` grabs, or nullptr: the connected, visible one
+    /// nearest to the camera whose hit circle holds the point, else the one whose collider the ray
+    /// through the point meets first. The autoplayer asks the same question.
+    static Game::Structures::Connector* PickConnector(Engine::World& world, const Engine::Camera& camera,
+                                                      glm::vec2 pixel);
 
 protected:
     /// Picks the connector under the finger's touch-down point and grabs it unless something vetoes
@@ -58,8 +85,10 @@ protected:
     void OnFingerSet(const Engine::Finger& finger) override;
 
 private:
-    // The screw connector whose collider is the nearest hit under the finger, or nullptr.
-    Game::Structures::Connector* GetConnectorUnderTouch(const Engine::Finger& finger) const;
+    // The screw connector the finger's touch-down point picks, or nullptr.
+    Game::Structures::Connector* GetConnectorUnderTouch(const Engine::Finger& finger);
+    // The screw connector whose collider the ray meets first (parts in front hide it), or nullptr.
+    static Game::Structures::Connector* RayPick(const Engine::WorldRay& ray);
     void ForgetConnector();
     void OnConnectorExploded(Game::Structures::ConnectorBase& connector);
 

@@ -27,7 +27,8 @@ void DraggerTouchController::OnFingerDown(const Engine::Finger& finger) {
     const Engine::WorldRay ray = finger.GetRay(camera);
     Engine::RaycastHit hit;
     const bool found = Engine::Physics::Raycast(ray.origin, ray.direction, hit, RayDistance);
-    if (IsPhysicInteractionBlocked() || !found || !hit.object || !hit.object->CompareTag(StructurePartTag))
+    if (IsPhysicInteractionBlockedForFingerDown() || !found || !hit.object ||
+        !hit.object->CompareTag(StructurePartTag))
         return;
     if (Dragger* handle = dragger.Get()) {
         handle->Enable(hit.point, hit.object->GetComponent<Engine::RigidBody>());

@@ -61,4 +61,14 @@ bool TouchController::IsPhysicInteractionBlocked() {
     return false;
 }
 
+bool TouchController::IsPhysicInteractionBlockedForFingerDown() {
+    CollectMediators();
+    for (const auto& mediator : _physicInteractionMediators) {
+        IPhysicInteractionMediator* live = mediator.Get();
+        if (live && !live->IsLiftedByFingerDown() && live->ShouldBlockPhysicInteraction())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace Game::Interaction

@@ -44,6 +44,9 @@ protected:
 
     /// True when any collected mediator vetoes touching the structure (false with none).
     bool IsPhysicInteractionBlocked();
+    /// The same question for a finger that is going down now: vetoes that its touch lifts by
+    /// itself (IsLiftedByFingerDown) do not count, whether or not their owner has heard it yet.
+    bool IsPhysicInteractionBlockedForFingerDown();
 
     /// True between a finger-down and the next finger-up, whichever fingers they were.
     bool _isTouchDown = false;

@@ -30,12 +30,28 @@ public:
 
     static void Describe(Engine::FieldList<DroppedSubject>& fields);
 
+    /// Game seconds the subject must lie still, with no screw connector of the structure left
+    /// joined, before it is judged by what lies straight under it.
+    static constexpr float RestSeconds = 1.5f;
+    /// Speed below which the subject counts as lying still, m/s.
+    static constexpr float RestSpeed = 0.05f;
+    /// How far below its centre the judging ray looks, m.
+    static constexpr float RestRayDistance = 20.0f;
+
     void OnCollisionEnter(const Engine::Collision& other) override;
+
+protected:
+    /// The judgement at rest: a subject that has come to lie still on something that decides nothing
+    /// (a fallen piece on a pad, a ledge of stone) once nothing is left to free is judged by the first
+    /// thing straight below it other than the structure's parts and connectors: a right target wins,
+    /// anything else loses. Without it such a level could never end.
+    void Update() override;
 
 private:
     void StopChecking();
 
     bool _shouldContinueChecking = true;
+    float _restSeconds = 0.0f;
 };
 
 }  // namespace Game::Scenarios

@@ -49,7 +49,8 @@ void EscapeScenario::CheckPathAvailable() {
     if (!agent || !goal || !agent->IsOnNavMesh())
         return;
     const bool found = agent->CalculatePath(goal->GetTransform().Position(), path);
-    if (found && path.Status() == Engine::NavMeshPathStatus::PathComplete) {
+    _pathComplete = found && path.Status() == Engine::NavMeshPathStatus::PathComplete;
+    if (_pathComplete) {
         agent->SetPath(path);
         _agentSent = true;
     }
@@ -69,7 +70,11 @@ void EscapeScenario::Update() {
     if (!walker || !goal || !agent)
         return;
     const glm::vec3 at = walker->Position();
-    if (glm::distance(at, goal->GetTransform().Position()) <= agent->stoppingDistance) {
+    // Measured from the walker's feet, as the agent measures its own stop: its object floats the
+    // base offset above the mesh, and from its origin a walker that had stopped at its friend's
+    // feet could stay just out of reach for good.
+    const glm::vec3 feet = at - glm::vec3(0.0f, agent->baseOffset, 0.0f);
+    if (glm::distance(feet, goal->GetTransform().Position()) <= agent->stoppingDistance + ArrivalSlack) {
         goal->ChangeState(ActorState::Happy);
         agent->SetDestination(at);
         _isComplete = true;

@@ -19,13 +19,19 @@ namespace Game::Scenarios {
 /// from a goal actor (`target`) until the player clears the way. Once a second, and whenever
 /// CheckPathAvailable is called, the navigation mesh is asked for a path from the character to the
 /// goal; only a complete one is handed to the agent, which then walks it. The level is won when
-/// the character stands within its agent's stopping distance of the goal (measured in 3D, with the
-/// stopping distance the agent has at that moment): the goal actor turns happy, the agent stops
+/// the character's feet (its position less its agent's base offset) are within the agent's stopping
+/// distance, plus ArrivalSlack, of the goal (in 3D, with the stopping distance the agent has at
+/// that moment), as the agent itself measures where it stops: the goal actor turns happy, the agent stops
 /// where it stands and Success is published once. There is no way to lose.
 class EscapeScenario : public ScenarioBase {
 public:
     /// Game seconds between two periodic path checks.
     static constexpr float PathCheckPeriod = 1.0f;
+
+    /// How far beyond its stopping distance a walker that has stopped still counts as arrived, m:
+    /// the agent brakes once its remaining distance is at most the stopping distance, and may come to
+    /// rest a hair beyond it.
+    static constexpr float ArrivalSlack = 0.05f;
 
     EscapeScenario();
 
@@ -46,6 +52,8 @@ public:
     int PathChecks() const { return _pathChecks; }
     /// Whether a complete path has been handed to the agent.
     bool AgentSent() const { return _agentSent; }
+    /// Whether the last check made on the mesh found a complete path to the goal.
+    bool PathComplete() const { return _pathComplete; }
 
     /// What the scenario goes on from before its result: taken before a move, put back by an undo.
     struct State {
@@ -82,6 +90,7 @@ private:
     float _pathCheckTimerCounter = 0.0f;
     int _pathChecks = 0;
     bool _agentSent = false;
+    bool _pathComplete = false;
 };
 
 }  // namespace Game::Scenarios

@@ -184,14 +184,9 @@ bool HintSolver::LiveReachable(const Connector& connector) const {
     const glm::vec2 size = camera->ScreenSize();
     if (screen.z <= 0.0f || screen.x < 0.0f || screen.y < 0.0f || screen.x > size.x || screen.y > size.y)
         return false;
-    const Engine::WorldRay ray = camera->ScreenPointToRay(glm::vec2(screen));
-    const Engine::LayerMask mask =
-        Engine::LayerMask::FromNames({Game::Interaction::ConnectorTouchController::ConnectorLayerName,
-                                      Game::Interaction::ConnectorTouchController::StructurePartLayerName});
-    Engine::RaycastHit hit;
-    return Engine::Physics::Raycast(ray.origin, ray.direction, hit,
-                                    Game::Interaction::ConnectorTouchController::RayDistance, mask) &&
-           hit.object == &connector.Owner();
+    // What a finger there would grab, by the unscrew controller's own rule (hit circles first).
+    return Game::Interaction::ConnectorTouchController::PickConnector(GetWorld(), *camera,
+                                                                      glm::vec2(screen)) == &connector;
 }
 
 int HintSolver::Reach(const LevelCopy& copy, std::int32_t index) const {

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/testing/TestWorld.h"
 #include "game/ambient/TransparencyController.h"
+#include "game/structures/Structure.h"
 
 namespace Game::Ambient {
 namespace {
@@ -83,6 +84,74 @@ TEST(TransparencyControllerTest, WithoutACameraNothingFades) {
     scenery.AddComponent<TransparencyController>();
     world.Step(3);
     EXPECT_FLOAT_EQ(renderer.Alpha(), 1.0f);
+}
+
+TEST(TransparencyControllerTest, SceneryInTheWayOfTheStructureFadesWhereverTheCameraIs) {
+    // Prediction: a 1 m box on the ground at the origin is the structure. Scenery farther than the
+    // fade distance from the camera fades to 1 - maxTransparency (0.5) exactly while its box
+    // crosses a line from the camera to the structure's middle or a corner of its bounds, and is
+    // opaque otherwise; moving the camera round changes which scenery is in the way.
+    Engine::Testing::TestWorld world;
+    world.CreateScene();
+    Engine::SceneObject& structure = world.CreateObject("Structure");
+    structure.AddComponent<Game::Structures::Structure>();
+    Engine::SceneObject& block = world.CreateObject("Block", &structure.GetTransform());
+    block.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
+    block.AddComponent<Engine::MeshRenderer>();  // a unit box
+
+    Engine::SceneObject& camera = world.CreateObject("Camera");
+    Engine::SceneObject& scenery = world.CreateObject("Scenery");
+    auto tree = [&](const char* name, glm::vec3 at) -> Engine::MeshRenderer& {
+        Engine::SceneObject& object = world.CreateObject(name, &scenery.GetTransform());
+        object.GetTransform().SetPosition(at);
+        object.GetTransform().SetLocalScale({1.0f, 2.0f, 1.0f});
+        return object.AddComponent<Engine::MeshRenderer>();
+    };
+    Engine::MeshRenderer& front = tree("InFront", {0.0f, 1.0f, -6.0f});
+    Engine::MeshRenderer& beside = tree("Beside", {5.0f, 1.0f, -6.0f});
+    Engine::MeshRenderer& behind = tree("Behind", {0.0f, 1.0f, 6.0f});
+    Engine::MeshRenderer& right = tree("RightSide", {6.0f, 1.0f, 0.0f});
+    auto& controller = scenery.AddComponent<TransparencyController>();
+    controller.cameraTransform = &camera.GetTransform();
+
+    const struct {
+        const char* where;
+        glm::vec3 camera;
+        float front, beside, behind, right;
+    } cases[] = {
+        {"in front of the structure", {0.0f, 1.5f, -12.0f}, 0.5f, 1.0f, 1.0f, 1.0f},
+        {"round to the right", {12.0f, 1.5f, 0.0f}, 1.0f, 1.0f, 1.0f, 0.5f},
+        {"round the back", {0.0f, 1.5f, 12.0f}, 1.0f, 1.0f, 0.5f, 1.0f},
+        {"high above", {0.0f, 30.0f, 0.0f}, 1.0f, 1.0f, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        camera.GetTransform().SetPosition(c.camera);
+        world.Step();
+        EXPECT_FLOAT_EQ(front.Alpha(), c.front) << "the tree in front, camera " << c.where;
+        EXPECT_FLOAT_EQ(beside.Alpha(), c.beside) << "the tree beside, camera " << c.where;
+        EXPECT_FLOAT_EQ(behind.Alpha(), c.behind) << "the tree behind, camera " << c.where;
+        EXPECT_FLOAT_EQ(right.Alpha(), c.right) << "the tree on the right, camera " << c.where;
+    }
+}
+
+TEST(TransparencyControllerTest, ASegmentCrossesABoxOnlyWhereItPassesThroughIt) {
+    const glm::vec3 low{-1.0f, -1.0f, -1.0f};
+    const glm::vec3 high{1.0f, 1.0f, 1.0f};
+    const struct {
+        const char* what;
+        glm::vec3 from, to;
+        bool crosses;
+    } cases[] = {
+        {"straight through", {-5, 0, 0}, {5, 0, 0}, true},
+        {"ending inside", {-5, 0, 0}, {0, 0, 0}, true},
+        {"stopping short", {-5, 0, 0}, {-2, 0, 0}, false},
+        {"passing above", {-5, 2, 0}, {5, 2, 0}, false},
+        {"diagonal through a corner", {-2, -2, 0}, {0.5f, 0.5f, 0}, true},
+        {"diagonal past a corner", {-3, 0, 0}, {0, 3, 0}, false},
+        {"a point inside", {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransparencyController::SegmentCrossesBox(c.from, c.to, low, high), c.crosses) << c.what;
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 namespace Game::Interaction::Testing {
 namespace {
 
-// A frame this long makes the smoothing reach the asked-for turn in one frame (0.25 s × 4 = 1).
+// A frame this long lets the glide catch up most of the way in one frame (1 - e^-1 of what is owed).
 constexpr float WholeStep = 0.25f;
+// The headless screen is 1080 x 1920: a point (a 540th of the shorter side) is 2 pixels.
+constexpr float PixelsPerPoint = 2.0f;
 
 class CameraControllerTest : public ::testing::Test {
 protected:
@@ -24,47 +26,60 @@ protected:
     OrbitRig rig;
 };
 
-TEST_F(CameraControllerTest, ASwipeAsksForAtMostTenDegreesAFrame) {
+TEST_F(CameraControllerTest, AnOrbitTurnsAFixedAnglePerPointDraggedAtAnySpeedAndFrameRate) {
+    // Prediction: once the glide has settled, the view has turned 0.3 degrees per point of finger
+    // travel, sideways for the yaw and up or down for the pitch (up towards lower angles), however
+    // many frames the drag took and whatever the frame time. The play-test's drags (350, 600 and
+    // 250 points) turn 105, 180 and 75 degrees.
     struct Case {
-        glm::vec2 move;  // scaled pixels in one frame (the headless screen is 1920 tall: 1 px = 1 scaled px)
-        float yaw;       // degrees turned
-        float pitch;     // pitch afterwards, from 30
+        const char* what;
+        glm::vec2 points;  // the whole drag
+        int frames;        // frames it takes
+        float frameTime;   // seconds
+        float yaw;         // degrees turned
+        float pitch;       // pitch afterwards, from 30
     } cases[] = {
-        {{30.0f, 0.0f}, 10.0f, 30.0f},
-        {{6.0f, 8.0f}, 6.0f, 22.0f},     // length 10: taken as it is; up tilts towards lower angles
-        {{24.0f, -18.0f}, 8.0f, 36.0f},  // length 30: cut to 10 along the same direction
-        {{0.0f, -30.0f}, 0.0f, 40.0f},
-        {{-12.0f, -16.0f}, -6.0f, 38.0f},
+        {"350 points slowly", {350.0f, 0.0f}, 40, 1.0f / 60.0f, 105.0f, 30.0f},
+        {"600 points in a flick", {600.0f, 0.0f}, 4, 1.0f / 60.0f, 180.0f, 30.0f},
+        {"250 points at 30 frames a second", {-250.0f, 0.0f}, 10, 1.0f / 30.0f, -75.0f, 30.0f},
+        {"100 points at 120 frames a second", {100.0f, 0.0f}, 12, 1.0f / 120.0f, 30.0f, 30.0f},
+        {"20 points up", {0.0f, 20.0f}, 5, 1.0f / 60.0f, 0.0f, 24.0f},
+        {"30 points down and 40 across", {40.0f, -30.0f}, 6, 1.0f / 60.0f, 12.0f, 39.0f},
     };
     const glm::vec2 start{540.0f, 960.0f};
     for (const Case& c : cases) {
-        Fingers().Down(0, start);
-        world.Step(1, WholeStep);  // a still finger asks for nothing: the glide is at rest
         rig.yaw->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
         rig.pitch->SetLocalEulerAngles({30.0f, 0.0f, 0.0f});
-
-        Fingers().Move(0, start + c.move);
-        world.Step(1, WholeStep);
-        EXPECT_NEAR(rig.YawDegrees(), c.yaw, 1e-3f) << c.move.x << ", " << c.move.y;
-        EXPECT_NEAR(rig.PitchDegrees(), c.pitch, 1e-3f) << c.move.x << ", " << c.move.y;
-        // The pitch pivot is left as a pure turn about its local X axis.
-        EXPECT_NEAR(rig.pitch->LocalEulerAngles().y, 0.0f, 1e-3f);
-        EXPECT_NEAR(rig.pitch->LocalEulerAngles().z, 0.0f, 1e-3f);
-
+        Fingers().Down(0, start);
+        world.Step(1, c.frameTime);
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            const float along = static_cast<float>(frame) / static_cast<float>(c.frames);
+            Fingers().Move(0, start + c.points * PixelsPerPoint * along);
+            world.Step(1, c.frameTime);
+        }
         Fingers().Up(0);
-        world.Step(1, WholeStep);
+        world.StepSeconds(4.0f, c.frameTime);
+        EXPECT_NEAR(rig.YawDegrees(), c.yaw, 0.01f) << c.what;
+        EXPECT_NEAR(rig.PitchDegrees(), c.pitch, 0.01f) << c.what;
+        // The pitch pivot is left as a pure turn about its local X axis.
+        EXPECT_NEAR(rig.pitch->LocalEulerAngles().y, 0.0f, 1e-3f) << c.what;
+        EXPECT_NEAR(rig.pitch->LocalEulerAngles().z, 0.0f, 1e-3f) << c.what;
+        EXPECT_EQ(rig.controller->AnglesDelta(), glm::vec2(0.0f)) << c.what << ": nothing left owed";
     }
 }
 
 TEST_F(CameraControllerTest, TheTurnGlidesToAStopAfterTheLift) {
+    // Prediction: 20 points in one frame ask for 6 degrees; every frame then turns the share
+    // 1 - e^(-4 x frame time) of what is still owed, so at 60 frames a second each frame's turn is
+    // e^(-4/60) of the one before, and the whole 6 degrees are turned in the end.
     Fingers().Down(0, {540.0f, 960.0f});
-    world.Step(1, WholeStep);
-    Fingers().Move(0, {570.0f, 960.0f});
-    world.Step(1, WholeStep);
-    ASSERT_NEAR(rig.controller->AnglesDeltaSmoothed().x, 10.0f, 1e-4f);
+    world.Step();
+    Fingers().Move(0, {540.0f + 20.0f * PixelsPerPoint, 960.0f});
+    world.Step();
+    const float keep = std::exp(-4.0f / 60.0f);
+    EXPECT_NEAR(rig.YawDegrees(), 6.0f * (1.0f - keep), 1e-3f);
     Fingers().Up(0);
 
-    // At 60 frames a second each frame keeps 1 - 4/60 of the previous frame's turn.
     std::vector<float> turns;
     float previous = rig.YawDegrees();
     for (int frame = 0; frame < 6; ++frame) {
@@ -72,14 +87,14 @@ TEST_F(CameraControllerTest, TheTurnGlidesToAStopAfterTheLift) {
         turns.push_back(rig.YawDegrees() - previous);
         previous = rig.YawDegrees();
     }
-    EXPECT_NEAR(turns[0], 10.0f * (1.0f - 4.0f / 60.0f), 1e-3f);
     for (std::size_t i = 1; i < turns.size(); ++i)
-        EXPECT_NEAR(turns[i] / turns[i - 1], 1.0f - 4.0f / 60.0f, 1e-3f) << "frame " << i;
+        EXPECT_NEAR(turns[i] / turns[i - 1], keep, 1e-3f) << "frame " << i;
 
-    world.StepSeconds(3.0f);
+    world.StepSeconds(4.0f);
+    EXPECT_NEAR(rig.YawDegrees(), 6.0f, 1e-3f);
     const float before = rig.YawDegrees();
     world.Step();
-    EXPECT_LT(std::abs(rig.YawDegrees() - before), 0.01f);
+    EXPECT_EQ(rig.YawDegrees(), before) << "at rest";
 }
 
 TEST_F(CameraControllerTest, TwoFingersNeverTurnTheViewButZoomIt) {
@@ -159,9 +174,10 @@ TEST_F(CameraControllerTest, PitchIsHeldBetweenZeroAndSeventyDegrees) {
     Fingers().Down(0, {540.0f, 960.0f});
     world.Step(1, WholeStep);
     for (int frame = 1; frame <= 3; ++frame) {
-        Fingers().Move(0, {540.0f, 960.0f - 10.0f * static_cast<float>(frame)});
+        Fingers().Move(0, {540.0f, 960.0f - 40.0f * static_cast<float>(frame)});
         world.Step(1, WholeStep);
     }
+    world.StepSeconds(2.0f);
     EXPECT_NEAR(rig.PitchDegrees(), 70.0f, 1e-3f);
 }
 

@@ -183,6 +183,53 @@ TEST_F(ConnectorTouchControllerTest, AQuickFlickGrabsWhatTheFingerWentDownOn) {
     }
 }
 
+// A finger need not cover the bolt: a touch within the connector's hit circle (48 px across at
+// 540 x 960, 96 px on the 1080 x 1920 headless screen) grabs it, the nearer to the camera of two
+// whose circles hold the touch wins, and only a touch beyond every circle (and off every
+// connector collider) turns the view.
+TEST_F(ConnectorTouchControllerTest, ATouchWithinTheHitCircleGrabsTheNearestConnectorFirst) {
+    // Two thin posts, the second 1 m further back and 0.22 m aside: its bolt shows past the first
+    // post, about 53 px from the first bolt on the screen, so the two circles overlap in between.
+    auto post = [&](const char* name, glm::vec3 at) -> Connector& {
+        CreatePart(name, at, {0.12f, 0.5f, 0.12f}).Body()->SetIsKinematic(true);
+        return CreateConnector(std::string(name) + "Bolt", at - glm::vec3(0.0f, 0.0f, 0.16f), 1);
+    };
+    Connector& near = post("Near", {0.0f, 0.25f, 0.0f});
+    Connector& far = post("Far", {0.22f, 0.25f, 1.0f});
+    Start();
+    const float radius = ConnectorTouchController::HitCircleRadius(rig.camera->ScreenSize());
+    EXPECT_NEAR(2.0f * ConnectorTouchController::HitCircleRadius({540.0f, 960.0f}), 48.0f, 1e-4f);
+    EXPECT_NEAR(2.0f * radius, 96.0f, 1e-4f);
+    const glm::vec2 nearPoint = ScreenPointOf(near);
+    const glm::vec2 farPoint = ScreenPointOf(far);
+    const float apart = glm::distance(nearPoint, farPoint);
+    ASSERT_GT(apart, radius) << "the far bolt must lie outside the near circle";
+    ASSERT_LT(apart, 2.0f * radius) << "the circles must overlap";
+    const glm::vec2 away = glm::normalize(nearPoint - farPoint);
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        const Connector* grabbed;
+    } cases[] = {
+        {"on the near bolt", nearPoint, &near},
+        {"12 phone px (24 px here) off the near bolt", nearPoint + away * 24.0f, &near},
+        {"just inside the near circle", nearPoint + away * (radius - 2.0f), &near},
+        {"between the bolts, inside both circles", 0.5f * (nearPoint + farPoint), &near},
+        {"on the far bolt, outside the near circle", farPoint, &far},
+        {"beyond both circles", nearPoint + away * (radius + 30.0f), nullptr},
+    };
+    for (const Case& c : cases) {
+        rig.yaw->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+        Press(c.at);
+        EXPECT_EQ(controller->IsPointingOnConnector(), c.grabbed != nullptr) << c.what;
+        if (c.grabbed) {
+            EXPECT_EQ(controller->HeldConnector(), c.grabbed) << c.what;
+        }
+        Lift();
+        world.StepSeconds(0.5f);
+    }
+}
+
 // A hold belongs to the finger that made it. A second finger landing on a connector while another
 // finger is down grabs it for itself and only its own movement drives it; a second finger on empty
 // space during a hold neither drops nor drives the held connector.
@@ -325,13 +372,15 @@ TEST_F(ConnectorTouchControllerTest, OnlyAVisibleJoinedScrewConnectorWithinReach
         {"second class of screw connector",
          [&]() -> ConnectorBase& { return CreatePlank<Game::Structures::UnbreakableConnector>(1.2f); }, true},
     };
-    // Far away and high up, so nothing near hides them; 95 and 105 units from the camera.
+    // Far away and high up, so nothing near hides them; 95 and 105 units from the camera, and apart
+    // sideways so that their hit circles do not overlap.
     for (float z : {85.0f, 95.0f}) {
+        const float x = (z - 85.0f) * 0.4f;
         cases.push_back(
             {"at " + std::to_string(z + 10.0f) + " units",
-             [&, z]() -> ConnectorBase& {
-                 CreatePart("Far", {0.0f, 10.0f, z}, {0.5f, 0.5f, 0.5f}).Body()->SetIsKinematic(true);
-                 return CreateConnector("Far", {0.0f, 10.0f, z - 0.35f}, 1);
+             [&, z, x]() -> ConnectorBase& {
+                 CreatePart("Far", {x, 10.0f, z}, {0.5f, 0.5f, 0.5f}).Body()->SetIsKinematic(true);
+                 return CreateConnector("Far", {x, 10.0f, z - 0.35f}, 1);
              },
              z < 90.0f});
     }
@@ -378,9 +427,10 @@ TEST_F(ConnectorTouchControllerTest, AnyVetoingMediatorStopsTheGrab) {
         bool blockerBlocks;
         bool grabbed;
     } cases[] = {
-        {"instruction open", true, false, false},
         {"inactive mediator vetoes", false, true, false},
         {"nothing vetoes", false, false, true},
+        // The touch that closes the instruction card grabs what it went down on.
+        {"instruction open", true, false, true},
     };
     for (const Case& c : cases) {
         if (c.instructionOpen)
@@ -445,18 +495,18 @@ TEST_F(ConnectorTouchControllerTest, TheViewHoldsStillWhileAConnectorOrAnInstruc
     overlays.instruction->Open();
     world.Step();
     const float frozenYaw = rig.YawDegrees();
-    const glm::vec2 frozen = rig.controller->AnglesDeltaSmoothed();
-    ASSERT_GT(frozen.x, 0.0f);
+    const glm::vec2 owed = rig.controller->AnglesDelta();
+    ASSERT_GT(owed.x, 0.0f);
     for (int frame = 1; frame <= 5; ++frame)
         MoveTo(empty + glm::vec2(10.0f + 10.0f * static_cast<float>(frame), 0.0f));
     Lift();
     EXPECT_EQ(rig.YawDegrees(), frozenYaw);
-    EXPECT_EQ(rig.controller->AnglesDeltaSmoothed(), frozen);
+    EXPECT_EQ(rig.controller->AnglesDelta(), owed) << "moves under the instruction ask for nothing";
 
     // The next finger-down dismisses the instruction; the glide resumes from where it stood.
     Press(empty);
     EXPECT_FALSE(overlays.instruction->IsOpen());
-    EXPECT_NEAR(rig.YawDegrees() - frozenYaw, frozen.x * (1.0f - 4.0f / 60.0f), 1e-3f);
+    EXPECT_NEAR(rig.YawDegrees() - frozenYaw, owed.x * (1.0f - std::exp(-4.0f / 60.0f)), 1e-3f);
     Lift();
 }
 

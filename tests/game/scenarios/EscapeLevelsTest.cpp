@@ -13,7 +13,9 @@
 #include "engine/testing/TestWorld.h"
 #include "game/actors/GenericActor.h"
 #include "game/scenarios/EscapeScenario.h"
+#include "game/scenarios/NavSlopeSurface.h"
 #include "game/scenarios/NavSlopeWalker.h"
+#include "game/scenarios/ProgressWatch.h"
 #include "game/structures/Connector.h"
 
 namespace Game::Scenarios::Testing {
@@ -75,6 +77,54 @@ TEST(EscapeLevels, EveryBoltOutLetsTheCatReachItsFriendTheSameWayTwice) {
             EXPECT_EQ(first.catPath[i], second.catPath[i]) << c.scene << ": sample " << i << " differs";
             if (first.catPath[i] != second.catPath[i])
                 break;
+        }
+    }
+}
+
+TEST(EscapeLevels, EveryOrderAndPaceOfTheBoltsLandsTheRampsWhereTheCatCanWalk) {
+    // Prediction: whichever bolt comes out first and however long the player waits before the
+    // next, every ramp lands in its landing zone and the cat reaches its friend within 30 s of
+    // the last bolt, without the level ever counting as hopeless.
+    struct Case {
+        const char* scene;
+        std::vector<const char*> order;  // connectors by object name, in the order freed
+    } cases[] = {
+        {"scenes/level-8.json", {"BridgeFront", "BridgeBack"}},
+        {"scenes/level-8.json", {"BridgeBack", "BridgeFront"}},
+        {"scenes/level-9.json", {"UpperBolt", "LowerBolt"}},
+        {"scenes/level-9.json", {"LowerBolt", "UpperBolt"}},
+    };
+    for (const Case& c : cases) {
+        for (const float pause : {0.0f, 0.4f, 1.1f, 2.5f, 6.0f}) {
+            const std::string label =
+                std::string(c.scene) + " " + c.order[0] + " first, then " + std::to_string(pause) + " s";
+            CoreTests::ClearGameEventBuses();
+            Engine::Testing::TestWorld world;
+            CoreTests::BusRecorder<ScenarioEventType> results{ScenarioEventType::Success};
+            world.GetWorld().GetSystem<Engine::SceneManager>().LoadSceneFile(c.scene);
+            world.Step();
+            world.StepSeconds(1.0f);
+            for (std::size_t i = 0; i < c.order.size(); ++i) {
+                if (i > 0)
+                    world.StepSeconds(pause);
+                Game::Structures::Connector* bolt = nullptr;
+                for (Game::Structures::Connector* connector :
+                     world.GetWorld().FindAll<Game::Structures::Connector>())
+                    bolt = connector->Owner().Name() == c.order[i] ? connector : bolt;
+                ASSERT_NE(bolt, nullptr) << label << ": no " << c.order[i];
+                bolt->Unscrew(1.0f, 1.0f);
+            }
+            bool hopeless = false;
+            for (int frame = 0; frame < 60 * 30 && results.events.empty(); ++frame) {
+                world.Step();
+                if (const auto* watch = ProgressWatch::For(world.GetWorld()); watch && watch->IsHopeless())
+                    hopeless = true;
+            }
+            EXPECT_EQ(results.events.size(), 1u) << label << ": the cat did not reach its friend";
+            EXPECT_FALSE(hopeless) << label << ": counted hopeless on the way";
+            for (const NavSlopeSurface* slope : world.GetWorld().FindAll<NavSlopeSurface>())
+                EXPECT_TRUE(slope->IsLinked()) << label << ": " << slope->Owner().Path() << " never landed";
+            CoreTests::ClearGameEventBuses();
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ using Game::Flow::Testing::ShippedBuild;
 
 // The causeway runs along x from -6 to 6 (top at y = 0, z in [-1, 1]); the blocker stands across
 // it at x = 0; the walker starts at x = -4, its friend waits at x = 4.
-std::string EscapeLevel(bool moveAtStart) {
+std::string EscapeLevel(bool moveAtStart, float walkerX = -4.0f, float friendY = 0.35f) {
     return std::string(R"({"objects": [
   {"prefab": "prefabs/escape/escape-level-base.json", "overrides": {"children": {
     "ScenarioManager/Scenario": {"components": {"Game.Scenarios.EscapeScenario": {"fields": {
@@ -45,11 +46,13 @@ std::string EscapeLevel(bool moveAtStart) {
    "transform": {"position": [0, 0.6, 0], "scale": [0.6, 1.2, 2.4]},
    "components": [{"type": "Engine.BoxCollider"}, {"type": "Engine.RigidBody", "fields": {"mass": 5}},
                   {"type": "Engine.NavMeshObstacle"}]},
-  {"id": "walker", "name": "Walker", "transform": {"position": [-4, 0.35, 0]},
+  {"id": "walker", "name": "Walker", "transform": {"position": [)" +
+           std::to_string(walkerX) + R"(, 0.35, 0]},
    "components": [{"type": "Engine.NavMeshAgent", "fields": {"speed": 1.8, "acceleration": 6, "stoppingDistance": 1.1,
                                                                "radius": 0.35, "height": 0.8, "baseOffset": 0.35}},
                   {"type": "Engine.NavMeshWalkable", "fields": {"walkable": false}}]},
-  {"id": "friend", "name": "Friend", "transform": {"position": [4, 0.35, 0]},
+  {"id": "friend", "name": "Friend", "transform": {"position": [4, )" +
+           std::to_string(friendY) + R"(, 0]},
    "components": [{"type": "Game.Actors.GenericActor", "fields": {"sadVFX": "friendSad", "happyVFX": "friendHappy"}}],
    "children": [{"id": "friendSad", "name": "FriendSad", "active": false},
                 {"id": "friendHappy", "name": "FriendHappy", "active": false}]}
@@ -59,8 +62,8 @@ std::string EscapeLevel(bool moveAtStart) {
 struct EscapeLevelGame {
     FlowGame game{ShippedBuild()};
 
-    explicit EscapeLevelGame(bool moveAtStart = true) {
-        game.Write("scenes/flow-test-level.json", EscapeLevel(moveAtStart));
+    explicit EscapeLevelGame(bool moveAtStart = true, float walkerX = -4.0f, float friendY = 0.35f) {
+        game.Write("scenes/flow-test-level.json", EscapeLevel(moveAtStart, walkerX, friendY));
         game.Start();
         EXPECT_TRUE(game.StepUntilLoaded()) << "the escape level did not load";
     }
@@ -136,14 +139,48 @@ TEST(EscapeScenario, SendsTheAgentOnlyAlongACompletePathAndWinsOnceOnArrival) {
         EXPECT_FALSE(level.game.Find("FriendSad").ActiveSelf()) << c.label;
         const glm::vec3 arrived = level.WalkerAt();
         const glm::vec3 goal = level.Friend().GetTransform().Position();
-        EXPECT_LE(glm::distance(arrived, goal), level.Agent().stoppingDistance)
-            << c.label << ": arrival is within the stopping distance, measured in 3D";
+        EXPECT_LE(glm::distance(arrived - glm::vec3(0.0f, level.Agent().baseOffset, 0.0f), goal),
+                  level.Agent().stoppingDistance + EscapeScenario::ArrivalSlack)
+            << c.label << ": arrival is within the stopping distance of the walker's feet";
 
         // The agent stops where it stood, and nothing more is published.
         level.game.World().StepSeconds(3.0f);
         EXPECT_LT(glm::distance(level.WalkerAt(), arrived), 0.35f) << c.label << ": the walker went on";
         EXPECT_EQ(results.events.size(), 1u) << c.label;
         EXPECT_EQ(states.events.size(), 1u) << c.label;
+    }
+}
+
+TEST(EscapeScenario, ArrivalIsMeasuredFromTheWalkersFeetSoItWinsAtOnce) {
+    // Prediction: the walker's object floats its agent's base offset (0.35 m) above the mesh, while
+    // a friend standing on the mesh has its origin on it. A walker that stops within its stopping
+    // distance (1.1 m) of the friend on the ground has arrived, and the level is won within a
+    // second, however far apart the two origins are in height; one that stands farther off walks
+    // up first and then wins.
+    struct Case {
+        const char* label;
+        float walkerX;  // the friend stands at x = 4
+        float friendY;
+    } cases[] = {
+        {"1.05 m off, the friend on the mesh", 4.0f - 1.05f, 0.0f},
+        {"1.08 m off, the friend on the mesh", 4.0f - 1.08f, 0.0f},
+        {"1.05 m off, both at the same height", 4.0f - 1.05f, 0.35f},
+        {"3 m off, the friend on the mesh", 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EscapeLevelGame level(true, c.walkerX, c.friendY);
+        EscapeScenario& scenario = level.Scenario();
+        level.PushBlockerOff();
+        const float walk = std::max(0.0f, 4.0f - c.walkerX - level.Agent().stoppingDistance) / 1.8f;
+        // A walker that stands in reach already wins while the level loads.
+        float wonAfter = scenario.IsComplete() ? 0.0f : -1.0f;
+        for (int frame = 1; frame <= 60 * 10 && wonAfter < 0.0f; ++frame) {
+            level.game.World().Step();
+            if (scenario.IsComplete())
+                wonAfter = static_cast<float>(frame) / 60.0f;
+        }
+        ASSERT_GE(wonAfter, 0.0f) << c.label << ": never won";
+        EXPECT_LE(wonAfter, walk + 1.0f) << c.label << ": won " << wonAfter << " s in";
     }
 }
 
