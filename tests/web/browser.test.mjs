@@ -18,15 +18,6 @@ import {
   waitForReport,
 } from './harness.mjs';
 
-// Where level 1's four bolts are drawn on the phone-sized page (CSS pixels), read off its first
-// frames; the level's camera does not move before the first touch. The first is the one the
-// tutorial hand points at.
-const LevelOneBolts = [
-  { x: 58, y: 410 },
-  { x: 345, y: 401 },
-  { x: 121, y: 572 },
-  { x: 285, y: 562 },
-];
 // The map's play button ("LEVEL 1"), CSS pixels.
 const PlayButton = { x: 195, y: 713 };
 // A drag a little past the full unscrew distance, towards the middle of the screen (the desktop's
@@ -98,14 +89,17 @@ test('touch: a tap on play opens level 1 and a dragged bolt comes out', { timeou
     assert.equal(opened.connectors.detached, 0, 'no bolt is out before a finger touches one');
     assert.ok((await distinctColours(page)) >= MinimumColours, 'level 1 is drawn');
 
+    // The level reports where its bolts are drawn (0..1 of the screen from the top left).
+    const bolts = opened.connectors.onScreen.map(([x, y]) => ({ x: x * Phone.width, y: y * Phone.height }));
+    assert.ok(bolts.length > 0, 'level 1 reports where its bolts are drawn');
     const tried = [];
     let detached = 0;
-    for (const bolt of LevelOneBolts) {
+    for (const bolt of bolts) {
       // Towards the middle of the screen, as a player pulls it out.
       await fingers.drag(bolt, bolt.y < Phone.height / 2 ? DragCssPixels : -DragCssPixels);
       await frames(page, 45);
       detached = (await report(page)).connectors.detached;
-      tried.push(`(${bolt.x}, ${bolt.y})`);
+      tried.push(`(${Math.round(bolt.x)}, ${Math.round(bolt.y)})`);
       if (detached > 0) break;
     }
     assert.ok(detached >= 1, `a bolt came out after dragging at ${tried.join(', ')}`);

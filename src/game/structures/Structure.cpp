@@ -4,6 +4,7 @@
 #include "engine/core/RunReport.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace Game::Structures {
 
@@ -23,11 +24,24 @@ void Structure::Start() {
             if (!structure)
                 return nullptr;
             std::int32_t detached = 0;
+            // Where each connector still holding is drawn, x and y in 0..1 from the screen's top
+            // left, so that a test driving the game from outside (the browser's) can touch it.
+            nlohmann::json onScreen = nlohmann::json::array();
+            const Engine::Camera* camera = Engine::Camera::Main(structure->GetWorld());
             for (const auto& connector : structure->_connectorList) {
-                if (!connector.Get() || !connector.Get()->IsConnected())
+                const Connector* held = connector.Get();
+                if (!held || !held->IsConnected()) {
                     ++detached;
+                    continue;
+                }
+                if (!camera)
+                    continue;
+                const glm::vec3 viewport = camera->WorldToViewportPoint(held->GetTransform().Position());
+                if (viewport.z > 0.0f)
+                    onScreen.push_back({viewport.x, 1.0f - viewport.y});
             }
-            return {{"total", structure->ConnectorsTotalCount}, {"detached", detached}};
+            return {
+                {"total", structure->ConnectorsTotalCount}, {"detached", detached}, {"onScreen", onScreen}};
         },
         this);
 }
