@@ -329,7 +329,7 @@ LEVELS = [level_7(), level_8(), level_9()]
 
 
 def scene_file(level):
-    return "content/scenes/level-%d.json" % level["number"]
+    return level.get("scene") or "content/scenes/level-%d.json" % level["number"]
 
 
 def design_for_check(level):
@@ -351,7 +351,7 @@ def structure_object(level):
         next_slope = "ramp%dLanding" % (index + 2) if index + 1 < len(level["ramps"]) else None
         children += list(ramp_objects(part, ident, next_slope=next_slope))
     children += [levelgen.connector_object(c) for c in level["connectors"]]
-    return {"id": "structure", "name": "Escape%d" % level["number"],
+    return {"id": "structure", "name": level.get("structureName") or "Escape%d" % level["number"],
             "components": [{"type": "Game.Structures.Structure"}], "children": children}
 
 
@@ -364,7 +364,7 @@ def scene(level):
     if first_slope:
         cat["overrides"]["components"] = {"Game.Scenarios.NavSlopeWalker": {"fields": {"_slope": first_slope}}}
     return {
-        "name": "Level%d" % level["number"],
+        "name": level.get("name") or "Level%d" % level["number"],
         "objects": [
             {"prefab": "prefabs/escape/escape-level-base.json", "overrides": {"children": {
                 "Cameras/MainCamera": {"components": {"Engine.Camera": {"fields": {"fieldOfView": camera["fov"]}}}},

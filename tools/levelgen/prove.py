@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Proves levels in the real game, headless, and keeps the verdicts beside them.
 
-    python3 tools/levelgen/prove.py 10 11 12          # prove these level numbers
-    python3 tools/levelgen/prove.py --seeds 5 10      # with more autoplay seeds (default 3)
+    python3 tools/levelgen/prove.py table-101 ramp-131   # prove these candidates
+    python3 tools/levelgen/prove.py --seeds 5 table-101  # with more autoplay seeds (default 3)
+    python3 tools/levelgen/prove.py scenes/level-4.json  # a shipped level, for comparison
 
-Needs build/release/boltfall. For level N (content/scenes/level-N.json) it writes
-content/verdicts/level-N.json: one entry per verdict, each with "pass" (true, false, or null for a
+Needs build/release/boltfall. For a candidate (content/scenes/generated/ID.json, written by
+tools/levelgen/generate.py) it writes tools/levelgen/verdicts/ID.json: one entry per verdict, each with "pass" (true, false, or null for a
 verdict whose tool does not exist yet) and what was measured, and "passed", true only when every
 available verdict passed. It exits 1 when any level failed. The verdicts:
 
@@ -14,8 +15,9 @@ available verdict passed. It exits 1 when any level failed. The verdicts:
              frames is within STILL_TOLERANCE of where it was after 3, none is gone, and no body
              is awake at the end (the run report's "bodyPositions" and "awakeBodies").
   autoplay   the autoplayer, through simulated touch, wins the level for every seed, without a bomb
-             (`--level INDEX --headless --autoplay 1 --seed S --report -`; the level must be in
-             content/build.json, so list a candidate there before proving it).
+             (`--level 1 --headless --autoplay 1 --seed S`, in a copy of the content folder whose
+             build lists only the first scene and this level, so that it is played from the map
+             as the game plays it, whether or not content/build.json lists it yet).
   reach      at the start view (the scene's camera rig, 540x960) every counted connector projects
              on screen with its whole 48 px hit circle inside the screen; the projected size of
              its plate is recorded too.
@@ -28,6 +30,7 @@ import concurrent.futures
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -44,19 +47,45 @@ HIT_CIRCLE = 48.0  # px across a connector's hit circle must be at least
 PLATE = 0.4  # m across a connector's plate
 
 
-def run(args, timeout=300):
+VERDICTS = os.path.join(HERE, "verdicts")
+
+
+def run(args, timeout=300, content=None):
+    env = dict(os.environ)
+    if content:
+        env["BOLTFALL_CONTENT_DIR"] = content
     with tempfile.TemporaryDirectory() as data:
         done = subprocess.run([GAME, "--data-dir", data] + args, capture_output=True, text=True, timeout=timeout,
-                              cwd=ROOT)
+                              cwd=ROOT, env=env)
     return done
 
 
-def report_of(args):
-    done = run(args + ["--report", "-"])
-    start = done.stdout.find("{")
-    if done.returncode != 0 or start < 0:
-        raise RuntimeError("%s exited %d: %s" % (" ".join(args), done.returncode, done.stderr[-400:]))
-    return json.loads(done.stdout[start:])
+def report_of(args, content=None):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "report.json")
+        done = run(args + ["--report", path], content=content)
+        if done.returncode != 0 or not os.path.exists(path):
+            raise RuntimeError("%s exited %d: %s" % (" ".join(args), done.returncode, done.stderr[-400:]))
+        with open(path) as source:
+            return json.load(source)
+
+
+class LevelAlone:
+    """A copy of the content folder whose build lists the first scene and one level, at index 1."""
+
+    def __init__(self, scene):
+        self.scene = scene
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="boltfall-prove-")
+        self.content = os.path.join(self.folder, "content")
+        shutil.copytree(CONTENT, self.content)
+        with open(os.path.join(self.content, "build.json"), "w") as out:
+            json.dump({"scenes": ["scenes/first.json", self.scene]}, out)
+        return self.content
+
+    def __exit__(self, *_):
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def verdict_check(scene):
@@ -78,20 +107,14 @@ def verdict_still(scene):
             "gone": gone, "awakeBodies": awake}
 
 
-def build_index(scene):
-    with open(os.path.join(CONTENT, "build.json")) as source:
-        scenes = json.load(source)["scenes"]
-    return scenes.index(scene.replace("content/", "", 1))
-
-
 def verdict_autoplay(scene, seeds):
-    # Played from its place in the build (--level): the autoplayer starts a level from the map.
     runs = []
-    for seed in seeds:
-        report = report_of(["--level", str(build_index(scene)), "--headless", "--autoplay", "1", "--seed", str(seed)])
-        level = (report.get("levels") or [{}])[0]
-        runs.append({"seed": seed, "outcome": level.get("outcome", "none"),
-                     "seconds": round(level.get("seconds", 0.0), 2), "bombsUsed": level.get("bombsUsed", 0)})
+    with LevelAlone(scene) as content:
+        for seed in seeds:
+            report = report_of(["--level", "1", "--headless", "--autoplay", "1", "--seed", str(seed)], content)
+            level = (report.get("levels") or [{}])[0]
+            runs.append({"seed": seed, "outcome": level.get("outcome", "none"),
+                         "seconds": round(level.get("seconds", 0.0), 2), "bombsUsed": level.get("bombsUsed", 0)})
     return {"pass": all(r["outcome"] == "won" and r["bombsUsed"] == 0 for r in runs), "runs": runs}
 
 
@@ -168,31 +191,41 @@ def verdict_reach(scene_path):
     return {"pass": ok and bool(rows), "connectors": rows}
 
 
-def prove(number, seeds):
-    scene = "content/scenes/level-%d.json" % number
+def scene_of(name):
+    """The content-relative scene of a candidate id ("table-101") or of a scene path."""
+    if name.endswith(".json"):
+        return name.replace("content/", "", 1)
+    return "scenes/generated/%s.json" % name
+
+
+def prove(name, seeds):
+    scene = scene_of(name)
+    if not os.path.isfile(os.path.join(CONTENT, scene)):
+        raise SystemExit("prove: %s: no such scene (content/%s); write it with tools/levelgen/generate.py"
+                         % (name, scene))
     verdicts = {
-        "check": verdict_check(scene),
+        "check": verdict_check("content/" + scene),
         "still": verdict_still(scene),
         "autoplay": verdict_autoplay(scene, seeds),
-        "reach": verdict_reach(scene.replace("content/", "", 1)),
+        "reach": verdict_reach(scene),
         "notTrivial": {"pass": None, "note": "the careless-order test is not built yet"},
-        "humanLike": {"pass": None, "note": "the human-like autoplay style is not built yet"},
-        "hint": {"pass": None, "note": "the hint style is not built yet"},
+        "humanLike": {"pass": None, "note": "the human-like sweep is not measured here yet"},
+        "hint": {"pass": None, "note": "the hint style is not measured here yet"},
     }
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True,
                             cwd=ROOT).stdout.strip()
     result = {"scene": scene, "provedAt": commit,
               "passed": all(v["pass"] is not False for v in verdicts.values()), "verdicts": verdicts}
-    path = os.path.join(CONTENT, "verdicts", "level-%d.json" % number)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
+    ident = os.path.splitext(os.path.basename(scene))[0]
+    os.makedirs(VERDICTS, exist_ok=True)
+    with open(os.path.join(VERDICTS, ident + ".json"), "w") as out:
         out.write(json.dumps(result, indent=1) + "\n")
-    return number, result
+    return ident, result
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("levels", type=int, nargs="+", help="level numbers (content/scenes/level-N.json)")
+    parser.add_argument("levels", nargs="+", help="candidate ids (content/scenes/generated/ID.json) or scene paths")
     parser.add_argument("--seeds", type=int, default=3, help="autoplay seeds per level")
     parser.add_argument("--jobs", type=int, default=4, help="levels proven at once")
     args = parser.parse_args()
@@ -202,10 +235,10 @@ def main():
     seeds = list(range(1, args.seeds + 1))
     failed = False
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for number, result in pool.map(lambda n: prove(n, seeds), args.levels):
+        for ident, result in pool.map(lambda n: prove(n, seeds), args.levels):
             summary = ", ".join("%s %s" % (k, {True: "ok", False: "FAIL", None: "-"}[v["pass"]])
                                 for k, v in result["verdicts"].items())
-            print("level-%d: %s: %s" % (number, "passed" if result["passed"] else "FAILED", summary))
+            print("%s: %s: %s" % (ident, "passed" if result["passed"] else "FAILED", summary))
             failed = failed or not result["passed"]
     return 1 if failed else 0
 

@@ -1,0 +1,1 @@
+"""The level families of tools/levelgen/generate.py, one module per kind."""
