@@ -2,10 +2,10 @@
 """Writes the generated levels from families of designs, each drawn from a seed.
 
     python3 tools/levelgen/generate.py                    # write every candidate
-    python3 tools/levelgen/generate.py --only table-101   # write only these
+    python3 tools/levelgen/generate.py --only drop-gate-111   # write only these
     python3 tools/levelgen/generate.py --kind drop        # write one kind's candidates
     python3 tools/levelgen/generate.py --check            # only check the joins, write nothing
-    python3 tools/levelgen/generate.py --list             # print the candidates' ids and scenes
+    python3 tools/levelgen/generate.py --list             # one JSON line per candidate
 
 Each kind has a module in tools/levelgen/families (demolition, drop, escape, drag). A family is a
 function (ident, rng, **params) that returns a level of its kind, written as plainly as the
@@ -13,12 +13,15 @@ hand-made designs (tools/levelgen/designs.py, tools/droplevels, tools/escapeleve
 it reuses: the same parts, connectors, join checks and scene writers, and so the same shared level
 base. A module lists its CANDIDATES (id, family, seed, parameters) and knows how to write() one
 and which problems() its joins have; the same entry always writes the same files, under
-content/scenes/generated and content/prefabs/generated. A candidate ships only once
+content/scenes/generated and content/prefabs/generated. An id reads KIND-FAMILY-SEED
+("drop-gate-111"). The first candidate of each family is the one that introduces it: an easy
+level with its own instruction text, placed before the family's others. A candidate ships only once
 tools/levelgen/prove.py has proven it (its verdicts are kept in tools/levelgen/verdicts) and
 tools/levelgen/order.py has put it into content/build.json.
 """
 
 import argparse
+import json
 import os
 import random
 import sys
@@ -69,8 +72,12 @@ def main():
         seen.add(ident)
     if args.list:
         from families.common import scene_file
-        for kind, ident, _, _ in chosen:
-            print("%s %s %s" % (kind, ident, scene_file(ident)))
+        introduced = set()
+        for kind, ident, _, (_, family, seed, _) in chosen:
+            print(json.dumps({"id": ident, "kind": kind, "family": family, "seed": seed,
+                              "scene": scene_file(ident).replace("content/", "", 1),
+                              "introduces": (kind, family) not in introduced}))
+            introduced.add((kind, family))
         return 0
     problems, levels = [], []
     for _, _, module, entry in chosen:

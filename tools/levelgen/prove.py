@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Proves levels in the real game, headless, and keeps the verdicts beside them.
 
-    python3 tools/levelgen/prove.py table-101 ramp-131   # prove these candidates
-    python3 tools/levelgen/prove.py --seeds 5 table-101  # with more autoplay seeds (default 3)
+    python3 tools/levelgen/prove.py drop-gate-111 escape-ramp-131   # prove these candidates
+    python3 tools/levelgen/prove.py --seeds 5 drop-gate-111  # with more autoplay seeds (default 3)
     python3 tools/levelgen/prove.py scenes/level-4.json  # a shipped level, for comparison
 
 Needs build/release/boltfall. For a candidate (content/scenes/generated/ID.json, written by
@@ -192,7 +192,7 @@ def verdict_reach(scene_path):
 
 
 def scene_of(name):
-    """The content-relative scene of a candidate id ("table-101") or of a scene path."""
+    """The content-relative scene of a candidate id ("drop-gate-111") or of a scene path."""
     if name.endswith(".json"):
         return name.replace("content/", "", 1)
     return "scenes/generated/%s.json" % name

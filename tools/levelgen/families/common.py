@@ -13,7 +13,7 @@ LOAD_COLORS = ["#D9A55A", "#E0524A", "#4A90E0", "#F2C46D"]
 
 
 def scene_file(ident):
-    """The scene of the generated level `ident` ("table-101"), from the repository's root."""
+    """The scene of the generated level `ident` ("demolition-table-101"), from the repository's root."""
     return "content/scenes/generated/%s.json" % ident
 
 
@@ -23,5 +23,5 @@ def structure_file(ident):
 
 
 def title_of(ident):
-    """The scene and structure name of the generated level `ident`: "table-101" -> "Table101"."""
+    """The scene and structure name of the generated level `ident`: "drop-gate-111" -> "DropGate111"."""
     return "".join(word[:1].upper() + word[1:] for word in ident.split("-"))

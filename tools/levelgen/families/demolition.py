@@ -126,9 +126,9 @@ FAMILIES = {"table": table, "cantilever": cantilever}
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
 CANDIDATES = [
-    ("table-101", "table", 101, dict(instruction="Unscrew every <color=#FFD400>bolt</color>!")),
-    ("table-161", "table", 161, dict(back=True, instruction="Some <color=#FFD400>bolts</color> hide at the back: "
+    ("demolition-table-101", "table", 101, dict(instruction="Unscrew every <color=#FFD400>bolt</color>!")),
+    ("demolition-table-161", "table", 161, dict(back=True, instruction="Some <color=#FFD400>bolts</color> hide at the back: "
                                                             "swipe to look around!")),
-    ("cantilever-181", "cantilever", 181, dict(shelves=3, instruction="Bring every <color=#FFD400>shelf</color> "
+    ("demolition-cantilever-181", "cantilever", 181, dict(shelves=3, instruction="Bring every <color=#FFD400>shelf</color> "
                                                                       "down!")),
 ]

@@ -73,6 +73,6 @@ FAMILIES = {"crate": drag_crate}
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
 CANDIDATES = [
-    ("crate-121", "crate", 121, dict(instruction="Crates hide the feet: <color=#FFD400>drag a crate</color> "
+    ("drag-crate-121", "crate", 121, dict(instruction="Crates hide the feet: <color=#FFD400>drag a crate</color> "
                                                  "aside, then unscrew!")),
 ]

@@ -60,7 +60,7 @@ FAMILIES = {"gate": drop_gate, "trapdoor": drop_trapdoor}
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
 CANDIDATES = [
-    ("gate-111", "gate", 111, dict(instruction="Drop the <color=#FFD24A>ball</color> on the "
+    ("drop-gate-111", "gate", 111, dict(instruction="Drop the <color=#FFD24A>ball</color> on the "
                                                "<color=#5BD75B>green</color> pad!")),
-    ("trapdoor-151", "trapdoor", 151, dict(instruction="Only the <color=#5BD75B>green</color> pad will do!")),
+    ("drop-trapdoor-151", "trapdoor", 151, dict(instruction="Only the <color=#5BD75B>green</color> pad will do!")),
 ]

@@ -73,6 +73,6 @@ FAMILIES = {"ramp": escape_ramp, "steps": escape_steps}
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
 CANDIDATES = [
-    ("ramp-131", "ramp", 131, dict(instruction="Lower the <color=#FFD24A>ramp</color> for the cat!")),
-    ("steps-171", "steps", 171, dict(instruction="Free both ramps for the cat!")),
+    ("escape-ramp-131", "ramp", 131, dict(instruction="Lower the <color=#FFD24A>ramp</color> for the cat!")),
+    ("escape-steps-171", "steps", 171, dict(instruction="Free both ramps for the cat!")),
 ]
