@@ -4,14 +4,14 @@
     python3 tools/levelgen/prove.py drop-gate-111 escape-ramp-131   # prove these candidates
     python3 tools/levelgen/prove.py --all                # every candidate generate.py lists
     python3 tools/levelgen/prove.py --seeds 5 drop-gate-111  # with more best-style seeds (default 3)
-    python3 tools/levelgen/prove.py --only-verdicts humanLike hint --all   # measure these again
+    python3 tools/levelgen/prove.py --all --only-verdicts humanLike hint   # measure these again
     python3 tools/levelgen/prove.py scenes/level-4.json  # a shipped level, for comparison
 
 Needs build/release/boltfall. For a candidate (content/scenes/generated/ID.json, written by
 tools/levelgen/generate.py) it writes tools/levelgen/verdicts/ID.json (a shipped scene
 scenes/level-N.json gets verdicts/level-N.json): one entry per verdict, each with "pass" (true or
-false) and what was measured, the level's "kind", its "difficulty" (below), and "passed", true only
-when every verdict passed. It exits 1 when any level failed. Every game run goes through one pool of
+false) and what was measured, the level's "kind", its "difficulty" (below), a "contentHash" of its
+scene and generated prefabs, and "passed", true only when every verdict passed. It exits 1 when any level failed. Every game run goes through one pool of
 --jobs processes (default 6), so a batch keeps that many cores busy and no more. The verdicts:
 
   check      `boltfall --check SCENE` reports nothing.
@@ -51,8 +51,10 @@ tools/levelgen/order.py orders the build by it.
 import argparse
 import concurrent.futures
 import json
+import hashlib
 import math
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -303,6 +305,18 @@ def kind_of(scene_path):
     return "demolition"
 
 
+def content_hash(scene):
+    """A hash of the level's own files: its scene and the prefabs under prefabs/generated it names,
+    so that tools/levelgen/order.py can tell verdicts that no longer fit the files."""
+    digest = hashlib.sha256()
+    paths = [scene] + sorted(set(re.findall(r'"(prefabs/generated/[^"]+\.json)"', open(os.path.join(CONTENT, scene)).read())))
+    for path in paths:
+        digest.update(path.encode() + b"\0")
+        with open(os.path.join(CONTENT, path), "rb") as source:
+            digest.update(source.read())
+    return digest.hexdigest()[:16]
+
+
 def verdict_file(scene):
     return os.path.join(VERDICTS, os.path.splitext(os.path.basename(scene))[0] + ".json")
 
@@ -346,7 +360,7 @@ def prove(name, seeds, only=None):
     verdicts = {name_: verdicts[name_] for name_ in VERDICT_NAMES if name_ in verdicts}
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True,
                             cwd=ROOT).stdout.strip()
-    result = {"scene": scene, "kind": kind, "provedAt": commit,
+    result = {"scene": scene, "kind": kind, "provedAt": commit, "contentHash": content_hash(scene),
               "passed": all(v["pass"] is True for v in verdicts.values()),
               "difficulty": difficulty_of(verdicts), "verdicts": verdicts}
     os.makedirs(VERDICTS, exist_ok=True)
