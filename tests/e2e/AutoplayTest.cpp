@@ -1,9 +1,13 @@
 // The autoplayer plays the shipped game from launch through simulated touch only, headless: every
-// level of the build must be won, a first run on an empty data directory pays and reports its
-// win, and the win screen's next and replay lead where they should.
+// level of the build must be won (in groups of LevelsPerGroup consecutive levels, one test each, so a
+// parallel test run spreads a long build), a first run on an empty data directory pays and reports
+// its win, the win screen's next and replay lead where they should, and each level's result counts
+// the gestures it took and the connectors in reach at its first move.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +27,8 @@ using Game::Flow::Testing::FlowGame;
 
 /// Frames (of 1/60 s) one level may take, the load, the menus and the end screen included.
 constexpr int FramesPerLevel = 60 * 60;
+/// Consecutive levels of the build played in one game, one test.
+constexpr std::size_t LevelsPerGroup = 10;
 
 std::vector<std::string> ShippedBuildList() {
     const Engine::BuildList build =
@@ -57,19 +63,85 @@ struct AutoplayedGame {
     Autoplayer* autoplayer = nullptr;
 };
 
-TEST(Autoplay, WinsEveryLevelOfTheBuildThroughTouch) {
-    const std::vector<std::string> build = ShippedBuildList();
-    ASSERT_GE(build.size(), 2u) << "the build has no level";
+// The groups of the shipped build: 0 for levels 1 to LevelsPerGroup, and so on.
+std::vector<std::size_t> BuildGroups() {
+    const std::size_t levels = ShippedBuildList().size() - 1;
+    std::vector<std::size_t> groups;
+    for (std::size_t group = 0; group * LevelsPerGroup < levels; ++group)
+        groups.push_back(group);
+    return groups;
+}
+
+class AutoplayBuild : public ::testing::TestWithParam<std::size_t> {};
+
+// The group's levels form the build after the first scene, so the autoplayer goes from one to the
+// next by the win screen's next button as a player does.
+TEST_P(AutoplayBuild, WinsEveryLevelOfTheGroupThroughTouch) {
+    const std::vector<std::string> shipped = ShippedBuildList();
+    ASSERT_GE(shipped.size(), 2u) << "the build has no level";
+    const std::size_t first = 1 + GetParam() * LevelsPerGroup;
+    const std::size_t end = std::min(shipped.size(), first + LevelsPerGroup);
+    std::vector<std::string> build{shipped[0]};
+    build.insert(build.end(), shipped.begin() + static_cast<std::ptrdiff_t>(first),
+                 shipped.begin() + static_cast<std::ptrdiff_t>(end));
     const std::size_t levels = build.size() - 1;
     AutoplayedGame play(build);
-    ASSERT_TRUE(play.PlayUntil(levels)) << "stuck at " << play.autoplayer->Activity() << " after "
-                                        << play.autoplayer->Results().size() << " of " << levels << " levels";
+    ASSERT_TRUE(play.PlayUntil(levels))
+        << "stuck at " << play.autoplayer->Activity() << " after " << play.autoplayer->Results().size()
+        << " of " << levels << " levels from build index " << first;
     const std::vector<LevelResult>& results = play.autoplayer->Results();
     for (std::size_t i = 0; i < levels; ++i) {
-        const std::string label = build[i + 1];
+        const std::string label = build[i + 1] + " (build index " + std::to_string(first + i) + ")";
         EXPECT_EQ(results[i].level, static_cast<std::int32_t>(i + 1)) << label << ": in build order";
         EXPECT_TRUE(results[i].won) << label << " was lost after " << results[i].seconds << " s";
         EXPECT_GT(results[i].seconds, 0.0) << label;
+        EXPECT_GE(results[i].unscrews, 1) << label << ": won without unscrewing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayBuild, ::testing::ValuesIn(BuildGroups()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             const std::size_t first = 1 + info.param * LevelsPerGroup;
+                             const std::size_t last =
+                                 std::min(first + LevelsPerGroup, ShippedBuildList().size()) - 1;
+                             return "Levels" + std::to_string(first) + "To" + std::to_string(last);
+                         });
+
+// Prediction: on a level whose connectors all face the start view, the best style reaches all of
+// them at its first move and wins with one unscrewing drag each and no orbit; on a level with
+// bolts on the back it starts with some out of reach and has to orbit. Part drags happen only
+// where parts can be dragged (neither level).
+TEST(Autoplay, CountsItsGesturesAndTheConnectorsInReachAtTheFirstMove) {
+    struct Case {
+        const char* scene;
+        std::int32_t connectors;  // screw connectors holding at the start
+        bool allInReach;          // every one of them in reach at the first move
+        bool orbits;              // it has to orbit to win
+    } cases[] = {{"scenes/level-1.json", 4, true, false}, {"scenes/level-2.json", 10, false, true}};
+    for (const Case& c : cases) {
+        AutoplayedGame play({"scenes/first.json", c.scene});
+        ASSERT_TRUE(play.PlayUntil(1)) << c.scene << ": stuck at " << play.autoplayer->Activity();
+        const LevelResult result = play.autoplayer->Results()[0];
+        ASSERT_TRUE(result.won) << c.scene;
+        EXPECT_EQ(result.connectorsAtStart, c.connectors) << c.scene;
+        if (c.allInReach) {
+            EXPECT_EQ(result.reachableAtStart, c.connectors) << c.scene << ": all in reach at the start";
+        } else {
+            EXPECT_LT(result.reachableAtStart, c.connectors) << c.scene << ": some out of reach at the start";
+        }
+        EXPECT_GE(result.reachableAtStart, 1) << c.scene;
+        if (c.orbits) {
+            EXPECT_GT(result.orbits, 0) << c.scene << ": won without an orbit";
+        } else {
+            EXPECT_EQ(result.orbits, 0) << c.scene << ": orbited although everything was in reach";
+        }
+        // A bomb may take some connectors, so at most one drag per connector; without a bomb, each
+        // one needs its own.
+        EXPECT_LE(result.unscrews, c.connectors + 2) << c.scene << ": drags that missed";
+        if (result.bombsUsed == 0) {
+            EXPECT_GE(result.unscrews, c.connectors) << c.scene;
+        }
+        EXPECT_EQ(result.partDrags, 0) << c.scene;
     }
 }
 
