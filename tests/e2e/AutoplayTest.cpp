@@ -1,5 +1,5 @@
 // The autoplayer plays the shipped game from launch through simulated touch only, headless: every
-// level of the build must be won (in groups of LevelsPerGroup consecutive levels, one test each, so a
+// level of the build must be won (in groups of ten consecutive levels, one test each, so a
 // parallel test run spreads a long build), a first run on an empty data directory pays and reports
 // its win, the win screen's next and replay lead where they should, and each level's result counts
 // the gestures it took and the connectors in reach at its first move.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autoplay/Autoplayer.h"
+#include "content/ShippedBuildGroups.h"
 #include "engine/core/Time.h"
 #include "engine/scene/BuildList.h"
 #include "engine/sdk/LocalAdMediation.h"
@@ -27,8 +28,6 @@ using Game::Flow::Testing::FlowGame;
 
 /// Frames (of 1/60 s) one level may take, the load, the menus and the end screen included.
 constexpr int FramesPerLevel = 60 * 60;
-/// Consecutive levels of the build played in one game, one test.
-constexpr std::size_t LevelsPerGroup = 10;
 
 std::vector<std::string> ShippedBuildList() {
     const Engine::BuildList build =
@@ -63,27 +62,15 @@ struct AutoplayedGame {
     Autoplayer* autoplayer = nullptr;
 };
 
-// The groups of the shipped build: 0 for levels 1 to LevelsPerGroup, and so on.
-std::vector<std::size_t> BuildGroups() {
-    const std::size_t levels = ShippedBuildList().size() - 1;
-    std::vector<std::size_t> groups;
-    for (std::size_t group = 0; group * LevelsPerGroup < levels; ++group)
-        groups.push_back(group);
-    return groups;
-}
-
-class AutoplayBuild : public ::testing::TestWithParam<std::size_t> {};
+class AutoplayBuild : public ::testing::TestWithParam<Testing::ShippedBuild::Group> {};
 
 // The group's levels form the build after the first scene, so the autoplayer goes from one to the
 // next by the win screen's next button as a player does.
 TEST_P(AutoplayBuild, WinsEveryLevelOfTheGroupThroughTouch) {
-    const std::vector<std::string> shipped = ShippedBuildList();
-    ASSERT_GE(shipped.size(), 2u) << "the build has no level";
-    const std::size_t first = 1 + GetParam() * LevelsPerGroup;
-    const std::size_t end = std::min(shipped.size(), first + LevelsPerGroup);
-    std::vector<std::string> build{shipped[0]};
-    build.insert(build.end(), shipped.begin() + static_cast<std::ptrdiff_t>(first),
-                 shipped.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto first = static_cast<std::size_t>(GetParam().first);
+    std::vector<std::string> build{ShippedBuildList().at(0)};
+    for (const std::string& scene : Testing::ShippedBuild::LevelsOf(GetParam()))
+        build.push_back(scene);
     const std::size_t levels = build.size() - 1;
     AutoplayedGame play(build);
     ASSERT_TRUE(play.PlayUntil(levels))
@@ -99,13 +86,9 @@ TEST_P(AutoplayBuild, WinsEveryLevelOfTheGroupThroughTouch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayBuild, ::testing::ValuesIn(BuildGroups()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             const std::size_t first = 1 + info.param * LevelsPerGroup;
-                             const std::size_t last =
-                                 std::min(first + LevelsPerGroup, ShippedBuildList().size()) - 1;
-                             return "Levels" + std::to_string(first) + "To" + std::to_string(last);
-                         });
+INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayBuild,
+                         ::testing::ValuesIn(Testing::ShippedBuild::LevelGroups()),
+                         Testing::ShippedBuild::GroupName);
 
 // Prediction: on a level whose connectors all face the start view, the best style reaches all of
 // them at its first move and wins with one unscrewing drag each and no orbit; on a level with
