@@ -113,12 +113,30 @@ def curve_svg(rows):
     return "\n".join(out) + "\n"
 
 
+def package_kilobytes():
+    """The content folder as the browser build packs it, tar and gzip -9: (kilobytes, of which the
+    generated levels' own files)."""
+    import io
+    import tarfile
+
+    def size(paths):
+        buffer = io.BytesIO()
+        with tarfile.open(fileobj=buffer, mode="w:gz", compresslevel=9) as tar:
+            for path in paths:
+                tar.add(os.path.join(ROOT, path), arcname=path, recursive=True)
+        return round(len(buffer.getvalue()) / 1024, 1)
+    generated = [p for p in ("content/scenes/generated", "content/prefabs/generated") if os.path.isdir(os.path.join(ROOT, p))]
+    return size(["content"]), size(generated) if generated else 0.0
+
+
 def table_md(rows):
     lines = ["# The shipped levels", "",
              "Written by `tools/levelgen/sheet.py` from `content/build.json` and the verdicts in "
              "`tools/levelgen/verdicts` (difficulty: see `tools/levelgen/prove.py`; order: "
              "`tools/levelgen/order.py`).", "",
              "![Difficulty by level](curve.svg)", "", "![Every level's start view](contact-sheet.png)", "",
+             "The content package (tar and gzip -9 of `content/`, as the browser build carries it): %.1f KB, "
+             "of which the generated levels' scenes and prefabs %.1f KB." % package_kilobytes(), "",
              "| level | scene | kind | role | difficulty | human win share | median s | moves | orbits |",
              "|---|---|---|---|---|---|---|---|---|"]
     for index, row in enumerate(rows, 1):
