@@ -86,8 +86,8 @@ _gate = threading.BoundedSemaphore(6)
 
 def run(args, timeout=600, content=None):
     env = dict(os.environ)
-    if content:
-        env["BOLTFALL_CONTENT_DIR"] = content
+    # Always named: the executable would otherwise find the content of the tree it was built in.
+    env["BOLTFALL_CONTENT_DIR"] = content or CONTENT
     with _gate, tempfile.TemporaryDirectory() as data:
         return subprocess.run([GAME, "--data-dir", data] + args, capture_output=True, text=True, timeout=timeout,
                               cwd=ROOT, env=env)
@@ -182,9 +182,10 @@ def verdict_human(content):
 
 
 def verdict_not_trivial(kind, verdicts):
-    best = [r for r in verdicts["autoplay"]["runs"] if r["outcome"] == "won"] or verdicts["autoplay"]["runs"]
+    runs = verdicts["autoplay"].get("runs", [])
+    best = [r for r in runs if r["outcome"] == "won"] or runs or [{}]
     if kind in ("drop", "escape"):
-        lost = [r["seed"] for r in verdicts["humanLike"]["runs"] if r["outcome"] == "lost"]
+        lost = [r["seed"] for r in verdicts["humanLike"].get("runs", []) if r["outcome"] == "lost"]
         return {"pass": bool(lost), "rule": "a careless (human-like) order lost", "lostSeeds": lost}
     if kind == "drag":
         drags = min((r.get("partDrags") or 0) for r in best)
@@ -198,16 +199,17 @@ def verdict_not_trivial(kind, verdicts):
 
 def difficulty_of(verdicts):
     """The measured difficulty (see the module's text), with what it is made of."""
+    # A measure that could not be taken counts as hard: such a level does not pass anyway.
     human = verdicts["humanLike"]
-    wins = [r for r in verdicts["autoplay"]["runs"] if r["outcome"] == "won"]
-    if verdicts["hint"]["run"]["outcome"] == "won":
+    share, median = human.get("winShare", 0.0), human.get("medianSeconds", LEVEL_SECONDS)
+    wins = [r for r in verdicts["autoplay"].get("runs", []) if r["outcome"] == "won"]
+    if verdicts["hint"].get("run", {}).get("outcome") == "won":
         wins.append(verdicts["hint"]["run"])
     moves = min((r.get("moves") or 0 for r in wins), default=0)
     orbits = min((r.get("orbits") or 0 for r in wins), default=0)
-    score = 100 * (0.45 * (1 - human["winShare"]) + 0.25 * min(human["medianSeconds"] / 60, 1)
+    score = 100 * (0.45 * (1 - share) + 0.25 * min(median / 60, 1)
                    + 0.15 * min(moves / 10, 1) + 0.15 * min(orbits / 6, 1))
-    return {"score": round(score, 1), "winShare": human["winShare"], "medianSeconds": human["medianSeconds"],
-            "moves": moves, "orbits": orbits}
+    return {"score": round(score, 1), "winShare": share, "medianSeconds": median, "moves": moves, "orbits": orbits}
 
 
 # --- Reach: the start view, computed from the scene's camera rig ------------------------------------
@@ -353,7 +355,7 @@ def prove(name, seeds, only=None):
             "reach": lambda: verdict_reach(scene),
         }
         chosen = [name_ for name_ in VERDICT_NAMES if name_ in wanted and name_ in jobs]
-        for name_, result in zip(chosen, pooled(lambda n: jobs[n](), chosen)):
+        for name_, result in zip(chosen, pooled(lambda n: measured(jobs[n]), chosen)):
             verdicts[name_] = result
     if "notTrivial" in wanted or "notTrivial" not in verdicts:
         verdicts["notTrivial"] = verdict_not_trivial(kind, verdicts)
@@ -367,6 +369,14 @@ def prove(name, seeds, only=None):
     with open(verdict_file(scene), "w") as out:
         out.write(json.dumps(result, indent=1) + "\n")
     return os.path.splitext(os.path.basename(scene))[0], result, time.monotonic() - started
+
+
+def measured(job):
+    """A verdict, or a failed one that says why when the game could not be run to measure it."""
+    try:
+        return job()
+    except (RuntimeError, subprocess.TimeoutExpired, KeyError, ValueError) as error:
+        return {"pass": False, "error": str(error)[-600:]}
 
 
 def all_candidates():
