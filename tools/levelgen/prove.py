@@ -27,13 +27,14 @@ scene and generated prefabs, and "passed", true only when every verdict passed. 
   hint       `--autoplay-style hint` (only what the hint shows) wins it, in the same copy.
   humanLike  HUMAN_SEEDS seeds of `--autoplay-style random` (a person trying things) in the same
              copy, each run limited to LEVEL_SECONDS of play: every run ends won or lost (none is
-             stuck), and at least WIN_SHARE_FLOOR of them are won. Each seed's outcome and seconds,
+             stuck), and at least WIN_SHARE_FLOOR (0.15) of them are won. Each seed's outcome and seconds,
              the win share and the median seconds are kept.
   reach      at the start view (the scene's camera rig, 540x960) every counted connector projects
              on screen with its whole 48 px hit circle inside the screen; the projected size of
              its plate is recorded too.
-  notTrivial a careless player can fail. Drop and escape: at least one human-like seed lost (its
-             seed replays the careless order). Demolition: at the best style's first move some
+  notTrivial a careless player can fail. Drop and escape: at least one human-like seed lost or
+             was left unsolved (its seed replays the careless order; an unsolved seed fails
+             humanLike, which wants the game to call such a level lost). Demolition: at the best style's first move some
              connector holding was out of a finger's reach (on the back, off screen or covered:
              it needs an orbit or another part gone first), or the best style had to orbit.
              Part dragging: the best style had to drag a part out of the way.
@@ -77,7 +78,10 @@ PLATE = 0.4  # m across a connector's plate
 HUMAN_SEEDS = 20  # human-like runs per level
 LEVEL_SECONDS = 150  # s of play a human-like run may take before it counts as stuck
 LOAD_SECONDS = 20  # s of frames allowed for the launch, the map and the load before play
-WIN_SHARE_FLOOR = 0.3  # share of human-like runs that must be won
+# Share of human-like runs that must be won: 3 of 20. Random picks win a two-stage drop level (four
+# bolts whose order matters) 0.15 to 0.25 of the time, where a person who looks first does better;
+# a higher floor would turn such levels away rather than place them late on the curve.
+WIN_SHARE_FLOOR = 0.15
 VERDICT_NAMES = ["check", "still", "autoplay", "hint", "humanLike", "reach", "notTrivial"]
 
 # Every game process goes through this gate, so --jobs bounds them however levels and seeds nest.
@@ -185,8 +189,11 @@ def verdict_not_trivial(kind, verdicts):
     runs = verdicts["autoplay"].get("runs", [])
     best = [r for r in runs if r["outcome"] == "won"] or runs or [{}]
     if kind in ("drop", "escape"):
-        lost = [r["seed"] for r in verdicts["humanLike"].get("runs", []) if r["outcome"] == "lost"]
-        return {"pass": bool(lost), "rule": "a careless (human-like) order lost", "lostSeeds": lost}
+        human = verdicts["humanLike"].get("runs", [])
+        lost = [r["seed"] for r in human if r["outcome"] == "lost"]
+        stuck = [r["seed"] for r in human if r["outcome"] == "stuck"]
+        return {"pass": bool(lost or stuck), "rule": "a careless (human-like) order lost or left it unsolved",
+                "lostSeeds": lost, "unsolvedSeeds": stuck}
     if kind == "drag":
         drags = min((r.get("partDrags") or 0) for r in best)
         return {"pass": drags > 0, "rule": "the best style had to drag a part", "partDrags": drags}
