@@ -28,6 +28,7 @@
 #include "game/flow/LevelProgress.h"
 #include "game/progress/LevelStars.h"
 #include "ui/FinishedLevelsList.h"
+#include "ui/LosePanel.h"
 #include "ui/MapLevelIndicator.h"
 #include "ui/MapPanel.h"
 #include "ui/WinPanel.h"
@@ -406,6 +407,57 @@ TEST(LevelReplay, ATappedFinishedLevelIsReplayedForStarsOnlyAndNextGoesBackToThe
         EXPECT_EQ(player.List().Count(), 12) << "the same finished levels";
         EXPECT_EQ(player.Coins(), SavedCoins);
         EXPECT_EQ(FlowGame::Pref(GameSceneController::LevelToLoadDisplayedKey), 13);
+    }
+}
+
+// Prediction: a replay that is lost offers, besides Retry (moved up to make room), a Map button that
+// goes back to the player's own level on its map; a loss of the player's own level has no Map button,
+// and its Retry stays where it was.
+TEST(LevelReplay, ALostReplayLeadsBackToTheMapAndALostLevelOfOneOwnDoesNot) {
+    struct Case {
+        const char* label;
+        bool replay;
+    } cases[] = {{"a lost replay of level 3", true}, {"a loss of the player's level 13", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Player player(Save{});
+        FlowGame& game = player.Game();
+        if (c.replay) {
+            ASSERT_TRUE(player.ScrollTo(3)) << "level 3 never came into sight";
+            player.Tap(*player.List().TileOf(3));
+        } else {
+            game.Loader().ReloadScene();
+        }
+        ASSERT_TRUE(game.StepUntilLoaded());
+        ASSERT_EQ(game.Loader().Replaying(), c.replay);
+        auto* lose = game.World().GetWorld().FindFirst<Game::UI::LosePanel>(Engine::Include::Inactive);
+        ASSERT_NE(lose, nullptr);
+        ASSERT_NE(lose->MapButton(), nullptr);
+        const glm::vec2 retryAtRest =
+            lose->ReplayButton()->Owner().GetComponent<Engine::UiRect>()->AnchoredPosition();
+
+        GameStateEventBus::Publish(GameStateEventType::LoseGame, GameStateEventType::LoseGame);
+        game.World().StepSeconds(4.0f, 1.0f / 60.0f);
+        ASSERT_TRUE(lose->Owner().ActiveInHierarchy()) << "the lose screen";
+        Engine::SceneObject& map = lose->MapButton()->Owner();
+        EXPECT_EQ(map.ActiveInHierarchy(), c.replay) << "the map button";
+        const glm::vec2 retry =
+            lose->ReplayButton()->Owner().GetComponent<Engine::UiRect>()->AnchoredPosition();
+        EXPECT_EQ(retry.y > retryAtRest.y, c.replay) << "retry moves up only to make room";
+        if (!c.replay)
+            continue;
+
+        Engine::SimulatedTouch& fingers = Engine::Touch::Get().Simulated();
+        fingers.Down(0, map.GetComponent<Engine::UiRect>()->ScreenRect().Center());
+        game.World().Step();
+        fingers.Up(0);
+        game.World().Step();
+        ASSERT_TRUE(game.StepUntilLoaded());
+        EXPECT_EQ(game.LoadedLevel(), 13) << "back to the player's level";
+        EXPECT_FALSE(game.Loader().Replaying());
+        EXPECT_TRUE(player.Map().Owner().ActiveInHierarchy()) << "on its map";
+        EXPECT_EQ(player.Coins(), SavedCoins);
+        EXPECT_EQ(FlowGame::Pref(SceneController::LevelToLoadKey), 13);
     }
 }
 
