@@ -42,6 +42,7 @@
 #include "ui/LosePanel.h"
 #include "ui/MainCanvas.h"
 #include "ui/MapPanel.h"
+#include "ui/RestartButton.h"
 #include "ui/ScenarioInstructionPanel.h"
 #include "ui/WinPanel.h"
 
@@ -136,7 +137,9 @@ void Autoplayer::ReportFigures() {
             for (const LevelResult& result : live->_results) {
                 levels.push_back({{"level", result.level},
                                   {"displayed", result.displayed},
-                                  {"outcome", result.won ? "won" : "lost"},
+                                  {"outcome", result.won         ? "won"
+                                              : result.restarted ? "restarted"
+                                                                 : "lost"},
                                   {"seconds", std::round(result.seconds * 100.0) / 100.0},
                                   {"bombsUsed", result.bombsUsed},
                                   {"stars", result.stars},
@@ -353,6 +356,17 @@ void Autoplayer::Play() {
         _steps.push_back({FingerStep::Kind::Pause, {}});
         return;
     }
+    // A person who sees the restart button pulse over a level that can no longer change gives up on
+    // this try: it ends as restarted, and the level starts again (or the run ends after its last).
+    if (_style == AutoplayStyle::Random) {
+        for (const Game::UI::RestartButton* restart : GetWorld().FindAll<Game::UI::RestartButton>()) {
+            if (restart->IsPulsing() && Shown(restart)) {
+                _activity = "Restart";
+                GiveUp(*restart);
+                return;
+            }
+        }
+    }
     // A person takes longer to give up on finding a bolt than the best line does.
     const bool stuck = _style == AutoplayStyle::Random
                            ? now - _lastProgressTime >= RandomStuckSeconds
@@ -402,6 +416,25 @@ void Autoplayer::Play() {
     const float sign = (_orbitCount++ / 4) % 2 == 0 ? 1.0f : -1.0f;
     const glm::vec2 to = from + glm::vec2(sign * OrbitPixels, 0.0f);
     Drag(from, to, OrbitFrames);
+}
+
+void Autoplayer::GiveUp(const Game::UI::RestartButton& restart) {
+    const Engine::Button* button = restart.Owner().GetComponent<Engine::Button>();
+    if (!CanPress(button))
+        return;
+    _current.restarted = true;
+    _current.seconds = Engine::Time::GameTime() - _levelStartTime;
+    _current.residentKilobytes = Engine::RunReport::ResidentKilobytes();
+    _results.push_back(_current);
+    _inLevel = false;
+    if (levelsToPlay > 0 && static_cast<std::int32_t>(_results.size()) >= levelsToPlay) {
+        if (!_quitAsked && Engine::Application::HasCurrent()) {
+            _quitAsked = true;
+            Engine::Application::Current().Quit();
+        }
+        return;
+    }
+    TapButton(button);
 }
 
 void Autoplayer::SetStyle(AutoplayStyle style, std::uint32_t seed) {

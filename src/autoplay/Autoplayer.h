@@ -24,6 +24,9 @@ class Button;
 namespace Game::Structures {
 class Connector;
 }
+namespace Game::UI {
+class RestartButton;
+}
 
 namespace Game::Autoplay {
 
@@ -33,8 +36,11 @@ struct LevelResult {
     std::int32_t level = 0;
     /// The level number the player was shown.
     std::int32_t displayed = 0;
-    /// Won (else lost).
+    /// Won (else lost, or given up).
     bool won = false;
+    /// Given up: the random style pressed the pulsing restart button of a level that could no
+    /// longer change (an escape level after a careless order cannot be lost otherwise).
+    bool restarted = false;
     /// Game seconds from the start of play to the win or the loss.
     double seconds = 0.0;
     /// Bombs thrown in the level.
@@ -218,6 +224,9 @@ private:
 
     // The random style's turn: pause, then orbit or unscrew a connector in reach at random.
     void PlayLikeAPerson();
+    // Records the level as given up and presses its pulsing restart button (or quits after the
+    // last level to play).
+    void GiveUp(const Game::UI::RestartButton& restart);
     // Queues a drag from `from` to `to` at `pointsPerSecond`, with the lift and settling frames.
     void DragAtSpeed(glm::vec2 from, glm::vec2 to, float pointsPerSecond);
     // A random sideways orbit on empty space at finger speed.

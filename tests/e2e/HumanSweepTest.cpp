@@ -3,10 +3,11 @@
 // (in ten tests of two), and of the levels after them a sample of SampledLevels levels with SampledSeeds
 // seeds each, drawn from a hash of build.json, so that the same build always samples the same runs and a
 // changed build samples others (tools/levelgen/prove.py sweeps every level with 20 seeds). Prediction:
-// every run ends, won or lost, within LevelSeconds of play (a drop level can be lost by a wrong order; no
-// level may get stuck), the level never counts as hopeless on the way, and in an escape level the win comes
-// within a second of the cat reaching its friend. A failing seed replays with
-// `boltfall --autoplay 1 --level N --autoplay-style random --seed S`.
+// every run ends within LevelSeconds of play: won, lost (a drop level can be lost by a wrong order), or
+// restarted by the player once the restart button pulsed over a level that can no longer change (an
+// escape level after a careless order); no level may get stuck. A level that counted as hopeless is never
+// won afterwards, and in an escape level the win comes within a second of the cat reaching its friend. A
+// failing seed replays with `boltfall --autoplay 1 --level N --autoplay-style random --seed S`.
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ std::string ScenePath(int level) {
 }
 
 struct SweepRun {
-    enum class End { Won, Lost, Stuck } end = End::Stuck;
+    enum class End { Won, Lost, Restarted, Stuck } end = End::Stuck;
     double seconds = 0.0;        // of play, to the result (or the limit)
     bool hopeless = false;       // the progress watch gave up on the level on the way
     double arrivalToWin = -1.0;  // escape levels: game seconds from arrival to the win
@@ -163,7 +164,10 @@ SweepRun Play(int level, std::uint32_t seed) {
         run.connected += connector->IsConnected();
 
     if (!autoplayer.Results().empty()) {
-        run.end = autoplayer.Results().front().won ? SweepRun::End::Won : SweepRun::End::Lost;
+        const Game::Autoplay::LevelResult& result = autoplayer.Results().front();
+        run.end = result.won         ? SweepRun::End::Won
+                  : result.restarted ? SweepRun::End::Restarted
+                                     : SweepRun::End::Lost;
         run.seconds = autoplayer.Results().front().seconds;
     } else {
         run.seconds = LevelSeconds;
@@ -180,6 +184,7 @@ TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
     const std::string scene = ScenePath(level);
     int won = 0;
     int lost = 0;
+    int restarted = 0;
     int stuck = 0;
     std::vector<double> seconds;
     for (std::uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
@@ -187,15 +192,17 @@ TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
         const std::string label = scene + " seed " + std::to_string(seed);
         won += run.end == SweepRun::End::Won;
         lost += run.end == SweepRun::End::Lost;
+        restarted += run.end == SweepRun::End::Restarted;
         stuck += run.end == SweepRun::End::Stuck;
         seconds.push_back(run.seconds);
         std::printf("%s seed %u: %s after %.1f s\n", scene.c_str(), seed,
-                    run.end == SweepRun::End::Won    ? "won"
-                    : run.end == SweepRun::End::Lost ? "lost"
-                                                     : "stuck",
+                    run.end == SweepRun::End::Won         ? "won"
+                    : run.end == SweepRun::End::Lost      ? "lost"
+                    : run.end == SweepRun::End::Restarted ? "restarted"
+                                                          : "stuck",
                     run.seconds);
         EXPECT_NE(run.end, SweepRun::End::Stuck)
-            << label << ": neither won nor lost after " << LevelSeconds << " s of play (doing "
+            << label << ": neither won, lost nor given up after " << LevelSeconds << " s of play (doing "
             << run.activity << ", " << run.connected << " connectors joined"
             << (run.hopeless ? ", hopeless" : "") << "); replay: boltfall --autoplay 1 --level " << level
             << " --autoplay-style random --seed " << seed;
@@ -208,10 +215,11 @@ TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
     }
     std::sort(seconds.begin(), seconds.end());
     const double median = 0.5 * (seconds[(seconds.size() - 1) / 2] + seconds[seconds.size() / 2]);
-    std::printf("%s seeds %u-%u: %d won, %d lost, %d stuck; median %.1f s\n", scene.c_str(), firstSeed,
-                lastSeed, won, lost, stuck, median);
+    std::printf("%s seeds %u-%u: %d won, %d lost, %d restarted, %d stuck; median %.1f s\n", scene.c_str(),
+                firstSeed, lastSeed, won, lost, restarted, stuck, median);
     RecordProperty("won", won);
     RecordProperty("lost", lost);
+    RecordProperty("restarted", restarted);
     RecordProperty("stuck", stuck);
 }
 

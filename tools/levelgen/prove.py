@@ -26,15 +26,15 @@ scene and generated prefabs, and "passed", true only when every verdict passed. 
              connectors were in reach at the first move.
   hint       `--autoplay-style hint` (only what the hint shows) wins it, in the same copy.
   humanLike  HUMAN_SEEDS seeds of `--autoplay-style random` (a person trying things) in the same
-             copy, each run limited to LEVEL_SECONDS of play: every run ends won or lost (none is
-             stuck), and at least WIN_SHARE_FLOOR (0.15) of them are won. Each seed's outcome and seconds,
+             copy, each run limited to LEVEL_SECONDS of play: every run ends won, lost or given up
+             (restarted by the player once the level could no longer change; none is stuck), and at least WIN_SHARE_FLOOR (0.15) of them are won. Each seed's outcome and seconds,
              the win share and the median seconds are kept.
   reach      at the start view (the scene's camera rig, 540x960) every counted connector projects
              on screen with its whole 48 px hit circle inside the screen; the projected size of
              its plate is recorded too.
   notTrivial a careless player can fail. Drop and escape: at least one human-like seed lost or
-             was left unsolved (its seed replays the careless order; an unsolved seed fails
-             humanLike, which wants the game to call such a level lost). Demolition: at the best style's first move some
+             left the level unsolved (given up, or stuck, which fails humanLike); its seed replays
+             the careless order. Demolition: at the best style's first move some
              connector holding was out of a finger's reach (on the back, off screen or covered:
              it needs an orbit or another part gone first), or the best style had to orbit.
              Part dragging: the best style had to drag a part out of the way.
@@ -178,11 +178,12 @@ def verdict_human(content):
     runs = pooled(lambda seed: play(content, "random", seed, frames), list(range(1, HUMAN_SEEDS + 1)))
     runs = [{k: r[k] for k in ("seed", "outcome", "seconds")} for r in runs]
     won = sum(r["outcome"] == "won" for r in runs)
+    restarted = [r["seed"] for r in runs if r["outcome"] == "restarted"]
     stuck = [r["seed"] for r in runs if r["outcome"] == "stuck"]
     share = won / len(runs)
     return {"pass": not stuck and share >= WIN_SHARE_FLOOR, "winShare": round(share, 3),
             "winShareFloor": WIN_SHARE_FLOOR, "medianSeconds": round(statistics.median(r["seconds"] for r in runs), 2),
-            "stuckSeeds": stuck, "levelSeconds": LEVEL_SECONDS, "runs": runs}
+            "stuckSeeds": stuck, "restartedSeeds": restarted, "levelSeconds": LEVEL_SECONDS, "runs": runs}
 
 
 def verdict_not_trivial(kind, verdicts):
@@ -191,7 +192,7 @@ def verdict_not_trivial(kind, verdicts):
     if kind in ("drop", "escape"):
         human = verdicts["humanLike"].get("runs", [])
         lost = [r["seed"] for r in human if r["outcome"] == "lost"]
-        stuck = [r["seed"] for r in human if r["outcome"] == "stuck"]
+        stuck = [r["seed"] for r in human if r["outcome"] in ("stuck", "restarted")]
         return {"pass": bool(lost or stuck), "rule": "a careless (human-like) order lost or left it unsolved",
                 "lostSeeds": lost, "unsolvedSeeds": stuck}
     if kind == "drag":
