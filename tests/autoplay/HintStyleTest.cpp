@@ -22,6 +22,10 @@ using Game::Flow::Testing::FlowGame;
 /// Frames (of 1/60 s) one level may take, the load, the menus and the end screen included.
 constexpr int FramesPerLevel = 120 * 60;
 
+/// Levels a test plays: the hint style waits for the level to rest before each hint, so under the
+/// sanitizers ten levels could outlast a test's time limit.
+constexpr std::int32_t LevelsPerTest = 5;
+
 // A group of consecutive levels per test, played after the first scene as the build plays them.
 class AutoplayHintStyle : public ::testing::TestWithParam<Testing::ShippedBuild::Group> {};
 
@@ -60,7 +64,7 @@ TEST_P(AutoplayHintStyle, WinsEveryShippedLevelTouchingOnlyWhatTheHintShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayHintStyle,
-                         ::testing::ValuesIn(Testing::ShippedBuild::LevelGroups()),
+                         ::testing::ValuesIn(Testing::ShippedBuild::LevelGroups(LevelsPerTest)),
                          Testing::ShippedBuild::GroupName);
 
 }  // namespace

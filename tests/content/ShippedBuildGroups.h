@@ -35,12 +35,12 @@ inline std::vector<std::string> Scenes() {
     return scenes;
 }
 
-/// The levels (build indices 1 on) in groups of LevelsPerGroup.
-inline std::vector<Group> LevelGroups() {
+/// The levels (build indices 1 on) in groups of `perGroup`.
+inline std::vector<Group> LevelGroups(std::int32_t perGroup = LevelsPerGroup) {
     const auto levels = static_cast<std::int32_t>(Scenes().size()) - 1;
     std::vector<Group> groups;
-    for (std::int32_t first = 1; first <= levels; first += LevelsPerGroup)
-        groups.push_back({first, std::min(levels, first + LevelsPerGroup - 1)});
+    for (std::int32_t first = 1; first <= levels; first += perGroup)
+        groups.push_back({first, std::min(levels, first + perGroup - 1)});
     return groups;
 }
 
