@@ -300,7 +300,7 @@ CANDIDATES = [
     ("escape-chain-603", "chain", 603, dict(crates=(2,), water=True)),
     ("escape-chain-604", "chain", 604, dict(crates=(0, 2))),
     ("escape-chain-605", "chain", 605, dict(crates=(1, 2), water=True)),
-    ("escape-chain-606", "chain", 606, dict(crates=(0, 1, 2))),
+    ("escape-chain-606", "chain", 606, dict(crates=(0, 1), water=True)),
     ("escape-chain-607", "chain", 607, dict(crates=(0, 1), back=(2,), instruction=ORBIT)),
     # A drawbridge to an island, then a ramp down.
     ("escape-moat-701", "moat", 701, dict(
