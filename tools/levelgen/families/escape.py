@@ -94,8 +94,10 @@ def loaded_ramp(rng, name, hinge, length, lower_y, crate, faces, bolts=1, lean=8
     stone_name = faces["stone"]
     connectors = [ramp_bolt(name + "Bolt", slope, [stone_name, name], facing=faces["ramp"])]
     if bolts == 2:
-        other = "back" if faces["ramp"] == "front" else "front"
-        connectors.append(ramp_bolt(name + "Bolt2", slope, [stone_name, name], facing=other, height=0.8))
+        # The second bolt on the other face, or higher up the same one.
+        other = faces.get("second") or ("back" if faces["ramp"] == "front" else "front")
+        height = 0.92 if other == faces["ramp"] else 0.8
+        connectors.append(ramp_bolt(name + "Bolt2", slope, [stone_name, name], facing=other, height=height))
     parts = []
     if crate:
         box = tip_crate(name + "Crate", slope, crate, rng.choice(LOAD_COLORS))
@@ -106,13 +108,15 @@ def loaded_ramp(rng, name, hinge, length, lower_y, crate, faces, bolts=1, lean=8
 
 # --- Families ------------------------------------------------------------------------------------
 
-def escape_ramp(ident, rng, instruction=USUAL, bolts=1, back=False, crate=0.6):
-    """One ramp from a terrace down to the yard, a crate under its tip."""
+def escape_ramp(ident, rng, instruction=USUAL, bolts=1, back=False, crate=0.6, second=None):
+    """One ramp from a terrace down to the yard, a crate under its tip; `bolts` on the ramp, the
+    second on the face `second` (default the other one)."""
     height = rng.choice([2.2, 2.4, 2.6, 2.8])
     length = snap(rng.choice([1.4, 1.5, 1.6]) * height)
     edge = -0.6
     slope, extra, connectors = loaded_ramp(rng, "Ramp", [edge + 0.25, height], length, 0.2, crate,
-                                           dict(stone="Terrace", ramp="back" if back else "front"), bolts)
+                                           dict(stone="Terrace", ramp="back" if back else "front", second=second),
+                                           bolts)
     land = escapelevels.ramp_rest_far_end(slope)[0]
     friend_x = land + rng.choice([2.2, 2.6, 3.0])
     parts = [stone("Terrace", -3.4, edge, 0.0, height),
@@ -122,7 +126,7 @@ def escape_ramp(ident, rng, instruction=USUAL, bolts=1, back=False, crate=0.6):
                         instruction)
 
 
-def escape_bridge(ident, rng, instruction=USUAL, bolts=1, back=False, crate=0.55):
+def escape_bridge(ident, rng, instruction=USUAL, bolts=1, back=False, crate=0.55, second=None):
     """A drawbridge over a moat from the cat's bank down to a lower one; a crate under its tip."""
     bank = rng.choice([1.4, 1.6, 1.8])
     far = bank - rng.choice([0.5, 0.6, 0.7])
@@ -130,7 +134,8 @@ def escape_bridge(ident, rng, instruction=USUAL, bolts=1, back=False, crate=0.55
     length = snap(moat + 0.6)
     edge = -moat / 2
     slope, extra, connectors = loaded_ramp(rng, "Drawbridge", [edge + 0.15, bank], length, far, crate,
-                                           dict(stone="CatBank", ramp="back" if back else "front"), bolts, lean=6.0)
+                                           dict(stone="CatBank", ramp="back" if back else "front", second=second),
+                                           bolts, lean=6.0)
     land = escapelevels.ramp_rest_far_end(slope)[0]
     friend_x = land + rng.choice([2.0, 2.4])
     parts = [stone("CatBank", edge - 3.0, edge, 0.0, bank),
@@ -271,7 +276,7 @@ CANDIDATES = [
     ("escape-ramp-303", "ramp", 303, dict(crate=0.7)),
     ("escape-ramp-304", "ramp", 304, dict(bolts=2)),
     ("escape-ramp-305", "ramp", 305, dict(back=True, instruction=ORBIT)),
-    ("escape-ramp-306", "ramp", 306, dict(bolts=2, crate=0.5)),
+    ("escape-ramp-306", "ramp", 306, dict(bolts=2, second="front", crate=0.5)),
     ("escape-ramp-307", "ramp", 307, dict(bolts=2, back=True, instruction=ORBIT)),
     ("escape-ramp-308", "ramp", 308, dict(crate=0.65)),
     # A drawbridge over a moat.
@@ -281,7 +286,7 @@ CANDIDATES = [
     ("escape-bridge-403", "bridge", 403, dict(bolts=2, instruction=ORBIT)),
     ("escape-bridge-404", "bridge", 404, dict(back=True, instruction=ORBIT)),
     ("escape-bridge-405", "bridge", 405, dict(crate=0.65)),
-    ("escape-bridge-406", "bridge", 406, dict(bolts=2, back=True, instruction=ORBIT)),
+    ("escape-bridge-406", "bridge", 406, dict(bolts=2, second="front")),
     ("escape-bridge-407", "bridge", 407, dict(crate=0.45)),
     # Two ramps down a stepped cliff.
     ("escape-steps-501", "steps", 501, dict(
