@@ -344,7 +344,7 @@ def structure_object(level):
     children = [levelgen.part_object(p) for p in level["parts"]]
     for child in children:
         # Water and other stone the cat must not walk on.
-        if child["name"] in level.get("walkable_off", ()):
+        if child.get("name") in level.get("walkable_off", ()):
             child["components"].append({"type": "Engine.NavMeshWalkable", "fields": {"walkable": False}})
     for index, part in enumerate(level["ramps"]):
         ident = "ramp%d" % (index + 1)
