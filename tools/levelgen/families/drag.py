@@ -82,7 +82,7 @@ def cover(name, bolt, eye, rng, depth=0.6, base=0.0, width=None, outward=0, stac
         base = bottom
     color = rng.choice(CRATE_COLORS)
     height = top - base
-    if stack and height > TALLEST_CRATE:
+    if stack and height > 1.0:
         lower = snap(height / 2)
         parts.append(dict(name=name + "Low", kind="block", position=[x, base + lower / 2 + 0.002, z],
                           scale=[size_x, lower, depth], mass=mass, color=color))
@@ -128,17 +128,23 @@ def dragging_objects():
 
 # --- Demolition with covers ---------------------------------------------------------------------
 
-def drag_crate(ident, rng, instruction, stack=False, widths=(None, None)):
+def drag_crate(ident, rng, instruction, stack=False, widths=(None, None), bench=False):
     """The table with a loose crate standing on the ground in front of each foot bolt: from the play
     view the crates hide the bolts, so the player drags them aside first. Only the feet are bolted
-    (the top rests on the legs), so no falling part knocks a crate aside before the player does."""
+    (the top rests on the legs), so no falling part knocks a crate aside before the player does.
+    `stack` makes each cover two crates, one on the other; `bench` one long crate before both feet,
+    dragged aside once for each of them."""
     level = table(ident, rng)
     level["connectors"] = [c for c in level["connectors"] if c["name"].startswith("Foot")]
     level["camera"].update(yaw=rng.choice([-4, 0, 4]), pitch=rng.choice([14, 18]), distance=9.5)
     level["camera"]["pivot"][1] -= 0.5  # the crates stand low: the view looks down a little further
     eye = eye_of(level["camera"])
     level["loose"] = []
-    for (name, crate, side), width in zip((("FootLeft", "LeftCrate", -1), ("FootRight", "RightCrate", 1)), widths):
+    if bench:
+        feet = [c["position"] for c in level["connectors"]]
+        level["loose"] = cover("Bench", feet, eye, rng, mass=5.0)
+    for (name, crate, side), width in zip((("FootLeft", "LeftCrate", -1), ("FootRight", "RightCrate", 1)),
+                                          () if bench else widths):
         foot = next(c for c in level["connectors"] if c["name"] == name)
         level["loose"] += cover(crate, foot["position"], eye, rng, width=width, outward=side, stack=stack)
     level["parts"] += level["loose"]
@@ -250,6 +256,11 @@ def write_escape(level):
     scene = escapelevels.scene(dict(level, parts=[p for p in level["parts"] if p["kind"] == "stone"]))
     structure = next(o for o in scene["objects"] if o.get("id") == "structure")
     structure["children"] += [levelgen.part_object(p) for p in crates]
+    # Only the crates are for dragging: a finger that grabbed a freed ramp could swing it back over
+    # its hinge onto the terrace, where the cat can no longer use it.
+    for child in structure["children"]:
+        if child.get("id", "").startswith("ramp") and child.get("tag") == "StructurePart":
+            child["tag"] = "Untagged"
     scene["objects"] += dragging_objects()
     levelgen.write_json(scene_file(level["id"]), scene)
 
@@ -286,6 +297,9 @@ CANDIDATES = [
     ("drag-crate-122", "crate", 122, dict(instruction=DRAG, stack=True)),
     ("drag-crate-123", "crate", 123, dict(instruction=DRAG, widths=(1.6, None))),
     ("drag-crate-124", "crate", 124, dict(instruction=DRAG, stack=True, widths=(None, 1.5))),
+    ("drag-crate-125", "crate", 125, dict(instruction="A long crate hides both feet: "
+                                                  "<color=#FFD400>drag it</color> one way, then the other!",
+                                          bench=True)),
     ("drag-shelves-141", "shelves", 141, dict(instruction="A crate hides the lowest shelf's bolts: "
                                                       "<color=#FFD400>drag it</color> out of the way!",
                                               shelves=2)),
