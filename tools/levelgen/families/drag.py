@@ -189,24 +189,31 @@ def problems_demolition(level):
 
 # --- Drop with covers ---------------------------------------------------------------------------
 
-def drag_gate_chute(ident, rng, instruction):
+def chute_covers(level, rng, covered):
+    """Crates before the chute's bolts named in `covered` ("GateBolt", "TrapdoorBolt"): the gate's bolt
+    sits low, so its crate stands on the ground; the trapdoor's on a stone plinth."""
+    eye = eye_of(level["camera"])
+    level["loose"] = []
+    for connector in level["chutes"][0]["connectors"]:
+        for name in covered:
+            if connector["name"].endswith(name):
+                level["loose"] += cover(name.replace("Bolt", "Crate"), connector["position"], eye, rng,
+                                        plinth=name == "TrapdoorBolt")
+    return level
+
+
+def drag_gate_chute(ident, rng, instruction, covered=("GateBolt",)):
     """The gate chute over the green pad, its gate bolt (the one that wins) hidden behind a crate on
-    the ground, while the trapdoor's bolt, which drops the ball onto the red pad, is in plain view."""
-    level = drop_gate(ident, rng, instruction)
-    chute = level["chutes"][0]
-    gate = next(c for c in chute["connectors"] if c["name"].endswith("GateBolt"))
-    level["loose"] = cover("Crate", gate["position"], eye_of(level["camera"]), rng)
-    return level
+    the ground; the trapdoor's bolt, which drops the ball onto the red pad, in plain view, or hidden
+    too (`covered` names both), so that which crate to move is the question."""
+    return chute_covers(drop_gate(ident, rng, instruction), rng, covered)
 
 
-def drag_trapdoor_chute(ident, rng, instruction):
+def drag_trapdoor_chute(ident, rng, instruction, covered=("TrapdoorBolt",)):
     """The trapdoor chute over the green pad, its trapdoor bolt (the one that wins) hidden behind a
-    crate on a stone plinth; the gate's bolt, which lets the ball run on to the red pad, shows."""
-    level = drop_trapdoor(ident, rng, instruction)
-    chute = level["chutes"][0]
-    trap = next(c for c in chute["connectors"] if c["name"].endswith("TrapdoorBolt"))
-    level["loose"] = cover("Crate", trap["position"], eye_of(level["camera"]), rng, plinth=True)
-    return level
+    crate on a stone plinth; the gate's bolt, which lets the ball run on to the red pad, in view or
+    hidden too."""
+    return chute_covers(drop_trapdoor(ident, rng, instruction), rng, covered)
 
 
 def write_drop(level):
@@ -289,6 +296,9 @@ def problems(level):
 
 DRAG = "Crates hide the bolts: <color=#FFD400>drag a crate</color> aside, then unscrew!"
 
+CHOOSE = "Crates hide both bolts: <color=#FFD400>drag</color> the right one aside!"
+BOTH = ("GateBolt", "TrapdoorBolt")
+
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
 CANDIDATES = [
@@ -306,15 +316,16 @@ CANDIDATES = [
     ("drag-shelves-142", "shelves", 142, dict(instruction=DRAG, shelves=3)),
     ("drag-shelves-143", "shelves", 143, dict(instruction=DRAG, shelves=3, covered=2)),
     ("drag-shelves-144", "shelves", 144, dict(instruction=DRAG, shelves=4, covered=2)),
-    ("drag-gate-161", "gate", 161, dict(instruction="The right bolt hides behind a crate: "
-                                                "<color=#FFD400>drag the crate</color> aside first!")),
-    ("drag-gate-162", "gate", 162, dict(instruction="Drop the <color=#FFD24A>ball</color> on the "
-                                                "<color=#5BD75B>green</color> pad!")),
-    ("drag-gate-163", "gate", 163, dict(instruction="Drop the <color=#FFD24A>ball</color> on the "
-                                                "<color=#5BD75B>green</color> pad!")),
+    ("drag-gate-161", "gate", 161, dict(instruction="Crates hide the bolts: <color=#FFD400>drag them</color> "
+                                                "aside and send the <color=#FFD24A>ball</color> to the "
+                                                "<color=#5BD75B>green</color> pad!", covered=BOTH)),
+    ("drag-gate-162", "gate", 162, dict(instruction=CHOOSE, covered=BOTH)),
+    ("drag-gate-164", "gate", 164, dict(instruction=CHOOSE, covered=BOTH)),
+    ("drag-gate-163", "gate", 163, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-trapdoor-171", "trapdoor", 171, dict(instruction="A crate hides the trapdoor's bolt: "
                                                         "<color=#FFD400>drag it</color> off its stand!")),
-    ("drag-trapdoor-173", "trapdoor", 173, dict(instruction="Only the <color=#5BD75B>green</color> pad will do!")),
+    ("drag-trapdoor-173", "trapdoor", 173, dict(instruction=CHOOSE, covered=BOTH)),
+    ("drag-trapdoor-174", "trapdoor", 174, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-ramp-181", "ramp", 181, dict(instruction="A crate hides the ramp's bolt: "
                                                 "<color=#FFD400>drag it</color> away for the cat!")),
     ("drag-ramp-182", "ramp", 182, dict(instruction="Lower the <color=#FFD24A>ramp</color> for the cat!")),
