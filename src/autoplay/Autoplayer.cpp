@@ -139,7 +139,13 @@ void Autoplayer::ReportFigures() {
                                   {"outcome", result.won ? "won" : "lost"},
                                   {"seconds", std::round(result.seconds * 100.0) / 100.0},
                                   {"bombsUsed", result.bombsUsed},
-                                  {"stars", result.stars}});
+                                  {"stars", result.stars},
+                                  {"moves", result.unscrews + result.partDrags},
+                                  {"unscrews", result.unscrews},
+                                  {"partDrags", result.partDrags},
+                                  {"orbits", result.orbits},
+                                  {"connectorsAtStart", result.connectorsAtStart},
+                                  {"reachableAtStart", result.reachableAtStart}});
             }
             return levels;
         },
@@ -333,6 +339,7 @@ void Autoplayer::Play() {
         }
         return;
     }
+    CountStartView();
     if (hintStyle) {
         PlayHint();
         return;
@@ -475,6 +482,14 @@ void Autoplayer::Tap(glm::vec2 at) {
 }
 
 void Autoplayer::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+    if (_inLevel) {
+        if (_activity == "Unscrew")
+            ++_current.unscrews;
+        else if (_activity == "Drag")
+            ++_current.partDrags;
+        else
+            ++_current.orbits;
+    }
     // One line per gesture (shown with --verbose): what a run did can be read back.
     Engine::Log::Debug("autoplay: " + _activity + " from (" + std::to_string(static_cast<int>(from.x)) +
                        ", " + std::to_string(static_cast<int>(from.y)) + ") to (" +
@@ -573,6 +588,40 @@ bool Autoplayer::FindReachableConnector(glm::vec2& pixel) const {
         }
     }
     return found;
+}
+
+void Autoplayer::CountStartView() {
+    if (!_inLevel || _current.connectorsAtStart >= 0)
+        return;
+    std::int32_t connected = 0;
+    std::int32_t reachable = 0;
+    CountReachable(connected, reachable);
+    if (connected == 0)
+        return;  // the structure is not up yet: counted at a later move
+    _current.connectorsAtStart = connected;
+    _current.reachableAtStart = reachable;
+}
+
+void Autoplayer::CountReachable(std::int32_t& connected, std::int32_t& reachable) const {
+    connected = 0;
+    reachable = 0;
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure)
+        return;
+    const glm::vec2 offsets[] = {{0.0f, 0.0f}, {6.0f, 0.0f}, {-6.0f, 0.0f}, {0.0f, 6.0f}, {0.0f, -6.0f}};
+    for (const Engine::Ref<Connector>& ref : structure->Connectors()) {
+        const Connector* connector = ref.Get();
+        if (!connector || !connector->IsConnected() || !connector->Owner().ActiveInHierarchy())
+            continue;
+        ++connected;
+        const glm::vec3 screen = camera->WorldToScreenPoint(connector->GetTransform().Position());
+        if (screen.z <= 0.0f)
+            continue;
+        reachable += std::any_of(std::begin(offsets), std::end(offsets), [&](glm::vec2 offset) {
+            return Grabs(*connector, glm::vec2(screen) + offset);
+        });
+    }
 }
 
 std::vector<glm::vec2> Autoplayer::ReachablePixels(float offsetPixels) {

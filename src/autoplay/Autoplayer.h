@@ -41,6 +41,15 @@ struct LevelResult {
     std::int32_t bombsUsed = 0;
     /// Stars the win earned (0 for a loss, or a level without a star keeper).
     std::int32_t stars = 0;
+    /// Gestures made in the level, by what they were for: unscrewing drags on a connector, drags
+    /// of a part out of the way, and orbiting drags on empty space (those while aiming a bomb too).
+    std::int32_t unscrews = 0;
+    std::int32_t partDrags = 0;
+    std::int32_t orbits = 0;
+    /// At the first move of the level: the screw connectors holding, and how many of them a finger
+    /// could grab from that view (fewer when one is behind the structure, off screen or covered).
+    std::int32_t connectorsAtStart = -1;
+    std::int32_t reachableAtStart = -1;
     /// Resident memory of the process when the level ended (kilobytes; -1 where unknown), so a
     /// long run shows whether memory grows from level to level.
     std::int64_t residentKilobytes = -1;
@@ -166,7 +175,8 @@ public:
     const HintStyle& HintFigures() const { return _hint; }
 
     /// The figures for the run report: "levels" (one object per finished level: level, displayed,
-    /// outcome "won" or "lost", seconds, bombsUsed), "residentKilobytesByLevel" (the process's
+    /// outcome "won" or "lost", seconds, bombsUsed, stars, moves (unscrews and partDrags), unscrews,
+    /// partDrags, orbits, connectorsAtStart, reachableAtStart), "residentKilobytesByLevel" (the process's
     /// resident memory as each level ended), "coins" (the wallet) and "gameState".
     void ReportFigures();
 
@@ -218,6 +228,10 @@ private:
 
     // Whether a finger going down at `pixel` would grab `connector` (away from the UI, on screen).
     bool Grabs(const Game::Structures::Connector& connector, glm::vec2 pixel) const;
+    // Records the connectors holding and in reach, the first time it is called in a level.
+    void CountStartView();
+    // The connected screw connectors, and how many of them a press could grab now.
+    void CountReachable(std::int32_t& connected, std::int32_t& reachable) const;
     // The nearest connected screw connector in reach and the pixel to press, if any.
     bool FindReachableConnector(glm::vec2& pixel) const;
     // Every connected screw connector in reach, with a pixel that grabs it.

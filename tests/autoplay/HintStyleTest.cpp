@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "autoplay/Autoplayer.h"
-#include "engine/scene/BuildList.h"
+#include "content/ShippedBuildGroups.h"
 #include "game/flow/FlowGame.h"
 
 namespace {
@@ -22,17 +22,13 @@ using Game::Flow::Testing::FlowGame;
 /// Frames (of 1/60 s) one level may take, the load, the menus and the end screen included.
 constexpr int FramesPerLevel = 120 * 60;
 
-std::vector<std::string> ShippedBuildList() {
-    const Engine::BuildList build =
-        Engine::BuildList::Load(std::filesystem::path(BOLTFALL_CONTENT_DIR) / "build.json");
-    std::vector<std::string> scenes;
-    for (std::int32_t i = 0; i < build.Count(); ++i)
-        scenes.push_back(build.ScenePath(i));
-    return scenes;
-}
+// A group of consecutive levels per test, played after the first scene as the build plays them.
+class AutoplayHintStyle : public ::testing::TestWithParam<Testing::ShippedBuild::Group> {};
 
-TEST(AutoplayHintStyle, WinsEveryShippedLevelTouchingOnlyWhatTheHintShows) {
-    const std::vector<std::string> build = ShippedBuildList();
+TEST_P(AutoplayHintStyle, WinsEveryShippedLevelTouchingOnlyWhatTheHintShows) {
+    std::vector<std::string> build{Testing::ShippedBuild::Scenes().at(0)};
+    for (const std::string& scene : Testing::ShippedBuild::LevelsOf(GetParam()))
+        build.push_back(scene);
     ASSERT_GE(build.size(), 2u) << "the build has no level";
     const std::size_t levels = build.size() - 1;
     FlowGame game(build);
@@ -63,11 +59,15 @@ TEST(AutoplayHintStyle, WinsEveryShippedLevelTouchingOnlyWhatTheHintShows) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayHintStyle,
+                         ::testing::ValuesIn(Testing::ShippedBuild::LevelGroups()),
+                         Testing::ShippedBuild::GroupName);
+
 // A level whose hinted bolt stands behind a loose crate, in each scenario: the hint's hand points at
 // the crate, so the hint style drags it aside before it unscrews, and wins with no other help.
 // Prediction: every level is won without a bomb, at least one part is dragged on a hint, and no hint
 // answer finds no winning move.
-TEST(AutoplayHintStyle, DragsAsideAPartThatCoversTheHintedBolt) {
+TEST(AutoplayHintStyleCover, DragsAsideAPartThatCoversTheHintedBolt) {
     struct Case {
         const char* scene;
         const char* what;

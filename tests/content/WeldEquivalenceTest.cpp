@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/LevelPlayer.h"
+#include "content/ShippedBuildGroups.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -44,15 +45,13 @@ constexpr float PushedDistance = 0.25f;
 constexpr float BlastRadius = 2.0f;  // m, the bomb's reach
 constexpr int NeverFell = -1;
 
-/// The levels of the build after the first scene (the menu).
-std::vector<std::string> BuildLevels() {
-    const Engine::BuildList build =
-        Engine::BuildList::Load(std::filesystem::path(BOLTFALL_CONTENT_DIR) / "build.json");
-    std::vector<std::string> levels;
-    for (std::int32_t i = 1; i < build.Count(); ++i)
-        levels.push_back(build.ScenePath(i));
-    return levels;
-}
+using ::Testing::ShippedBuild::Group;
+
+// The levels of the build after the first scene (the menu), a group of them per test.
+class WeldEquivalence : public ::testing::TestWithParam<Group> {
+protected:
+    std::vector<std::string> BuildLevels() const { return ::Testing::ShippedBuild::LevelsOf(GetParam()); }
+};
 
 /// One level loaded alone into a fresh world with its welds made as `welds`, started.
 struct Level {
@@ -178,7 +177,7 @@ std::set<std::string> PushedByABlast(const std::string& scene, WeldMode welds) {
     return pushed;
 }
 
-TEST(WeldEquivalence, UnscrewingConnectorsOneByOneDropsEachPartAfterTheSameConnector) {
+TEST_P(WeldEquivalence, UnscrewingConnectorsOneByOneDropsEachPartAfterTheSameConnector) {
     for (const std::string& scene : BuildLevels()) {
         const FallMoves clusters = ScriptedDemolition(scene, WeldMode::Clusters);
         if (clusters.empty())
@@ -197,7 +196,7 @@ TEST(WeldEquivalence, UnscrewingConnectorsOneByOneDropsEachPartAfterTheSameConne
     }
 }
 
-TEST(WeldEquivalence, FingersUnscrewEveryConnectorAndLeaveTheSamePartsDown) {
+TEST_P(WeldEquivalence, FingersUnscrewEveryConnectorAndLeaveTheSamePartsDown) {
     for (const std::string& scene : BuildLevels()) {
         const Autoplayed clusters = Autoplay(scene, WeldMode::Clusters);
         if (!clusters.hasConnectors)
@@ -212,7 +211,7 @@ TEST(WeldEquivalence, FingersUnscrewEveryConnectorAndLeaveTheSamePartsDown) {
     }
 }
 
-TEST(WeldEquivalence, ABlastInTheMiddleOfTheStructureKnocksTheSamePartsLoose) {
+TEST_P(WeldEquivalence, ABlastInTheMiddleOfTheStructureKnocksTheSamePartsLoose) {
     for (const std::string& scene : BuildLevels()) {
         const std::set<std::string> clusters = PushedByABlast(scene, WeldMode::Clusters);
         const std::set<std::string> joints = PushedByABlast(scene, WeldMode::Joints);
@@ -234,6 +233,10 @@ TEST(WeldEquivalence, ABlastInTheMiddleOfTheStructureKnocksTheSamePartsLoose) {
             << " pushed as clusters)";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedBuild, WeldEquivalence,
+                         ::testing::ValuesIn(::Testing::ShippedBuild::LevelGroups()),
+                         ::Testing::ShippedBuild::GroupName);
 
 }  // namespace
 }  // namespace Game::Levels::Testing

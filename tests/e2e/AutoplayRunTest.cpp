@@ -1,10 +1,14 @@
 // The executable's --autoplay: a headless run plays every level of the build once and reports
-// each, the same way every time for the same seed, and --level starts where it says.
+// each, the same way every time for the same seed (on a copy of the content folder whose build is
+// the first scene and the shipped build's first RunLevels levels, so the run stays short however
+// long the build grows; tests/e2e/AutoplayTest.cpp wins every shipped level), and --level starts
+// where it says.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +22,11 @@
 
 namespace {
 
-int Boltfall(const std::string& arguments) {
-    const int status = std::system((std::string(BOLTFALL_BINARY) + " " + arguments + " 2>/dev/null").c_str());
+/// Levels of the shipped build that the every-level run plays.
+constexpr int RunLevels = 10;
+
+int RunCommand(const std::string& command) {
+    const int status = std::system((command + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -36,12 +43,30 @@ protected:
         levels =
             Engine::BuildList::Load(std::filesystem::path(BOLTFALL_CONTENT_DIR) / "build.json").Count() - 1;
     }
-    // A headless autoplay in a data directory of its own; returns its report.
-    nlohmann::json Run(const std::string& name, const std::string& options) {
+    // A copy of the content folder whose build lists the first scene and the shipped build's
+    // first `count` levels; the count of levels it holds is left in `levels`.
+    std::filesystem::path ShortBuild(int count) {
+        const std::filesystem::path shipped(BOLTFALL_CONTENT_DIR);
+        const std::filesystem::path copy = world.DataDirectory() / "content";
+        std::filesystem::copy(shipped, copy, std::filesystem::copy_options::recursive);
+        const Engine::BuildList build = Engine::BuildList::Load(shipped / "build.json");
+        nlohmann::json scenes = nlohmann::json::array();
+        for (std::int32_t i = 0; i < std::min(build.Count(), count + 1); ++i)
+            scenes.push_back(build.ScenePath(i));
+        std::ofstream(copy / "build.json") << nlohmann::json{{"scenes", scenes}}.dump();
+        levels = static_cast<int>(scenes.size()) - 1;
+        return copy;
+    }
+    // A headless autoplay in a data directory of its own (of the content folder `content`, when
+    // given); returns its report.
+    nlohmann::json Run(const std::string& name, const std::string& options,
+                       const std::filesystem::path& content = {}) {
         const std::filesystem::path data = world.DataDirectory() / name;
         const std::filesystem::path report = world.DataDirectory() / (name + ".json");
-        EXPECT_EQ(Boltfall("--headless --autoplay " + options + " --data-dir " + data.string() +
-                           " --report " + report.string()),
+        const std::string environment =
+            content.empty() ? "" : "BOLTFALL_CONTENT_DIR=" + content.string() + " ";
+        EXPECT_EQ(RunCommand(environment + std::string(BOLTFALL_BINARY) + " --headless --autoplay " +
+                             options + " --data-dir " + data.string() + " --report " + report.string()),
                   0)
             << name;
         return std::filesystem::exists(report) ? ReadJson(report) : nlohmann::json::object();
@@ -52,8 +77,9 @@ protected:
 };
 
 TEST_F(AutoplayRun, PlaysEveryLevelOnceAndReportsEachTheSameWayEveryTime) {
-    const nlohmann::json first = Run("first", "--seed 7");
-    const nlohmann::json second = Run("second", "--seed 7");
+    const std::filesystem::path content = ShortBuild(RunLevels);
+    const nlohmann::json first = Run("first", "--seed 7", content);
+    const nlohmann::json second = Run("second", "--seed 7", content);
     ASSERT_TRUE(first.contains("levels")) << first.dump();
     ASSERT_EQ(first["levels"].size(), static_cast<std::size_t>(levels)) << first["levels"].dump();
     for (int i = 0; i < levels; ++i) {

@@ -1,14 +1,19 @@
 // The autoplayer plays the shipped game from launch through simulated touch only, headless: every
-// level of the build must be won, a first run on an empty data directory pays and reports its
-// win, and the win screen's next and replay lead where they should.
+// level of the build must be won (in groups of ten consecutive levels, one test each, so a
+// parallel test run spreads a long build), a first run on an empty data directory pays and reports
+// its win, the win screen's next and replay lead where they should, and each level's result counts
+// the gestures it took and the connectors in reach at its first move.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "autoplay/Autoplayer.h"
+#include "content/ShippedBuildGroups.h"
 #include "engine/core/Time.h"
 #include "engine/scene/BuildList.h"
 #include "engine/sdk/LocalAdMediation.h"
@@ -57,19 +62,69 @@ struct AutoplayedGame {
     Autoplayer* autoplayer = nullptr;
 };
 
-TEST(Autoplay, WinsEveryLevelOfTheBuildThroughTouch) {
-    const std::vector<std::string> build = ShippedBuildList();
-    ASSERT_GE(build.size(), 2u) << "the build has no level";
+class AutoplayBuild : public ::testing::TestWithParam<Testing::ShippedBuild::Group> {};
+
+// The group's levels form the build after the first scene, so the autoplayer goes from one to the
+// next by the win screen's next button as a player does.
+TEST_P(AutoplayBuild, WinsEveryLevelOfTheGroupThroughTouch) {
+    const auto first = static_cast<std::size_t>(GetParam().first);
+    std::vector<std::string> build{ShippedBuildList().at(0)};
+    for (const std::string& scene : Testing::ShippedBuild::LevelsOf(GetParam()))
+        build.push_back(scene);
     const std::size_t levels = build.size() - 1;
     AutoplayedGame play(build);
-    ASSERT_TRUE(play.PlayUntil(levels)) << "stuck at " << play.autoplayer->Activity() << " after "
-                                        << play.autoplayer->Results().size() << " of " << levels << " levels";
+    ASSERT_TRUE(play.PlayUntil(levels))
+        << "stuck at " << play.autoplayer->Activity() << " after " << play.autoplayer->Results().size()
+        << " of " << levels << " levels from build index " << first;
     const std::vector<LevelResult>& results = play.autoplayer->Results();
     for (std::size_t i = 0; i < levels; ++i) {
-        const std::string label = build[i + 1];
+        const std::string label = build[i + 1] + " (build index " + std::to_string(first + i) + ")";
         EXPECT_EQ(results[i].level, static_cast<std::int32_t>(i + 1)) << label << ": in build order";
         EXPECT_TRUE(results[i].won) << label << " was lost after " << results[i].seconds << " s";
         EXPECT_GT(results[i].seconds, 0.0) << label;
+        EXPECT_GE(results[i].unscrews, 1) << label << ": won without unscrewing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayBuild,
+                         ::testing::ValuesIn(Testing::ShippedBuild::LevelGroups()),
+                         Testing::ShippedBuild::GroupName);
+
+// Prediction: on a level whose connectors all face the start view, the best style reaches all of
+// them at its first move and wins with one unscrewing drag each and no orbit; on a level with
+// bolts on the back it starts with some out of reach and has to orbit. Part drags happen only
+// where parts can be dragged (neither level).
+TEST(Autoplay, CountsItsGesturesAndTheConnectorsInReachAtTheFirstMove) {
+    struct Case {
+        const char* scene;
+        std::int32_t connectors;  // screw connectors holding at the start
+        bool allInReach;          // every one of them in reach at the first move
+        bool orbits;              // it has to orbit to win
+    } cases[] = {{"scenes/level-1.json", 4, true, false}, {"scenes/level-2.json", 10, false, true}};
+    for (const Case& c : cases) {
+        AutoplayedGame play({"scenes/first.json", c.scene});
+        ASSERT_TRUE(play.PlayUntil(1)) << c.scene << ": stuck at " << play.autoplayer->Activity();
+        const LevelResult result = play.autoplayer->Results()[0];
+        ASSERT_TRUE(result.won) << c.scene;
+        EXPECT_EQ(result.connectorsAtStart, c.connectors) << c.scene;
+        if (c.allInReach) {
+            EXPECT_EQ(result.reachableAtStart, c.connectors) << c.scene << ": all in reach at the start";
+        } else {
+            EXPECT_LT(result.reachableAtStart, c.connectors) << c.scene << ": some out of reach at the start";
+        }
+        EXPECT_GE(result.reachableAtStart, 1) << c.scene;
+        if (c.orbits) {
+            EXPECT_GT(result.orbits, 0) << c.scene << ": won without an orbit";
+        } else {
+            EXPECT_EQ(result.orbits, 0) << c.scene << ": orbited although everything was in reach";
+        }
+        // A bomb may take some connectors, so at most one drag per connector; without a bomb, each
+        // one needs its own.
+        EXPECT_LE(result.unscrews, c.connectors + 2) << c.scene << ": drags that missed";
+        if (result.bombsUsed == 0) {
+            EXPECT_GE(result.unscrews, c.connectors) << c.scene;
+        }
+        EXPECT_EQ(result.partDrags, 0) << c.scene;
     }
 }
 

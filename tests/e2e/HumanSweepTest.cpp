@@ -1,5 +1,8 @@
-// The human-like autoplay (AutoplayStyle::Random) plays every shipped level from a fresh install
-// with SeedsPerLevel seeds (in ten tests of two per level), headless at the fixed 1/60 s step. Prediction:
+// The human-like autoplay (AutoplayStyle::Random) plays the shipped levels from a fresh install, headless
+// at the fixed 1/60 s step: each opening level (build indices 1 to OpeningLevels) with SeedsPerLevel seeds
+// (in ten tests of two), and of the levels after them a sample of SampledLevels levels with SampledSeeds
+// seeds each, drawn from a hash of build.json, so that the same build always samples the same runs and a
+// changed build samples others (tools/levelgen/prove.py sweeps every level with 20 seeds). Prediction:
 // every run ends, won or lost, within LevelSeconds of play (a drop level can be lost by a wrong order; no
 // level may get stuck), the level never counts as hopeless on the way, and in an escape level the win comes
 // within a second of the cat reaching its friend. A failing seed replays with
@@ -11,8 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,11 +40,16 @@ using Game::Autoplay::Autoplayer;
 using Game::Autoplay::AutoplayStyle;
 using Game::Flow::Testing::FlowGame;
 
-/// Seeds played per level, in SeedGroups tests of equal size (so a parallel test run spreads them).
+/// Seeds played per opening level, in SeedGroups tests of equal size (so a parallel test run spreads them).
 constexpr std::uint32_t SeedsPerLevel = 20;
 constexpr std::uint32_t SeedGroups = 10;
 /// Game seconds of play a run may take before it counts as stuck.
 constexpr double LevelSeconds = 150.0;
+/// Build indices of the opening levels, which are swept with every seed.
+constexpr int OpeningLevels = 9;
+/// Levels after the opening swept per build, and the seeds of each.
+constexpr int SampledLevels = 10;
+constexpr std::uint32_t SampledSeeds = 2;
 /// Frames of 1/60 s for the load and the menus before play starts.
 constexpr int LoadFrames = 60 * 20;
 /// Longest wait from the cat reaching its friend to the win, game seconds.
@@ -51,12 +59,46 @@ std::filesystem::path ContentDir() {
     return std::filesystem::path(BOLTFALL_CONTENT_DIR);
 }
 
-std::vector<int> ShippedLevels() {
-    const Engine::BuildList build = Engine::BuildList::Load(ContentDir() / "build.json");
-    std::vector<int> levels;
-    for (int i = 1; i < build.Count(); ++i)
-        levels.push_back(i);
-    return levels;
+/// One test's runs: a level and a range of seeds.
+struct SweepCase {
+    int level = 0;
+    std::uint32_t firstSeed = 1;
+    std::uint32_t seeds = 0;
+};
+
+// FNV-1a of the text of build.json: what the sample of later levels is drawn from.
+std::uint64_t BuildHash() {
+    std::ifstream in(ContentDir() / "build.json", std::ios::binary);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (char c; in.get(c);)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// The opening levels with every seed, then SampledLevels of the later ones evenly spaced from a
+// start the build's hash picks, each with SampledSeeds consecutive seeds the hash picks too.
+std::vector<SweepCase> SweepCases() {
+    const int levels = Engine::BuildList::Load(ContentDir() / "build.json").Count() - 1;
+    std::vector<SweepCase> cases;
+    const std::uint32_t perGroup = SeedsPerLevel / SeedGroups;
+    for (int level = 1; level <= std::min(levels, OpeningLevels); ++level) {
+        for (std::uint32_t group = 0; group < SeedGroups; ++group)
+            cases.push_back({level, 1 + group * perGroup, perGroup});
+    }
+    const int later = levels - OpeningLevels;
+    if (later <= 0)
+        return cases;
+    const std::uint64_t hash = BuildHash();
+    const int sampled = std::min(later, SampledLevels);
+    const int stride = later / sampled;
+    const int start = static_cast<int>(hash % static_cast<std::uint64_t>(later));
+    for (int i = 0; i < sampled; ++i) {
+        const int level = OpeningLevels + 1 + (start + i * stride) % later;
+        const auto firstSeed =
+            static_cast<std::uint32_t>(1 + ((hash >> 16) + i) % (SeedsPerLevel - SampledSeeds + 1));
+        cases.push_back({level, firstSeed, SampledSeeds});
+    }
+    return cases;
 }
 
 std::string ScenePath(int level) {
@@ -129,18 +171,18 @@ SweepRun Play(int level, std::uint32_t seed) {
     return run;
 }
 
-class HumanSweep : public ::testing::TestWithParam<std::tuple<int, std::uint32_t>> {};
+class HumanSweep : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
-    const int level = std::get<0>(GetParam());
-    const std::uint32_t group = std::get<1>(GetParam());
-    const std::uint32_t perGroup = SeedsPerLevel / SeedGroups;
+    const int level = GetParam().level;
+    const std::uint32_t firstSeed = GetParam().firstSeed;
+    const std::uint32_t lastSeed = firstSeed + GetParam().seeds - 1;
     const std::string scene = ScenePath(level);
     int won = 0;
     int lost = 0;
     int stuck = 0;
     std::vector<double> seconds;
-    for (std::uint32_t seed = 1 + group * perGroup; seed <= (group + 1) * perGroup; ++seed) {
+    for (std::uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
         const SweepRun run = Play(level, seed);
         const std::string label = scene + " seed " + std::to_string(seed);
         won += run.end == SweepRun::End::Won;
@@ -166,22 +208,19 @@ TEST_P(HumanSweep, EverySeedEndsWonOrLostInTime) {
     }
     std::sort(seconds.begin(), seconds.end());
     const double median = 0.5 * (seconds[(seconds.size() - 1) / 2] + seconds[seconds.size() / 2]);
-    std::printf("%s seeds %u-%u: %d won, %d lost, %d stuck; median %.1f s\n", scene.c_str(),
-                1 + group * perGroup, (group + 1) * perGroup, won, lost, stuck, median);
+    std::printf("%s seeds %u-%u: %d won, %d lost, %d stuck; median %.1f s\n", scene.c_str(), firstSeed,
+                lastSeed, won, lost, stuck, median);
     RecordProperty("won", won);
     RecordProperty("lost", lost);
     RecordProperty("stuck", stuck);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, HumanSweep,
-                         ::testing::Combine(::testing::ValuesIn(ShippedLevels()),
-                                            ::testing::Range<std::uint32_t>(0, SeedGroups)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, std::uint32_t>>& info) {
-                             const std::uint32_t group = std::get<1>(info.param);
-                             const std::uint32_t perGroup = SeedsPerLevel / SeedGroups;
-                             return "Level" + std::to_string(std::get<0>(info.param)) + "Seeds" +
-                                    std::to_string(1 + group * perGroup) + "To" +
-                                    std::to_string((group + 1) * perGroup);
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, HumanSweep, ::testing::ValuesIn(SweepCases()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                             const SweepCase& c = info.param;
+                             return "Level" + std::to_string(c.level) + "Seeds" +
+                                    std::to_string(c.firstSeed) + "To" +
+                                    std::to_string(c.firstSeed + c.seeds - 1);
                          });
 
 }  // namespace
