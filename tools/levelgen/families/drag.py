@@ -232,9 +232,11 @@ def problems_drop(level):
 
 # --- Escape with covers -------------------------------------------------------------------------
 
-def escape_cover(level, rng, bolt_name):
-    bolt = next(c for c in level["connectors"] if c["name"] == bolt_name)
-    parts = cover("Crate", bolt["position"], eye_of(level["camera"]), rng, plinth=True)
+def escape_cover(level, rng, *bolt_names):
+    parts = []
+    for name in bolt_names:
+        bolt = next(c for c in level["connectors"] if c["name"] == name)
+        parts += cover(name.replace("Bolt", "Crate"), bolt["position"], eye_of(level["camera"]), rng, plinth=True)
     level["parts"] = level["parts"] + parts
     level["loose"] = parts
     return level
@@ -249,12 +251,12 @@ def drag_ramp(ident, rng, instruction):
 
 
 def drag_steps(ident, rng, instruction, hidden="LowerBolt"):
-    """The two ramps down a stepped cliff, both bolted at the front, one of them hidden behind a crate
-    on a stone plinth."""
+    """The two ramps down a stepped cliff, both bolted at the front, one of them ("LowerBolt",
+    "UpperBolt") or both ("UpperBolt+LowerBolt") hidden behind crates on stone plinths."""
     level = escape_steps(ident, rng, instruction)
     level["connectors"] = [escapelevels.ramp_bolt("UpperBolt", level["ramps"][0], ["Terrace", "UpperRamp"]),
                            escapelevels.ramp_bolt("LowerBolt", level["ramps"][1], ["Ledge", "LowerRamp"])]
-    return escape_cover(level, rng, hidden)
+    return escape_cover(level, rng, *hidden.split("+"))
 
 
 def write_escape(level):
@@ -316,14 +318,16 @@ CANDIDATES = [
     ("drag-shelves-142", "shelves", 142, dict(instruction=DRAG, shelves=3)),
     ("drag-shelves-143", "shelves", 143, dict(instruction=DRAG, shelves=3, covered=2)),
     ("drag-shelves-144", "shelves", 144, dict(instruction=DRAG, shelves=4, covered=2)),
+    ("drag-shelves-145", "shelves", 145, dict(instruction=DRAG, shelves=4, covered=3)),
     ("drag-gate-161", "gate", 161, dict(instruction="Crates hide the bolts: <color=#FFD400>drag them</color> "
                                                 "aside and send the <color=#FFD24A>ball</color> to the "
                                                 "<color=#5BD75B>green</color> pad!", covered=BOTH)),
     ("drag-gate-162", "gate", 162, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-gate-164", "gate", 164, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-gate-163", "gate", 163, dict(instruction=CHOOSE, covered=BOTH)),
-    ("drag-trapdoor-171", "trapdoor", 171, dict(instruction="A crate hides the trapdoor's bolt: "
-                                                        "<color=#FFD400>drag it</color> off its stand!")),
+    ("drag-trapdoor-171", "trapdoor", 171, dict(instruction="Crates hide the bolts: <color=#FFD400>drag them</color> "
+                                                        "aside and drop the <color=#FFD24A>ball</color> "
+                                                        "straight down!", covered=BOTH)),
     ("drag-trapdoor-173", "trapdoor", 173, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-trapdoor-174", "trapdoor", 174, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-ramp-181", "ramp", 181, dict(instruction="A crate hides the ramp's bolt: "
@@ -333,4 +337,5 @@ CANDIDATES = [
     ("drag-steps-191", "steps", 191, dict(instruction="Free both ramps for the cat: one bolt hides "
                                                   "behind a <color=#FFD400>crate</color>!")),
     ("drag-steps-192", "steps", 192, dict(instruction="Free both ramps for the cat!", hidden="UpperBolt")),
+    ("drag-steps-193", "steps", 193, dict(instruction="Free both ramps for the cat!", hidden="UpperBolt+LowerBolt")),
 ]
