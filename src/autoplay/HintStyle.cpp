@@ -12,13 +12,16 @@
 #include "engine/core/World.h"
 #include "engine/input/Touch.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/effects/HintHighlight.h"
 #include "game/interaction/ConnectorTouchController.h"
+#include "game/interaction/DraggerTouchController.h"
 #include "game/solver/LevelCopy.h"
 #include "game/structures/Connector.h"
+#include "game/structures/Structure.h"
 #include "ui/BoosterButtonsPanel.h"
 #include "ui/HintOrbitArrow.h"
 #include "ui/TutorialHandPanel.h"
@@ -58,6 +61,43 @@ bool PickPixel(const Game::Structures::Connector& connector, glm::vec2 screen, g
     return false;
 }
 
+// The pixel where a finger grabs a loose part (one no connector holds) that stands between the
+// camera and `connector`, in a level whose parts can be dragged: the part the hint's hand lands on.
+bool CoveringPartPixel(const Game::Structures::Connector& connector, glm::vec2 screen, glm::vec2& pixel) {
+    using Game::Interaction::DraggerTouchController;
+    Engine::World& world = Engine::World::Current();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Game::Structures::Structure* structure = Game::Structures::Structure::Existing();
+    if (!camera || !structure || !world.FindFirst<DraggerTouchController>())
+        return false;
+    const glm::vec3 at = camera->WorldToScreenPoint(connector.GetTransform().Position());
+    const glm::vec2 candidate(at);
+    const glm::vec2 margin = screen * Autoplayer::EdgeMargin;
+    if (at.z <= 0.0f || candidate.x < margin.x || candidate.y < margin.y ||
+        candidate.x > screen.x - margin.x || candidate.y > screen.y - margin.y ||
+        world.GetSystem<Engine::EventSystem>().IsOverElement(candidate))
+        return false;
+    // The part dragging controller's own pick: the nearest thing on the finger's ray.
+    const Engine::WorldRay ray = Engine::Touch::Get().ScreenRay(camera, candidate);
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::Raycast(ray.origin, ray.direction, hit, DraggerTouchController::RayDistance) ||
+        !hit.object || hit.object == &connector.Owner() ||
+        !hit.object->CompareTag(DraggerTouchController::StructurePartTag))
+        return false;
+    // A bolted part only strains against its bolts.
+    for (const Engine::Ref<Game::Structures::Connector>& ref : structure->Connectors()) {
+        const Game::Structures::Connector* other = ref.Get();
+        if (!other || !other->IsConnected())
+            continue;
+        for (const Engine::Ref<Engine::RigidBody>& body : other->AttachedBodies()) {
+            if (body.Get() && &body.Get()->Owner() == hit.object)
+                return false;
+        }
+    }
+    pixel = candidate;
+    return true;
+}
+
 }  // namespace
 
 void Autoplayer::PlayHint() {
@@ -68,6 +108,7 @@ void Autoplayer::PlayHint() {
     if (target && !_hint.showing) {
         ++_hint.hintsShown;
         _hint.orbits = 0;
+        _hint.partDrags = 0;
     }
     _hint.showing = target != nullptr;
     const glm::vec2 screen = ScreenSize();
@@ -96,6 +137,15 @@ void Autoplayer::PlayHint() {
             const glm::vec2 direction =
                 pixel.y > screen.y * 0.5f ? glm::vec2(0.0f, -1.0f) : glm::vec2(0.0f, 1.0f);
             Drag(pixel, pixel + direction * DragPixels, DragFrames);
+            return;
+        }
+        if (_hint.partDrags < HintStyle::PartDragsPerHint && CoveringPartPixel(*target, screen, pixel)) {
+            _activity = "Drag";
+            ++_hint.partDrags;
+            ++_hint.hintedDrags;
+            // Sideways, away from the middle of the screen, as the best style drags a part away.
+            const float side = pixel.x < screen.x * 0.5f ? -1.0f : 1.0f;
+            Drag(pixel, pixel + glm::vec2(side * PartDragPixels, 0.0f), PartDragFrames);
             return;
         }
         if (_hint.orbits >= HintStyle::OrbitsBeforeAskingAgain) {

@@ -9,11 +9,15 @@ namespace Game::Autoplay {
 
 /// What the autoplayer keeps while it plays in the hint style: it presses the hint button, waits for
 /// the answer, unscrews only the connector the hint shows (orbiting the way the arrow points while
-/// that connector is out of reach) and lets the level come to rest before it asks again. It never
+/// that connector is out of reach) and lets the level come to rest before it asks again. Where a
+/// loose part stands between the camera and the hinted connector, in a level whose parts can be
+/// dragged, it drags that part aside (the hint's hand points at it) before it orbits. It never
 /// throws a bomb and never picks a connector of its own.
 struct HintStyle {
     /// Orbits in a row towards a hidden hinted connector before the hint is asked again.
     static constexpr std::int32_t OrbitsBeforeAskingAgain = 4;
+    /// Drags of a part covering the hinted connector, per hint, before it orbits instead.
+    static constexpr std::int32_t PartDragsPerHint = 3;
     /// Camera movement within one frame below which the view counts as still (m, and the cosine of
     /// half the turn), and the longest wait for it (frames).
     static constexpr float StillCameraMetres = 1e-3f;
@@ -25,6 +29,9 @@ struct HintStyle {
     /// Hints shown so far, and connectors unscrewed on a hint.
     std::int32_t hintsShown = 0;
     std::int32_t hintedUnscrews = 0;
+    /// Parts dragged off a hinted connector so far, and since the hint showed.
+    std::int32_t hintedDrags = 0;
+    std::int32_t partDrags = 0;
     /// Answers that found no winning move.
     std::int32_t noWinAnswers = 0;
     /// Orbits towards the hinted connector since the hint showed, and tilts of the view so far.

@@ -67,4 +67,39 @@ INSTANTIATE_TEST_SUITE_P(ShippedBuild, AutoplayHintStyle,
                          ::testing::ValuesIn(Testing::ShippedBuild::LevelGroups(LevelsPerTest)),
                          Testing::ShippedBuild::GroupName);
 
+// A level whose hinted bolt stands behind a loose crate, in each scenario: the hint's hand points at
+// the crate, so the hint style drags it aside before it unscrews, and wins with no other help.
+// Prediction: every level is won without a bomb, at least one part is dragged on a hint, and no hint
+// answer finds no winning move.
+TEST(AutoplayHintStyleCover, DragsAsideAPartThatCoversTheHintedBolt) {
+    struct Case {
+        const char* scene;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"scenes/generated/drag-crate-121.json", "demolition: crates before the table's feet"},
+        {"scenes/generated/drag-gate-161.json", "drop: a crate before the gate's bolt"},
+        {"scenes/generated/drag-ramp-181.json", "escape: a crate before the ramp's bolt"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.scene) + " (" + c.what + ")";
+        FlowGame game({"scenes/first.json", c.scene});
+        game.Start();
+        Engine::World& world = game.World().GetWorld();
+        auto& autoplayer =
+            world.CreateObject("Autoplayer", nullptr, &world.PersistentScene()).AddComponent<Autoplayer>();
+        autoplayer.SetHintStyle(true);
+        for (int frame = 0; frame < FramesPerLevel && autoplayer.Results().empty(); ++frame)
+            game.World().Step();
+        ASSERT_EQ(autoplayer.Results().size(), 1u) << label << ": stuck at " << autoplayer.Activity();
+        const auto& result = autoplayer.Results().front();
+        const auto& hints = autoplayer.HintFigures();
+        EXPECT_TRUE(result.won) << label << " was lost after " << result.seconds << " s";
+        EXPECT_EQ(result.bombsUsed, 0) << label;
+        EXPECT_GT(hints.hintedDrags, 0) << label << ": no part was dragged off a hinted bolt";
+        EXPECT_GT(hints.hintedUnscrews, 0) << label << ": nothing unscrewed on a hint";
+        EXPECT_EQ(hints.noWinAnswers, 0) << label << ": a hint found no winning move";
+    }
+}
+
 }  // namespace
