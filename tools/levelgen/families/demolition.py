@@ -71,6 +71,8 @@ STONE = "#A3A8AF"
 GROUND = dict(name="Ground", kind="stone", position=[0, -0.5, 0], scale=[300, 1, 300])
 OUT = levelgen.CONNECTOR_THICKNESS / 2  # a connector's centre sits this far out from its face (m)
 SIGHT_TOLERANCE = 0.3  # m short of a connector's centre at which a finger's line of sight may end
+# Offsets from a connector's centre (m) that must all be out of sight for it to count as hidden.
+SIGHT_PROBES = [(0, 0, 0), (0.06, 0, 0), (-0.06, 0, 0), (0, 0.06, 0), (0, -0.06, 0), (0, 0, 0.06), (0, 0, -0.06)]
 
 
 def bolt(name, facing, position, parts):
@@ -135,16 +137,24 @@ def ray_hits_box(origin, direction, length, part):
 
 def hidden_at_start(level):
     """Names of the connectors a finger cannot see from the start view: a part, stone or the ground
-    stands between the eye and the connector's centre, as the unscrew controller's sight test asks.
-    A demolition level needs at least one: it is reached by looking around or once a part is gone."""
+    stands between the eye and the connector, as the unscrew controller's sight test asks. A
+    demolition level needs at least one: it is reached by looking around or once a part is gone.
+    The line is drawn to the connector's centre and to points around it (SIGHT_PROBES), so that a
+    connector only just covered does not count as hidden."""
     eye = eye_of(level["camera"])
     blockers = [p for p in level["parts"] if p.get("shape") != "sphere"] + [GROUND]
     hidden = []
     for connector in level["connectors"]:
-        to = [c - e for c, e in zip(connector["position"], eye)]
-        distance = math.sqrt(sum(v * v for v in to))
-        direction = [v / distance for v in to]
-        if any(ray_hits_box(eye, direction, distance - SIGHT_TOLERANCE, part) for part in blockers):
+        covered = True
+        for probe in SIGHT_PROBES:
+            at = [c + p for c, p in zip(connector["position"], probe)]
+            to = [c - e for c, e in zip(at, eye)]
+            distance = math.sqrt(sum(v * v for v in to))
+            direction = [v / distance for v in to]
+            if not any(ray_hits_box(eye, direction, distance - SIGHT_TOLERANCE, part) for part in blockers):
+                covered = False
+                break
+        if covered:
             hidden.append(connector["name"])
     return hidden
 
@@ -265,7 +275,7 @@ def scaffold(ident, rng, decks=3, hidden=1, instruction=None):
             connectors.append(bolt(name + "Right", "left", [inner - OUT, y + 0.125 + 0.302, CLEAT_BOLT_Z], parts))
         else:
             connectors.append(bolt(name + "Right", "front", [width / 2 - 0.25, y, -depth / 2 - OUT], parts))
-    camera = framed(gap + 2 * pole_width, height, rng.choice([-16, -13]), rng.choice([12, 16]))
+    camera = framed(gap + 2 * pole_width, height, rng.choice([-20, -18]), rng.choice([12, 16]))
     return demolition_level(ident, parts, connectors, camera, instruction or LOOK_AROUND)
 
 
@@ -309,7 +319,7 @@ def bridge(ident, rng, spans=2, hidden=1, instruction=None):
         else:
             connectors.append(bolt(name + "Right", "front", [centre + width / 2 - 0.25, deck_y, -depth / 2 - OUT],
                                    parts))
-    camera = framed(total, pier_height + 0.6, rng.choice([-20, -17]), rng.choice([14, 18]))
+    camera = framed(total, pier_height + 0.6, rng.choice([-24, -21]), rng.choice([14, 18]))
     return demolition_level(ident, parts, connectors, camera, instruction or LOOK_AROUND)
 
 
@@ -486,10 +496,10 @@ CANDIDATES = [
     ("demolition-scaffold-308", "scaffold", 308, dict(decks=3, hidden=3)),
     ("demolition-bridge-401", "bridge", 401, dict(spans=2, hidden=1, instruction=
         "Drop the <color=#FFD400>bridge</color>: one bolt hides behind a block!")),
-    ("demolition-bridge-402", "bridge", 402, dict(spans=2, hidden=2)),
+    ("demolition-bridge-402", "bridge", 402, dict(spans=3, hidden=1)),
     ("demolition-bridge-403", "bridge", 403, dict(spans=3, hidden=1)),
     ("demolition-bridge-404", "bridge", 404, dict(spans=3, hidden=2)),
-    ("demolition-bridge-405", "bridge", 405, dict(spans=3, hidden=3)),
+    ("demolition-bridge-405", "bridge", 405, dict(spans=3, hidden=2)),
     ("demolition-bridge-406", "bridge", 406, dict(spans=3, hidden=2)),
     ("demolition-bridge-407", "bridge", 407, dict(spans=2, hidden=1)),
     ("demolition-screen-501", "screen", 501, dict(columns=1, rows=2, screens=1, instruction=
