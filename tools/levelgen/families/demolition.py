@@ -172,8 +172,6 @@ def framed(width, height, yaw, pitch, depth=1.0, x=0.0):
                 pitch=pitch, distance=round(distance, 2), fov=50)
 
 
-
-
 def demolition_level(ident, parts, connectors, camera, instruction, type=0):
     for connector in connectors:  # what each holds once every part is in place
         connector["holds"] = levelgen.joins(connector, parts + [GROUND])
@@ -183,7 +181,7 @@ def demolition_level(ident, parts, connectors, camera, instruction, type=0):
 
 # The instructions of the levels that introduce nothing new.
 LOOK_AROUND = "Some <color=#FFD400>bolts</color> hide round the side: swipe to look around!"
-IN_ORDER = "Some <color=#FFD400>bolts</color> hide behind the others: clear the way first!"
+IN_ORDER = "Some <color=#FFD400>bolts</color> hide behind a part: bring it down first!"
 
 
 # --- Cantilever: shelves on a stone post ----------------------------------------------------------
@@ -241,8 +239,8 @@ def cantilever(ident, rng, shelves=3, hidden=1, jib=False, instruction=None):
 # --- Scaffold: decks between two stone poles -------------------------------------------------------
 # Two stone poles and wooden decks hung between them one above the other, each with loads. A deck is
 # bolted at both ends on its front face; on a `hidden` deck the right bolt sits on the inner face of
-# a wooden cleat at the deck's right end instead, at the back, out of sight from the start view. Freed, a deck drops onto the one below, which then carries the pile until it
-# goes too.
+# a wooden cleat at the deck's right end instead, at the back, out of sight from the start view.
+# Freed, a deck drops onto the one below, which then carries the pile until it goes too.
 
 def scaffold(ident, rng, decks=3, hidden=1, instruction=None):
     gap = rng.choice([2.6, 3.0, 3.4])  # between the poles' inner faces
@@ -282,7 +280,8 @@ def scaffold(ident, rng, decks=3, hidden=1, instruction=None):
 # --- Bridge: spans hung between stone piers --------------------------------------------------------
 # A row of stone piers with wooden spans hung between them, each span with its load, bolted at both
 # ends; on the last `hidden` spans the right bolt sits on the inner face of a wooden cleat at the
-# span's right end, at the back, out of sight from the start view. Freed, a span drops to the ground between its piers and its loads tumble.
+# span's right end, at the back, out of sight from the start view. Freed, a span drops to the
+# ground between its piers and its load tumbles.
 
 def bridge(ident, rng, spans=2, hidden=1, instruction=None):
     pier_width, depth = 0.6, 1.0
@@ -378,8 +377,9 @@ def screen(ident, rng, columns=2, rows=2, screens=1, instruction=None):
 
 # --- Arch: wooden blocks on two stone piers -------------------------------------------------------
 # A round arch of wooden blocks springing from two stone piers, a crate on its crown. A bolt on the
-# front face holds each joint between blocks (and the end blocks to their piers); `hidden` of the
-# piers' bolts sit on the piers' left faces instead. Freed, the blocks fall in between the piers.
+# front face holds each joint between blocks and the right foot to its pier; the left foot is held
+# by a wooden chock on its pier, bolted on the chock's outer face, out of sight from the start view.
+# Freed, the blocks fall in between the piers.
 
 def arch(ident, rng, blocks=5, instruction=None):
     radius, ring, depth = rng.choice([1.6, 1.9, 2.2]), 0.4, 0.8
@@ -447,20 +447,11 @@ def write(level):
     levelgen.write_json(scene_file(level["id"]), scene)
 
 
-def view_side(level, connector):
-    """Where `connector` lies across the start view: > 0 right of its middle, < 0 left of it."""
-    eye = eye_of(level["camera"])
-    forward = [p - e for p, e in zip(level["camera"]["pivot"], eye)]
-    right = [forward[2], 0.0, -forward[0]]  # up x forward
-    return sum((c - e) * r for c, e, r in zip(connector["position"], eye, right))
-
-
 def problems(level):
     found = levelgen.check(dict(file=structure_file(level["id"]), **level), verbose=False)
     hidden = set(hidden_at_start(level))
     for connector in level["connectors"]:
-        # A bolt on a left face is found by swiping to the right; the hint's arrow points to the side
-        # of the view the bolt lies on, so it must lie on the right too.
+        # A bolt on a left face is there to be found by swiping round: it must not show at the start.
         if connector["facing"] == "left" and connector["name"] not in hidden:
             found.append("%s: %s on a left face is in sight at the start view" % (level["id"], connector["name"]))
     if not hidden:
@@ -485,6 +476,8 @@ CANDIDATES = [
     ("demolition-cantilever-206", "cantilever", 206, dict(shelves=4, hidden=2, jib=True)),
     ("demolition-cantilever-207", "cantilever", 207, dict(shelves=2, hidden=1)),
     ("demolition-cantilever-208", "cantilever", 208, dict(shelves=5, hidden=2)),
+    ("demolition-cantilever-209", "cantilever", 209, dict(shelves=6, hidden=3)),
+    ("demolition-cantilever-210", "cantilever", 210, dict(shelves=5, hidden=2, jib=True)),
     ("demolition-scaffold-301", "scaffold", 301, dict(decks=2, hidden=1, instruction=
         "Bring the <color=#FFD400>scaffold</color> down: swipe to find the bolt on the side!")),
     ("demolition-scaffold-302", "scaffold", 302, dict(decks=3, hidden=1)),
@@ -494,6 +487,8 @@ CANDIDATES = [
     ("demolition-scaffold-306", "scaffold", 306, dict(decks=4, hidden=3)),
     ("demolition-scaffold-307", "scaffold", 307, dict(decks=2, hidden=2)),
     ("demolition-scaffold-308", "scaffold", 308, dict(decks=3, hidden=3)),
+    ("demolition-scaffold-309", "scaffold", 309, dict(decks=5, hidden=3)),
+    ("demolition-scaffold-310", "scaffold", 310, dict(decks=6, hidden=4)),
     ("demolition-bridge-401", "bridge", 401, dict(spans=2, hidden=1, instruction=
         "Drop the <color=#FFD400>bridge</color>: one bolt hides behind a block!")),
     ("demolition-bridge-402", "bridge", 402, dict(spans=3, hidden=1)),
@@ -518,4 +513,6 @@ CANDIDATES = [
     ("demolition-arch-605", "arch", 605, dict(blocks=9)),
     ("demolition-arch-606", "arch", 606, dict(blocks=9)),
     ("demolition-arch-607", "arch", 607, dict(blocks=5)),
+    ("demolition-arch-608", "arch", 608, dict(blocks=11)),
+    ("demolition-arch-609", "arch", 609, dict(blocks=11)),
 ]
