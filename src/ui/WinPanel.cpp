@@ -4,6 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "game/flow/GameSceneController.h"
 #include "game/flow/SceneController.h"
 #include "game/progress/LevelStars.h"
 #include "ui/DisplayedLevel.h"
@@ -14,7 +15,8 @@ void WinPanel::Describe(Engine::FieldList<WinPanel>& fields) {
     Panel::Describe(fields);
     fields.Field("nextBtn", &WinPanel::nextBtn)
         .Field("replayBtn", &WinPanel::replayBtn)
-        .Field("stars", &WinPanel::stars);
+        .Field("stars", &WinPanel::stars)
+        .Field("reward", &WinPanel::reward);
 }
 
 void WinPanel::Open() {
@@ -23,6 +25,11 @@ void WinPanel::Open() {
     const auto* keeper = GetWorld().FindFirst<Game::Progress::LevelStars>(Engine::Include::Inactive);
     ShowStars(keeper && keeper->EarnedStars() > 0 ? keeper->EarnedStars()
                                                   : Game::Progress::LevelStars::MaxStars);
+    if (Engine::SceneObject* coins = reward.Get()) {
+        const auto* loader =
+            dynamic_cast<const Game::Flow::GameSceneController*>(Game::Flow::SceneController::Existing());
+        coins->SetActive(!(loader && loader->Replaying()));
+    }
 }
 
 void WinPanel::ShowStars(std::int32_t earned) {

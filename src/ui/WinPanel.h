@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "ui/Panel.h"
@@ -14,7 +15,8 @@ namespace Game::UI {
 /// The win screen. Next closes it and loads the following level; replay closes it and loads the
 /// same level again. Either button may be left out, and the screen then offers no such action.
 /// When it opens it lights as many of the star images under `stars` as the win earned (the
-/// level's LevelStars: three without help, fewer with it) and greys the others.
+/// level's LevelStars: three without help, fewer with it) and greys the others. The coin reward it
+/// shows is hidden after the win of a replayed level, which pays nothing.
 class WinPanel : public Panel {
 public:
     /// Colour of an earned star and of one not earned.
@@ -49,6 +51,8 @@ private:
     Engine::Ref<Engine::Button> replayBtn;
     /// The row of star images, one child each, left to right; may be empty.
     Engine::Ref<Engine::Transform> stars;
+    /// The coins the win pays, hidden when it pays none; may be empty.
+    Engine::Ref<Engine::SceneObject> reward;
     std::int32_t _shownStars = 0;
 };
 

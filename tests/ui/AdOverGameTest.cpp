@@ -46,7 +46,8 @@ TEST_F(AdOverGameTest, CloseButtonIsClearOfTheGamesButtonsAndTheNextTapOpensNoth
         SCOPED_TRACE(c.label);
         Load();
         if (c.inPlay)
-            Tap(*Object("MenuArea/MainMenuPanel/MapPanel/LevelsList/PlayLevelButton")
+            Tap(*Object("MenuArea/MainMenuPanel/MapPanel/MapScroll/MapContent/MarkersArea/LevelsList/"
+                        "PlayLevelButton")
                      .GetComponent<Engine::Button>());
         World().Step(5);
         const std::size_t statesBefore = recorder->states.size();

@@ -73,7 +73,8 @@ TEST_F(CanvasScreenshot, MenuShopAndWinScreenAreDrawnWhereTheyAreLaidOut) {
     Frames(10);
     Capture();
     const std::string menu = "MenuArea/MainMenuPanel/";
-    const Engine::UiBox play = Screen(menu + "MapPanel/LevelsList/PlayLevelButton/Face");
+    const Engine::UiBox play =
+        Screen(menu + "MapPanel/MapScroll/MapContent/MarkersArea/LevelsList/PlayLevelButton/Face");
     // Left of the label, inside the rounded face.
     const glm::vec2 playPoint{play.min.x + 0.15f * play.Size().x, play.Center().y};
     EXPECT_TRUE(IsGreen(At(playPoint))) << "play button: " << At(playPoint);

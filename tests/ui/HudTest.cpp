@@ -98,7 +98,8 @@ TEST_F(HudTest, LevelNumberStaysTheOneTheMapShowedAfterTheLoaderAdvances) {
             << "a load stores nothing: the number moves when a won level is left";
         ASSERT_EQ(loader.LevelToLoadDisplayed(), displayed) << "the loaded level keeps its own number";
         const std::string expected = std::to_string(displayed);
-        EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/MapPanel/LevelsList/PlayLevelButton/Label")),
+        EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/MapPanel/MapScroll/MapContent/MarkersArea/LevelsList/"
+                              "PlayLevelButton/Label")),
                   "LEVEL " + expected);
         Tap(*Get<Game::UI::MapPanel>().PlayLevelButton());
         EXPECT_EQ(Text(Object("SafeArea/DemolitionGameplayPanel/LevelBadge/Text")), "Level " + expected);

@@ -52,8 +52,11 @@ using MenuTest = CanvasFixture;
 
 TEST_F(MenuTest, MapStacksFiveMarkersWithTheLevelToPlayLowestAndUnlocked) {
     Load(LevelSetup().Level(3).Displayed(7));
-    Engine::SceneObject& list = Object("MenuArea/MainMenuPanel/MapPanel/LevelsList");
-    EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/MapPanel/LevelsList/PlayLevelButton/Label")), "LEVEL 7");
+    Engine::SceneObject& list =
+        Object("MenuArea/MainMenuPanel/MapPanel/MapScroll/MapContent/MarkersArea/LevelsList");
+    EXPECT_EQ(Text(Object("MenuArea/MainMenuPanel/MapPanel/MapScroll/MapContent/MarkersArea/LevelsList/"
+                          "PlayLevelButton/Label")),
+              "LEVEL 7");
 
     // Sibling order: the markers, the newest first, then the play button on top of them.
     std::vector<Game::UI::MapLevelIndicator*> markers;

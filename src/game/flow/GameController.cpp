@@ -42,6 +42,11 @@ void GameController::SetGameState(GameStateEventType state) {
     _gameState = state;
     if (state == GameStateEventType::WinGame) {
         auto* loader = dynamic_cast<GameSceneController*>(SceneController::Existing());
+        if (loader && loader->Replaying()) {
+            // A finished level played again was paid for the first time: no coins, no progress.
+            ReportProgression(Engine::ProgressionStatus::Complete);
+            return;
+        }
         // The progress is decided before the coins are paid, so that the wallet's save carries both
         // in one commit; the preferences' copy follows.
         if (loader)

@@ -20,8 +20,9 @@ namespace Game::Flow {
 /// The game-state controller of the first scene: it remembers the current game state and the one
 /// before it, pays the coin reward of a win (saved at once, in one commit with the level progress
 /// the win reaches), reports won and lost levels to analytics as "LEVEL n" with the seconds since
-/// the level's start, answers the input side's two veto questions from the state, and relays
-/// the level loader's load and unload notifications onto the scene-load bus.
+/// the level's start (a replay of a finished level is reported but pays nothing), answers the input side's
+/// two veto questions from the state, and relays the level loader's load and unload notifications onto the
+/// scene-load bus.
 ///
 /// `Previous` is a one-step undo: it restores the state from before the last change and keeps the
 /// remembered state, so a second `Previous` restores the same state again.

@@ -1,6 +1,8 @@
 #include "game/flow/GameSceneController.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "core/ServiceLocator.h"
 #include "core/saves/SaveFaults.h"
@@ -89,7 +91,26 @@ double GameSceneController::LevelSeconds() const {
     return Engine::Time::GameTime() - _levelStartTime;
 }
 
+std::int32_t GameSceneController::FinishedLevelCount() const {
+    const std::int32_t levelsInBuild = SceneCountInBuild() - 1;
+    return std::clamp(_progress.levelToLoadDisplayed - 1, 0, std::max(levelsInBuild, 0));
+}
+
+void GameSceneController::ReplayLevel(std::int32_t number) {
+    if (number < 1 || number > FinishedLevelCount()) {
+        Engine::Log::Error("GameSceneController: level " + std::to_string(number) +
+                           " is not a finished level (1 to " + std::to_string(FinishedLevelCount()) +
+                           "); nothing is replayed");
+        return;
+    }
+    _replaying = true;
+    _levelToLoadDisplayed = number;
+    LoadLevel(number);
+}
+
 void GameSceneController::RecordWin() {
+    if (_replaying)
+        return;  // a replay's win leaves the progress where it was
     if (_won)
         return;  // a second win of the same level (a replay) goes to the same place
     _progress = {FollowingLevel(), _levelToLoadDisplayed + 1};
@@ -112,6 +133,13 @@ void GameSceneController::WriteWithWallet(Engine::SaveWriter& writer) const {
 }
 
 std::int32_t GameSceneController::ChooseNextLevel() {
+    if (_replaying) {
+        // The detour ends: back to the level the player left for it, which no win has decided yet.
+        _replaying = false;
+        _levelToLoadDisplayed = _progress.levelToLoadDisplayed;
+        _won = false;
+        return _progress.levelToLoad;
+    }
     if (!_won) {
         // Skipping a level that was not won (a debug control) advances as a win would, without
         // coins: the progress is saved on its own.

@@ -33,6 +33,12 @@ namespace Game::Flow {
 /// (`_won` true; the stored progress is the next level, the number on screen still this one's)
 /// → LoadNextLevel makes the next level current. A replay or retry of a won level keeps the
 /// progress already decided.
+///
+/// A replay is a detour through a level finished before: ReplayLevel loads it without touching the
+/// progress (`_replaying` true; the number on screen is the replayed level's own), its retries
+/// stay on it, its wins pay nothing and decide nothing (only its stars may improve), and
+/// LoadNextLevel ends it by going back to the progress's level, the one the player left for it.
+/// A relaunch mid-replay starts at the progress, since nothing of the replay is stored.
 class GameSceneController : public SceneController, public CoreTemplate::Scripts::ISavedWithWallet {
 public:
     /// Stored-preference key (integer) of the displayed level number.
@@ -47,6 +53,15 @@ public:
     bool Won() const { return _won; }
     /// Game seconds since the current level (or its latest retry) finished loading.
     double LevelSeconds() const;
+    /// Whether the level loaded (or being loaded) is a replay of a finished level.
+    bool Replaying() const { return _replaying; }
+    /// Levels of the build the player has finished: numbers 1 to this count, each the build index
+    /// of its level (a number past the build's end is a drawn level, so the count stops there).
+    std::int32_t FinishedLevelCount() const;
+    /// Plays finished level `number` again (1 to FinishedLevelCount()): unloads the level on
+    /// screen and loads that one, leaving the progress as it is. Anything else is refused with an
+    /// error. Returns at once.
+    void ReplayLevel(std::int32_t number);
 
     /// The current level is won: decides the next level and number (once per level), for the
     /// wallet's commit of the coins this win pays to carry. The preferences follow in
@@ -84,6 +99,8 @@ private:
     std::int32_t _storedDisplayed = 1;
     LevelProgress _progress;
     bool _won = false;
+    // Whether the level on screen is a replay (see the class comment).
+    bool _replaying = false;
     // Whether OnStartLevelChosen has run.
     bool _startChosen = false;
     // Whether this run changed the progress; until then a wallet save leaves the record alone.

@@ -84,9 +84,17 @@ void SceneController::ReloadScene() {
 }
 
 void SceneController::LoadNextLevel() {
+    LoadLevel(ChooseNextLevel());
+}
+
+void SceneController::LoadLevel(std::int32_t level) {
     const std::int32_t unload = levelToLoad;
-    levelToLoad = ChooseNextLevel();
+    levelToLoad = level;
     StartRoutine(GetLoadingProgressAsync(levelToLoad, unload));
+}
+
+std::int32_t SceneController::SceneCountInBuild() const {
+    return GetWorld().GetSystem<Engine::SceneManager>().SceneCountInBuild();
 }
 
 std::int32_t SceneController::ChooseNextLevel() {

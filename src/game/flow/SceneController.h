@@ -121,6 +121,10 @@ protected:
     virtual std::int32_t ChooseNextLevel();
     /// The following build index, or a draw from `randomLevelsRange` past the build's end.
     std::int32_t FollowingLevel() const;
+    /// Unloads the current level and loads build index `level`, which becomes the current one.
+    void LoadLevel(std::int32_t level);
+    /// Scenes in the build list, the first scene included.
+    std::int32_t SceneCountInBuild() const;
 
     /// Called by the loading routine once the new level is in: stores "LevelToLoad".
     virtual void StoreLoadedLevel();

@@ -105,8 +105,8 @@ void LevelStars::LoadData() {
             return;  // a save from before stars, or none: no stars yet
         Engine::SaveFile::Load(SaveKey, text);
     } catch (const std::exception& error) {
-        Engine::Log::Warning(std::string("The save file's \"") + SaveKey + "\" could not be read (" +
-                             error.what() + "); every level starts without stars.");
+        Engine::Log::Error(std::string("The save file's \"") + SaveKey + "\" could not be read (" +
+                           error.what() + "); every level starts without stars.");
         return;
     }
     ReadBest(text);
@@ -130,9 +130,8 @@ void LevelStars::ReadBest(const std::string& text) {
                 throw std::invalid_argument("out of range");
             _best[level] = stars;
         } catch (const std::exception&) {
-            Engine::Log::Warning(std::string("The save file's \"") + SaveKey +
-                                 "\" has an unreadable entry \"" + entry +
-                                 "\" (expected level:stars with 0 to 3 stars); it is skipped.");
+            Engine::Log::Error(std::string("The save file's \"") + SaveKey + "\" has an unreadable entry \"" +
+                               entry + "\" (expected level:stars with 0 to 3 stars); it is skipped.");
         }
     }
 }

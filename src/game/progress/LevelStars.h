@@ -51,7 +51,7 @@ public:
     /// Writes "levelStars": "level:stars" pairs joined by commas, levels ascending.
     void SaveData(Engine::SaveWriter& writer) override;
     /// Reads "levelStars"; a missing key or file leaves no stars, an unreadable entry is skipped
-    /// with a warning that names it.
+    /// with an error that names it.
     void LoadData() override;
 
     static void Describe(Engine::FieldList<LevelStars>& fields);
