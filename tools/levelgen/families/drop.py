@@ -1,4 +1,17 @@
-"""Drop families: free the ball so that it lands on the green pad."""
+"""Drop families: free the ball so that it lands on the green pad.
+
+Every family is built of the drop levels' chutes (tools/droplevels/droplevels.py): a stone ramp, a
+trapdoor the ball rests on, a gate it leans on and a stone run-out. The trapdoor drops the ball
+straight down, the gate lets it roll on and off the run-out's end; what lies under each way out
+decides the level. The families differ in how many ways out there are and in what order they open:
+
+  gate       one chute, green past the run-out, red under the trapdoor
+  trapdoor   one chute, green under the trapdoor, red past the run-out
+  cascade    two chutes, the upper one's run-out feeding the lower one; the lower one's trapdoor or
+             its run-out leads to green
+  steps      one long chute of two trapdoor-and-gate stages over three pads at different heights,
+             one of them green
+"""
 
 import math
 import os
@@ -15,34 +28,149 @@ import escapelevels  # noqa: E402
 import levelgen  # noqa: E402
 from families.common import LOAD_COLORS, WOOD_COLORS, scene_file, snap, structure_file, title_of  # noqa: E402,F401
 
+USUAL = "Drop the <color=#FFD24A>ball</color> on the <color=#5BD75B>green</color> pad!"
 
-# --- Drop ---------------------------------------------------------------------------------------
+# How far past a run-out's end a ball rolling off it comes down on a pad at ground height (m), and
+# how much nearer for each metre the pad stands raised.
+LANDING = 1.5
+LANDING_PER_RAISE = 0.35
+# Vertical field of view of every drop level's play view (degrees), and how far back the play view
+# stands for each metre of the level's width (m/m; the hand-made drop levels frame 8 m from 15.5 m
+# and 10.5 m from 19 m), so that the level fills the portrait screen with its bolts on it.
+FOV = 50
+DISTANCE_PER_WIDTH = 1.75
 
-def drop_gate(ident, rng, instruction):
+
+def view(left, right, middle_y, side, least=14.5):
+    """The play view over the level spanning `left`..`right` (x, m), looking a little along the
+    chutes' fall (`side`) from the front, far enough back for the whole width to fit the portrait
+    screen."""
+    distance = max(least, (right - left) * DISTANCE_PER_WIDTH)
+    return dict(pivot=[round((left + right) / 2, 3), middle_y, 0], yaw=-10 * side, pitch=14,
+                distance=round(distance, 2), fov=FOV)
+
+
+# A freed gate must drop this far (m) before it lands on anything, or its top stays in the chute
+# (it stands GATE_UP above the surface) and the ball stays jammed against it.
+GATE_DROP = droplevels.GATE_UP + 0.18
+PAD_TOP = 0.2  # a pad's thickness above the height it stands at (m)
+
+
+def clear_of_gates(pads, chutes):
+    """The pads, each narrowed where it would reach under a gate that could not drop clear of the
+    chute onto it: its edge then stops short of the gate, on the pad's own side."""
+    fitted = []
+    for kind, x, width, *raised in pads:
+        top = (raised[0] if raised else 0.0) + PAD_TOP
+        for c in chutes:
+            near = abs(c["gate_x"] - x) - droplevels.GATE / 2 - 0.1
+            if c["foot"] - top < GATE_DROP and width / 2 > near:
+                width = 2 * near
+        fitted.append((kind, x, round(width, 3), *raised))
+    return fitted
+
+
+def level(ident, chutes, pads, good, bad, camera, instruction):
+    pads = clear_of_gates(pads, chutes)
+    return dict(kind="drop", id=ident, name=title_of(ident), title=title_of(ident),
+                structure=structure_file(ident), scene=scene_file(ident), chutes=chutes, ball=chutes[0]["ball"],
+                pads=pads, good=good, bad=bad, camera=camera, instruction=instruction)
+
+
+def past_end(c, side, raised=0.0):
+    """Where the pad goes that catches the ball rolling off chute `c`'s run-out."""
+    return c["end"][0] + side * (LANDING - LANDING_PER_RAISE * raised)
+
+
+def actor_at(x, side):
+    """An actor standing in front of the level beside the pad at `x`, on the side away from the chutes."""
+    return [round(x, 3), 0, -1.6]
+
+
+# --- One chute ----------------------------------------------------------------------------------
+
+def drop_gate(ident, rng, instruction=USUAL, raised=0.0):
+    """The gate lets the ball roll off the run-out onto the green pad (raised `raised` m on a
+    plinth); the trapdoor drops it onto the red one."""
     side = rng.choice([-1, 1])
     angle = rng.choice([10, 12, 14])
-    c = droplevels.chute("", top=(-1.2 * side, rng.choice([2.4, 2.6, 2.8])), angle=angle, side=side)
-    green_x = c["end"][0] + 1.5 * side
-    cx = (c["trap_x"] + green_x) / 2
-    return dict(kind="drop", id=ident, name=title_of(ident), title=title_of(ident),
-                structure=structure_file(ident), scene=scene_file(ident), chutes=[c], ball=c["ball"],
-                pads=[("right", green_x, 2.4), ("wrong", c["trap_x"], 1.4)],
-                good=[green_x + 0.9 * side, 0, -1.6], bad=[c["trap_x"] - 0.9 * side, 0, -1.6],
-                camera=dict(pivot=[cx, 1.6, 0], yaw=-10 * side, pitch=14, distance=15.5, fov=50),
-                instruction=instruction)
+    c = droplevels.chute("", top=(-1.2 * side, rng.choice([2.4, 2.6, 2.8])), angle=angle, side=side,
+                         trap=rng.choice([1.3, 1.5]), runout=rng.choice([1.1, 1.3, 1.5]))
+    green_x = past_end(c, side, raised)
+    green = ("right", green_x, 2.4, raised) if raised else ("right", green_x, 2.4)
+    return level(ident, [c], [green, ("wrong", c["trap_x"], 1.4)],
+                 good=[green_x + 0.9 * side, 0, -1.6], bad=[c["trap_x"] - 0.9 * side, 0, -1.6],
+                 camera=view(min(c["trap_x"], green_x) - 2.2, max(c["trap_x"], green_x) + 2.2, 1.6, side, 15.5),
+                 instruction=instruction)
 
 
-def drop_trapdoor(ident, rng, instruction):
+def drop_trapdoor(ident, rng, instruction=USUAL, raised=0.0):
+    """The trapdoor drops the ball onto the green pad below (raised `raised` m on a plinth); the
+    gate lets it roll off the run-out onto the red one."""
     side = rng.choice([-1, 1])
-    c = droplevels.chute("", top=(-1.2 * side, rng.choice([2.4, 2.6])), angle=rng.choice([10, 12]), side=side)
-    red_x = c["end"][0] + 1.5 * side
-    cx = (c["trap_x"] + red_x) / 2
-    return dict(kind="drop", id=ident, name=title_of(ident), title=title_of(ident),
-                structure=structure_file(ident), scene=scene_file(ident), chutes=[c], ball=c["ball"],
-                pads=[("right", c["trap_x"], 3.0), ("wrong", red_x, 2.2)],
-                good=[c["trap_x"] - 1.2 * side, 0, -1.6], bad=[red_x + 0.3 * side, 0, -1.7],
-                camera=dict(pivot=[cx, 1.7, 0], yaw=-10 * side, pitch=14, distance=14.5, fov=50),
-                instruction=instruction)
+    c = droplevels.chute("", top=(-1.2 * side, rng.choice([2.4, 2.6, 2.8])), angle=rng.choice([10, 12, 14]),
+                         side=side, trap=rng.choice([1.4, 1.5, 1.7]), runout=rng.choice([1.1, 1.3]))
+    red_x = past_end(c, side)
+    green = ("right", c["trap_x"], 3.0, raised) if raised else ("right", c["trap_x"], 3.0)
+    return level(ident, [c], [green, ("wrong", red_x, 2.2)],
+                 good=[c["trap_x"] - 1.2 * side, 0, -1.6], bad=[red_x + 0.3 * side, 0, -1.7],
+                 camera=view(min(c["trap_x"], red_x) - 2.4, max(c["trap_x"], red_x) + 2.0, 1.7, side),
+                 instruction=instruction)
+
+
+# --- Two chutes, one feeding the other ----------------------------------------------------------
+
+def drop_cascade(ident, rng, instruction=USUAL, way="trapdoor"):
+    """The upper chute's gate sends the ball down onto the lower chute; `way` ("trapdoor" or
+    "gate") is the lower chute's way out that leads to green, the other leads to red, and so does
+    the upper trapdoor. Freeing the lower chute's piece that loses before the ball comes down loses
+    too (the ball runs through it)."""
+    side = rng.choice([-1, 1])
+    angle = rng.choice([10, 12])
+    upper = droplevels.chute("Upper", top=(-3.1 * side, rng.choice([4.4, 4.6, 4.8])), angle=angle, side=side,
+                             ramp=1.3, trap=1.4, runout=1.0)
+    x_end, y_end = upper["end"]
+    lower_top = (x_end + 1.55 * side, y_end - 0.95 - 1.8 * math.sin(math.radians(angle)))
+    lower = droplevels.chute("Lower", top=lower_top, angle=angle, side=side, ramp=1.8,
+                             trap=rng.choice([1.4, 1.6]), runout=1.0)
+    end_x = past_end(lower, side) - 0.2 * side
+    if way == "trapdoor":
+        pads = [("right", lower["trap_x"], 1.8), ("wrong", upper["trap_x"], 1.6), ("wrong", end_x, 2.0)]
+        good, bad = lower["trap_x"] - 0.6 * side, end_x - 0.7 * side
+    else:
+        pads = [("right", end_x, 2.2), ("wrong", upper["trap_x"], 1.6), ("wrong", lower["trap_x"], 1.8)]
+        good, bad = end_x + 0.4 * side, upper["trap_x"] - 0.6 * side
+    xs = [upper["trap_x"] - 1.6 * side, end_x + 1.4 * side]
+    return level(ident, [upper, lower], pads, good=[good, 0, -1.6], bad=[bad, 0, -1.7],
+                 camera=view(min(xs), max(xs), 2.4, side, 19.0), instruction=instruction)
+
+
+# --- One long chute of two stages over three pads -----------------------------------------------
+
+def drop_steps(ident, rng, instruction=USUAL, green="second", heights=(0.0, 0.0, 0.0)):
+    """The first stage's gate lets the ball roll on to the second stage's trapdoor, which leans it on
+    the second gate; the second gate lets it roll off the end. Three pads lie under the two
+    trapdoors and past the end, at `heights` (m), and `green` ("second" or "end") says which is
+    green. Freeing the second stage out of turn loses: its gate first lets the ball run through to
+    the end, its trapdoor first drops it through the hole."""
+    side = rng.choice([-1, 1])
+    angle = rng.choice([10, 12])
+    first = droplevels.chute("First", top=(-3.6 * side, rng.choice([3.4, 3.6])), angle=angle, side=side,
+                             ramp=1.2, trap=1.3, runout=rng.choice([1.1, 1.3]))
+    second = droplevels.chute("Second", top=tuple(first["end"]), angle=angle, side=side, ramp=None,
+                              trap=1.3, runout=1.0)
+    end_x = past_end(second, side, heights[2])
+    kinds = {"second": ("wrong", "right", "wrong"), "end": ("wrong", "wrong", "right")}[green]
+    spots = [(first["trap_x"], 1.5), (second["trap_x"], 1.5), (end_x, 2.0)]
+    pads = []
+    for kind, (x, width), height in zip(kinds, spots, heights):
+        pads.append((kind, x, width, height) if height else (kind, x, width))
+    green_x = spots[kinds.index("right")][0]
+    good = green_x + (0.0 if green == "second" else 0.6 * side)
+    bad = end_x + 0.5 * side if green == "second" else first["trap_x"] - 0.5 * side
+    xs = [first["trap_x"] - 1.9 * side, end_x + 1.3 * side]
+    return level(ident, [first, second], pads, good=[good, 0, -1.7], bad=[bad, 0, -1.7],
+                 camera=view(min(xs), max(xs), 2.0, side, 17.0), instruction=instruction)
 
 
 def write(level):
@@ -55,12 +183,45 @@ def problems(level):
     return droplevels.check(level)
 
 
-FAMILIES = {"gate": drop_gate, "trapdoor": drop_trapdoor}
+FAMILIES = {"gate": drop_gate, "trapdoor": drop_trapdoor, "cascade": drop_cascade, "steps": drop_steps}
 
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
 CANDIDATES = [
-    ("drop-gate-111", "gate", 111, dict(instruction="Drop the <color=#FFD24A>ball</color> on the "
-                                               "<color=#5BD75B>green</color> pad!")),
-    ("drop-trapdoor-151", "trapdoor", 151, dict(instruction="Only the <color=#5BD75B>green</color> pad will do!")),
+    ("drop-gate-201", "gate", 201, dict(
+        instruction="Unbolt the <color=#FFD24A>gate</color> and the ball rolls on: roll it to the "
+                    "<color=#5BD75B>green</color> pad!")),
+    ("drop-gate-202", "gate", 202, dict()),
+    ("drop-gate-203", "gate", 203, dict(raised=0.6)),
+    ("drop-gate-204", "gate", 204, dict()),
+    ("drop-gate-205", "gate", 205, dict(raised=0.9)),
+    ("drop-gate-206", "gate", 206, dict()),
+    ("drop-gate-207", "gate", 207, dict(raised=0.4)),
+    ("drop-trapdoor-251", "trapdoor", 251, dict(
+        instruction="A <color=#FFD24A>trapdoor</color> drops the ball straight down. Only the "
+                    "<color=#5BD75B>green</color> pad will do!")),
+    ("drop-trapdoor-252", "trapdoor", 252, dict()),
+    ("drop-trapdoor-253", "trapdoor", 253, dict(raised=0.6)),
+    ("drop-trapdoor-254", "trapdoor", 254, dict()),
+    ("drop-trapdoor-255", "trapdoor", 255, dict(raised=0.3)),
+    ("drop-trapdoor-256", "trapdoor", 256, dict()),
+    ("drop-trapdoor-257", "trapdoor", 257, dict(raised=0.5)),
+    ("drop-cascade-301", "cascade", 301, dict(
+        instruction="One chute feeds the next: open them in the right order to reach the "
+                    "<color=#5BD75B>green</color> pad")),
+    ("drop-cascade-302", "cascade", 302, dict(way="gate")),
+    ("drop-cascade-303", "cascade", 303, dict()),
+    ("drop-cascade-304", "cascade", 304, dict(way="gate")),
+    ("drop-cascade-305", "cascade", 305, dict()),
+    ("drop-cascade-306", "cascade", 306, dict(way="gate")),
+    ("drop-cascade-307", "cascade", 307, dict()),
+    ("drop-steps-351", "steps", 351, dict(
+        instruction="Three pads, one <color=#5BD75B>green</color>: let the <color=#FFD24A>ball</color> "
+                    "on stage by stage")),
+    ("drop-steps-352", "steps", 352, dict(green="end")),
+    ("drop-steps-353", "steps", 353, dict(heights=(0.0, 0.7, 0.0))),
+    ("drop-steps-354", "steps", 354, dict(green="end", heights=(0.9, 0.4, 0.0))),
+    ("drop-steps-355", "steps", 355, dict(heights=(0.6, 0.0, 0.5))),
+    ("drop-steps-356", "steps", 356, dict(green="end", heights=(0.0, 0.8, 0.6))),
+    ("drop-steps-357", "steps", 357, dict(heights=(1.0, 0.5, 0.0))),
 ]
