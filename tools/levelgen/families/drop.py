@@ -9,8 +9,9 @@ decides the level. The families differ in how many ways out there are and in wha
   trapdoor   one chute, green under the trapdoor, red past the run-out
   cascade    two chutes, the upper one's run-out feeding the lower one; the lower one's trapdoor or
              its run-out leads to green
-  steps      one long chute of two trapdoor-and-gate stages over three pads at different heights,
-             one of them green
+  steps      one long chute of two trapdoor-and-gate stages over three pads (the last one raised or
+             not), one of them green
+  combo      the cascade's upper chute feeding a steps chute: four pads, up to three bolts in order
 """
 
 import math
@@ -56,22 +57,28 @@ GATE_DROP = droplevels.GATE_UP + 0.18
 PAD_TOP = 0.2  # a pad's thickness above the height it stands at (m)
 
 
-def clear_of_gates(pads, chutes):
-    """The pads, each narrowed where it would reach under a gate that could not drop clear of the
-    chute onto it: its edge then stops short of the gate, on the pad's own side."""
-    fitted = []
-    for kind, x, width, *raised in pads:
+def gates_jammed(level):
+    """A gate that would land on a pad under it before it had dropped clear of its chute. Narrowing
+    the pad is no way out when a trapdoor lies above it: the fallen trapdoor then covers the pad and
+    the ball comes to rest on it. So the chutes stand high enough instead."""
+    problems = []
+    for kind, x, width, *raised in level["pads"]:
         top = (raised[0] if raised else 0.0) + PAD_TOP
-        for c in chutes:
-            near = abs(c["gate_x"] - x) - droplevels.GATE / 2 - 0.1
-            if c["foot"] - top < GATE_DROP and width / 2 > near:
-                width = 2 * near
-        fitted.append((kind, x, round(width, 3), *raised))
-    return fitted
+        for c in level["chutes"]:
+            under = abs(c["gate_x"] - x) - droplevels.GATE / 2 < width / 2
+            if under and c["foot"] - top < GATE_DROP:
+                problems.append("%s: the gate at x %.2f would land on the %s pad %.2f m below its foot, "
+                                "short of the %.2f m it needs to drop" % (level["id"], c["gate_x"], kind,
+                                                                            c["foot"] - top, GATE_DROP))
+    return problems
+
+
+def top_for(gate_height, angle, trap):
+    """The height of a chute's top whose surface comes to `gate_height` (m) at its gate."""
+    return round(gate_height + trap * math.sin(math.radians(angle)), 3)
 
 
 def level(ident, chutes, pads, good, bad, camera, instruction):
-    pads = clear_of_gates(pads, chutes)
     return dict(kind="drop", id=ident, name=title_of(ident), title=title_of(ident),
                 structure=structure_file(ident), scene=scene_file(ident), chutes=chutes, ball=chutes[0]["ball"],
                 pads=pads, good=good, bad=bad, camera=camera, instruction=instruction)
@@ -94,8 +101,9 @@ def drop_gate(ident, rng, instruction=USUAL, raised=0.0):
     plinth); the trapdoor drops it onto the red one."""
     side = rng.choice([-1, 1])
     angle = rng.choice([10, 12, 14])
-    c = droplevels.chute("", top=(-1.2 * side, rng.choice([2.4, 2.6, 2.8])), angle=angle, side=side,
-                         trap=rng.choice([1.3, 1.5]), runout=rng.choice([1.1, 1.3, 1.5]))
+    trap = rng.choice([1.3, 1.5])
+    c = droplevels.chute("", top=(-1.2 * side, top_for(rng.choice([2.5, 2.7]), angle, trap)), angle=angle,
+                         side=side, trap=trap, runout=rng.choice([1.1, 1.3, 1.5]))
     green_x = past_end(c, side, raised)
     green = ("right", green_x, 2.4, raised) if raised else ("right", green_x, 2.4)
     return level(ident, [c], [green, ("wrong", c["trap_x"], 1.4)],
@@ -104,15 +112,17 @@ def drop_gate(ident, rng, instruction=USUAL, raised=0.0):
                  instruction=instruction)
 
 
-def drop_trapdoor(ident, rng, instruction=USUAL, raised=0.0):
-    """The trapdoor drops the ball onto the green pad below (raised `raised` m on a plinth); the
-    gate lets it roll off the run-out onto the red one."""
+def drop_trapdoor(ident, rng, instruction=USUAL):
+    """The trapdoor drops the ball onto the green pad below; the gate lets it roll off the run-out
+    onto the red one. A pad under a trapdoor always lies on the ground: a raised one catches the
+    falling trapdoor before the ball has dropped past it, and the ball rests on the trapdoor."""
     side = rng.choice([-1, 1])
-    c = droplevels.chute("", top=(-1.2 * side, rng.choice([2.4, 2.6, 2.8])), angle=rng.choice([10, 12, 14]),
-                         side=side, trap=rng.choice([1.4, 1.5, 1.7]), runout=rng.choice([1.1, 1.3]))
+    angle = rng.choice([10, 12, 14])
+    trap = rng.choice([1.4, 1.5, 1.7])
+    c = droplevels.chute("", top=(-1.2 * side, top_for(rng.choice([2.5, 2.7, 2.9]), angle, trap)), angle=angle,
+                         side=side, trap=trap, runout=rng.choice([1.1, 1.3]))
     red_x = past_end(c, side)
-    green = ("right", c["trap_x"], 3.0, raised) if raised else ("right", c["trap_x"], 3.0)
-    return level(ident, [c], [green, ("wrong", red_x, 2.2)],
+    return level(ident, [c], [("right", c["trap_x"], rng.choice([2.2, 2.6, 3.0])), ("wrong", red_x, 2.2)],
                  good=[c["trap_x"] - 1.2 * side, 0, -1.6], bad=[red_x + 0.3 * side, 0, -1.7],
                  camera=view(min(c["trap_x"], red_x) - 2.4, max(c["trap_x"], red_x) + 2.0, 1.7, side),
                  instruction=instruction)
@@ -127,7 +137,7 @@ def drop_cascade(ident, rng, instruction=USUAL, way="trapdoor"):
     too (the ball runs through it)."""
     side = rng.choice([-1, 1])
     angle = rng.choice([10, 12])
-    upper = droplevels.chute("Upper", top=(-3.1 * side, rng.choice([4.4, 4.6, 4.8])), angle=angle, side=side,
+    upper = droplevels.chute("Upper", top=(-3.1 * side, rng.choice([4.7, 4.9])), angle=angle, side=side,
                              ramp=1.3, trap=1.4, runout=1.0)
     x_end, y_end = upper["end"]
     lower_top = (x_end + 1.55 * side, y_end - 0.95 - 1.8 * math.sin(math.radians(angle)))
@@ -147,11 +157,11 @@ def drop_cascade(ident, rng, instruction=USUAL, way="trapdoor"):
 
 # --- One long chute of two stages over three pads -----------------------------------------------
 
-def drop_steps(ident, rng, instruction=USUAL, green="second", heights=(0.0, 0.0, 0.0)):
+def drop_steps(ident, rng, instruction=USUAL, green="second", raised=0.0):
     """The first stage's gate lets the ball roll on to the second stage's trapdoor, which leans it on
     the second gate; the second gate lets it roll off the end. Three pads lie under the two
-    trapdoors and past the end, at `heights` (m), and `green` ("second" or "end") says which is
-    green. Freeing the second stage out of turn loses: its gate first lets the ball run through to
+    trapdoors and past the end, the last one raised `raised` m, and `green` ("second" or "end")
+    says which is green. Freeing the second stage out of turn loses: its gate first lets the ball run through to
     the end, its trapdoor first drops it through the hole."""
     side = rng.choice([-1, 1])
     angle = rng.choice([10, 12])
@@ -159,11 +169,11 @@ def drop_steps(ident, rng, instruction=USUAL, green="second", heights=(0.0, 0.0,
                              ramp=1.2, trap=1.3, runout=rng.choice([1.1, 1.3]))
     second = droplevels.chute("Second", top=tuple(first["end"]), angle=angle, side=side, ramp=None,
                               trap=1.3, runout=1.0)
-    end_x = past_end(second, side, heights[2])
+    end_x = past_end(second, side, raised)
     kinds = {"second": ("wrong", "right", "wrong"), "end": ("wrong", "wrong", "right")}[green]
     spots = [(first["trap_x"], 1.5), (second["trap_x"], 1.5), (end_x, 2.0)]
     pads = []
-    for kind, (x, width), height in zip(kinds, spots, heights):
+    for kind, (x, width), height in zip(kinds, spots, (0.0, 0.0, raised)):
         pads.append((kind, x, width, height) if height else (kind, x, width))
     green_x = spots[kinds.index("right")][0]
     good = green_x + (0.0 if green == "second" else 0.6 * side)
@@ -173,6 +183,35 @@ def drop_steps(ident, rng, instruction=USUAL, green="second", heights=(0.0, 0.0,
                  camera=view(min(xs), max(xs), 2.0, side, 17.0), instruction=instruction)
 
 
+# --- Two chutes, the lower one of two stages -----------------------------------------------------
+
+def drop_combo(ident, rng, instruction=USUAL, green="second"):
+    """The cascade's upper chute feeding a lower chute of two stages (as in steps): four pads, under
+    the upper trapdoor, under the lower chute's two trapdoors and past its end; `green` ("first",
+    "second" or "end") says which of the lower chute's three is green. Up to three bolts in a
+    required order, with every other order losing."""
+    side = rng.choice([-1, 1])
+    angle = 12
+    upper = droplevels.chute("Upper", top=(-4.6 * side, rng.choice([5.2, 5.4])), angle=angle, side=side,
+                             ramp=1.0, trap=1.3, runout=0.9)
+    x_end, y_end = upper["end"]
+    lower_top = (x_end + 1.55 * side, y_end - 0.95 - 1.8 * math.sin(math.radians(angle)))
+    first = droplevels.chute("First", top=lower_top, angle=angle, side=side, ramp=1.8, trap=1.3,
+                             runout=rng.choice([1.0, 1.1]))
+    second = droplevels.chute("Second", top=tuple(first["end"]), angle=angle, side=side, ramp=None, trap=1.3,
+                              runout=0.9)
+    end_x = past_end(second, side) - 0.2 * side
+    spots = {"first": (first["trap_x"], 1.5), "second": (second["trap_x"], 1.4), "end": (end_x, 1.9)}
+    pads = [("wrong", upper["trap_x"], 1.5)] + [("right" if name == green else "wrong", x, width)
+                                                 for name, (x, width) in spots.items()]
+    green_x = spots[green][0]
+    bad_x = upper["trap_x"] if green == "end" else end_x
+    xs = [upper["trap_x"] - 1.7 * side, end_x + 1.7 * side]
+    return level(ident, [upper, first, second], pads, good=[green_x + 0.3 * side, 0, -1.7],
+                 bad=[bad_x + 0.4 * side, 0, -1.7], camera=view(min(xs), max(xs), 2.8, side, 23.5),
+                 instruction=instruction)
+
+
 def write(level):
     design = droplevels.design_of(level)
     levelgen.write_json(level["structure"], droplevels.finish_prefab(levelgen.structure_prefab(design), design))
@@ -180,10 +219,11 @@ def write(level):
 
 
 def problems(level):
-    return droplevels.check(level)
+    return droplevels.check(level) + gates_jammed(level)
 
 
-FAMILIES = {"gate": drop_gate, "trapdoor": drop_trapdoor, "cascade": drop_cascade, "steps": drop_steps}
+FAMILIES = {"gate": drop_gate, "trapdoor": drop_trapdoor, "cascade": drop_cascade, "steps": drop_steps,
+            "combo": drop_combo}
 
 # The candidates of this kind: id, family, seed and parameters. The same entry always writes the
 # same files; tools/levelgen/order.py puts the proven ones into content/build.json.
@@ -201,11 +241,11 @@ CANDIDATES = [
         instruction="A <color=#FFD24A>trapdoor</color> drops the ball straight down. Only the "
                     "<color=#5BD75B>green</color> pad will do!")),
     ("drop-trapdoor-252", "trapdoor", 252, dict()),
-    ("drop-trapdoor-253", "trapdoor", 253, dict(raised=0.6)),
+    ("drop-trapdoor-253", "trapdoor", 253, dict()),
     ("drop-trapdoor-254", "trapdoor", 254, dict()),
-    ("drop-trapdoor-255", "trapdoor", 255, dict(raised=0.3)),
+    ("drop-trapdoor-255", "trapdoor", 255, dict()),
     ("drop-trapdoor-256", "trapdoor", 256, dict()),
-    ("drop-trapdoor-257", "trapdoor", 257, dict(raised=0.5)),
+    ("drop-trapdoor-257", "trapdoor", 257, dict()),
     ("drop-cascade-301", "cascade", 301, dict(
         instruction="One chute feeds the next: open them in the right order to reach the "
                     "<color=#5BD75B>green</color> pad")),
@@ -219,9 +259,17 @@ CANDIDATES = [
         instruction="Three pads, one <color=#5BD75B>green</color>: let the <color=#FFD24A>ball</color> "
                     "on stage by stage")),
     ("drop-steps-352", "steps", 352, dict(green="end")),
-    ("drop-steps-353", "steps", 353, dict(heights=(0.0, 0.7, 0.0))),
-    ("drop-steps-354", "steps", 354, dict(green="end", heights=(0.9, 0.4, 0.0))),
-    ("drop-steps-355", "steps", 355, dict(heights=(0.6, 0.0, 0.5))),
-    ("drop-steps-356", "steps", 356, dict(green="end", heights=(0.0, 0.8, 0.6))),
-    ("drop-steps-357", "steps", 357, dict(heights=(1.0, 0.5, 0.0))),
+    ("drop-steps-353", "steps", 353, dict(raised=0.6)),
+    ("drop-steps-354", "steps", 354, dict(green="end", raised=0.5)),
+    ("drop-steps-355", "steps", 355, dict(raised=0.9)),
+    ("drop-steps-356", "steps", 356, dict(green="end", raised=0.8)),
+    ("drop-steps-357", "steps", 357, dict()),
+    ("drop-combo-401", "combo", 401, dict(
+        green="first", instruction="Four pads and only one <color=#5BD75B>green</color>: open the chutes "
+                                   "<color=#FFD24A>in order</color>")),
+    ("drop-combo-402", "combo", 402, dict(green="second")),
+    ("drop-combo-403", "combo", 403, dict(green="end")),
+    ("drop-combo-404", "combo", 404, dict(green="second")),
+    ("drop-combo-405", "combo", 405, dict(green="end")),
+    ("drop-combo-406", "combo", 406, dict(green="first")),
 ]
