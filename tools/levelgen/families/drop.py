@@ -124,7 +124,7 @@ def drop_trapdoor(ident, rng, instruction=USUAL):
     red_x = past_end(c, side)
     return level(ident, [c], [("right", c["trap_x"], rng.choice([2.2, 2.6, 3.0])), ("wrong", red_x, 2.2)],
                  good=[c["trap_x"] - 1.2 * side, 0, -1.6], bad=[red_x + 0.3 * side, 0, -1.7],
-                 camera=view(min(c["trap_x"], red_x) - 2.4, max(c["trap_x"], red_x) + 2.0, 1.7, side),
+                 camera=view(*sorted([c["trap_x"] - 2.8 * side, red_x + 1.6 * side]), 1.7, side),
                  instruction=instruction)
 
 
@@ -176,9 +176,9 @@ def drop_steps(ident, rng, instruction=USUAL, green="second", raised=0.0):
     for kind, (x, width), height in zip(kinds, spots, (0.0, 0.0, raised)):
         pads.append((kind, x, width, height) if height else (kind, x, width))
     green_x = spots[kinds.index("right")][0]
-    good = green_x + (0.0 if green == "second" else 0.6 * side)
+    good = green_x + (0.8 if green == "second" else 0.6) * side
     bad = end_x + 0.5 * side if green == "second" else first["trap_x"] - 0.5 * side
-    xs = [first["trap_x"] - 1.9 * side, end_x + 1.3 * side]
+    xs = [first["trap_x"] - 1.5 * side, end_x + 1.8 * side]
     return level(ident, [first, second], pads, good=[good, 0, -1.7], bad=[bad, 0, -1.7],
                  camera=view(min(xs), max(xs), 2.0, side, 17.0), instruction=instruction)
 
