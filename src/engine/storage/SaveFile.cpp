@@ -293,7 +293,8 @@ void SaveWriter::Commit() {
         } else if (const auto* system = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
             systemError = system->code().category() == std::system_category() ? system->code().value() : 0;
         }
-        throw SaveWriteError("Could not save " + keys + " to " + QuotedPath(_file) + ": " + error.what(),
+        const std::string what = keys.empty() ? "Could not write " : "Could not save " + keys + " to ";
+        throw SaveWriteError(what + QuotedPath(_file) + ": " + error.what(),
                              _pending.size() == 1 ? _pending.begin()->first : std::string(), _file,
                              systemError);
     }

@@ -197,6 +197,35 @@ TEST_F(SaveFileTest, CommittingAnEmptyWriterCreatesAnEmptyFile) {
     EXPECT_EQ(Document(), SaveJson::object());
 }
 
+// A failed commit names what it was saving; an empty writer has no keys to name, so it says it
+// could not write the file rather than "Could not save  to".
+TEST_F(SaveFileTest, AFailedCommitNamesItsKeysOrTheFileAlone) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> keys;
+        std::string expectedStart;
+    };
+    const Case cases[] = {
+        {"empty writer", {}, "Could not write \""},
+        {"one key", {"profile"}, "Could not save \"profile\" to \""},
+        {"two keys", {"a", "b"}, "Could not save \"a\", \"b\" to \""},
+    };
+    for (const Case& test : cases) {
+        Engine::SaveWriter writer = SaveFile::CreateWriter();
+        for (const std::string& key : test.keys)
+            writer.WriteJson(key, 1);
+        Engine::AtomicFile::InjectFailureAfter(0);
+        try {
+            writer.Commit();
+            ADD_FAILURE() << test.label << ": the commit should have failed";
+        } catch (const Engine::SaveWriteError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(test.expectedStart, 0), 0u)
+                << test.label << ": " << error.what();
+        }
+        Engine::AtomicFile::ClearInjectedFailure();
+    }
+}
+
 // A file that cannot be parsed is never written over: it is moved aside (and the move logged)
 // before the new file takes its place.
 TEST_F(SaveFileTest, UnreadableFileIsMovedAsideBeforeAWrite) {
