@@ -5,13 +5,18 @@ trapdoor the ball rests on, a gate it leans on and a stone run-out. The trapdoor
 straight down, the gate lets it roll on and off the run-out's end; what lies under each way out
 decides the level. The families differ in how many ways out there are and in what order they open:
 
-  gate       one chute, green past the run-out, red under the trapdoor
+  gate       one chute, green past the run-out (raised or not), red under the trapdoor
   trapdoor   one chute, green under the trapdoor, red past the run-out
   cascade    two chutes, the upper one's run-out feeding the lower one; the lower one's trapdoor or
-             its run-out leads to green
+             its run-out (`way`) leads to green
   steps      one long chute of two trapdoor-and-gate stages over three pads (the last one raised or
-             not), one of them green
-  combo      the cascade's upper chute feeding a steps chute: four pads, up to three bolts in order
+             not), the second or the last one (`green`) green
+  combo      the cascade's upper chute feeding a steps chute: four pads, the lower chute's first,
+             second or last one (`green`) green, up to three bolts in a required order
+
+The seed draws which way the chutes fall, their slope, height and the lengths of their pieces. A
+pad under a trapdoor always lies on the ground (see drop_trapdoor), and every chute stands high
+enough that a freed gate drops clear of the pad under it (gates_jammed).
 """
 
 import math
@@ -87,11 +92,6 @@ def level(ident, chutes, pads, good, bad, camera, instruction):
 def past_end(c, side, raised=0.0):
     """Where the pad goes that catches the ball rolling off chute `c`'s run-out."""
     return c["end"][0] + side * (LANDING - LANDING_PER_RAISE * raised)
-
-
-def actor_at(x, side):
-    """An actor standing in front of the level beside the pad at `x`, on the side away from the chutes."""
-    return [round(x, 3), 0, -1.6]
 
 
 # --- One chute ----------------------------------------------------------------------------------
