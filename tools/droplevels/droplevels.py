@@ -49,7 +49,9 @@ GATE_COLOR = "#D8B04A"
 def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False, hang=GATE_DOWN):
     """One chute whose surface passes through `top` (x, y) at the ramp/trapdoor junction and falls
     by `angle` degrees towards `side` (+1 right, -1 left). `stops` ends the run-out in a stone lip
-    instead of leaving it open. Returns parts, connectors and the places that matter."""
+    instead of leaving it open. `ramp` None leaves out the ramp and its pillar: the chute then
+    carries on from stone already there (another chute's run-out ending at `top`). Returns parts,
+    connectors and the places that matter."""
     a = math.radians(angle)
     d = (side * math.cos(a), -math.sin(a))  # down the chute
     n = (side * math.sin(a), math.cos(a))  # up from its surface
@@ -59,14 +61,15 @@ def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False,
 
     rotation = [0, 0, -side * angle]
     parts, connectors = [], []
-    ramp_center = at(-ramp / 2 - GAP / 2, -THICK / 2)
-    parts.append(dict(name=prefix + "Ramp", kind="stone", position=ramp_center + [0], scale=[ramp, THICK, DEPTH],
-                      rotation=rotation, color=STONE))
-    # The pillar stands under the ramp's high end, out of reach of the trapdoor's bolt.
-    pillar_x = at(-ramp + 0.3)[0]
-    pillar_top = at(-ramp + 0.3, -THICK)[1] + 0.05
-    parts.append(dict(name=prefix + "Pillar", kind="stone", position=[pillar_x, pillar_top / 2, 0],
-                      scale=[0.5, pillar_top, 0.8], color=STONE))
+    if ramp is not None:
+        ramp_center = at(-ramp / 2 - GAP / 2, -THICK / 2)
+        parts.append(dict(name=prefix + "Ramp", kind="stone", position=ramp_center + [0],
+                          scale=[ramp, THICK, DEPTH], rotation=rotation, color=STONE))
+        # The pillar stands under the ramp's high end, out of reach of the trapdoor's bolt.
+        pillar_x = at(-ramp + 0.3)[0]
+        pillar_top = at(-ramp + 0.3, -THICK)[1] + 0.05
+        parts.append(dict(name=prefix + "Pillar", kind="stone", position=[pillar_x, pillar_top / 2, 0],
+                          scale=[0.5, pillar_top, 0.8], color=STONE))
     trap_center = at(trap / 2, -THICK / 2)
     parts.append(dict(name=prefix + "Trapdoor", kind="plank", position=trap_center + [0], scale=[trap, THICK, DEPTH],
                       rotation=rotation, mass=1.5, drag=TRAPDOOR_DRAG, color=WOOD))
@@ -111,13 +114,22 @@ def chute(prefix, top, angle, side, ramp=1.7, trap=1.5, runout=1.3, stops=False,
                 foot=foot_y)
 
 
-def pad(kind, x, width, z=0.0, depth=2.0):
+def pad(kind, x, width, z=0.0, depth=2.0, height=0.0):
     """A target pad and what marks it at a glance, drawn on top of it (no colliders): a white ring
-    and a green flag on the right one, a dark cross on a wrong one."""
+    and a green flag on the right one, a dark cross on a wrong one. A pad `height` m up stands on
+    a stone plinth, which decides nothing (the ball that hits its side falls on to the ground)."""
     x = round(x, 4)
     objects = [{"prefab": "prefabs/drop/%s-pad.json" % kind,
-                "overrides": {"transform": {"position": [x, 0.1, z], "scale": [round(width, 4), 0.2, depth]}}}]
-    top = 0.205
+                "overrides": {"transform": {"position": [x, round(height + 0.1, 4), z],
+                                            "scale": [round(width, 4), 0.2, depth]}}}]
+    if height > 0:
+        objects.append({"name": "PadPlinth", "transform": {"position": [x, round(height / 2, 4), z],
+                                                          "scale": [round(width - 0.2, 4), round(height, 4),
+                                                                    depth - 0.2]},
+                        "components": [{"type": "Engine.BoxCollider"},
+                                       {"type": "Engine.RigidBody", "fields": {"isKinematic": True}},
+                                       mesh("Box", STONE)]})
+    top = round(height + 0.205, 4)
     if kind == "right":
         ring = min(width, depth) * 0.7
         flag_x = round(x + width / 2 - 0.2, 4)
@@ -197,8 +209,9 @@ def scene(level):
             {"type": "Game.Structures.FallOffRemover", "fields": {"minHeight": -20}}]},
         {"prefab": structure},
     ]
-    for kind, x, w in level["pads"]:
-        objects += pad(kind, x, w)
+    # A pad is (kind, x, width), or (kind, x, width, height) for one raised on a plinth.
+    for kind, x, w, *raised in level["pads"]:
+        objects += pad(kind, x, w, height=raised[0] if raised else 0.0)
     objects += [
         {"id": "ball", "prefab": "prefabs/drop/ball.json", "overrides": {
             "transform": {"position": [round(ball[0], 4), round(ball[1], 4), 0], "scale": [2 * BALL_RADIUS] * 3}}},
