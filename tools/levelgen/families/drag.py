@@ -19,7 +19,7 @@ for tool in ("..", os.path.join("..", "..", "droplevels"), os.path.join("..", ".
 import droplevels  # noqa: E402
 import escapelevels  # noqa: E402
 import levelgen  # noqa: E402
-from families.demolition import cantilever, demolition_scene, table  # noqa: E402
+from families.demolition import demolition_scene, table  # noqa: E402
 from families.drop import drop_gate, drop_trapdoor  # noqa: E402
 from families.escape import escape_ramp, escape_steps  # noqa: E402
 from families.common import LOAD_COLORS, WOOD_COLORS, scene_file, snap, structure_file, title_of  # noqa: E402,F401
@@ -152,10 +152,48 @@ def drag_crate(ident, rng, instruction, stack=False, widths=(None, None), bench=
     return level
 
 
+def shelf_post(ident, rng, shelves=3, instruction=None):
+    """Shelves bolted onto the front of a stone post's side, alternating left and right, every one
+    with a crate at its far end, two bolts on each: freed, each tips off the post and drops its crate.
+    (The demolition kind's cantilevers hide a bolt behind a cleat; here crates do the hiding.)"""
+    post_half = 0.5
+    spacing = 1.7
+    height = 0.9 + spacing * shelves
+    post = dict(name="Post", kind="stone", position=[0, height / 2, 0], scale=[2 * post_half, height, 1.0],
+                color="#A3A8AF")
+    parts, connectors = [post], []
+    first = rng.choice([-1, 1])
+    for index in range(shelves):
+        side = first if index % 2 == 0 else -first
+        y = snap(0.9 + spacing * index + 0.125)
+        length = rng.choice([2.2, 2.4, 2.6])
+        name = "Shelf%d" % (index + 1)
+        # The shelf rests on a stub of stone only under its inner 0.4 m: freed, it tips off.
+        center_x = side * (post_half + length / 2 - 0.4)
+        parts.append(dict(name=name, kind="plank", position=[center_x, y, 0], scale=[length, 0.25, 1.2], mass=1.2,
+                          color=rng.choice(WOOD_COLORS)))
+        parts.append(dict(name=name + "Stub", kind="stone", position=[side * (post_half + 0.2), y - 0.125 - 0.15, 0],
+                          scale=[0.4, 0.3, 1.0], color="#A3A8AF"))
+        crate = dict(name="Crate%d" % (index + 1), kind="block",
+                     position=[side * (post_half + length - 0.4 - 0.3), y + 0.125 + 0.25 + 0.002, 0],
+                     scale=[0.5, 0.5, 0.5], mass=0.6, color=rng.choice(LOAD_COLORS))
+        parts.append(crate)
+        # Two bolts on the shelf's front face, one each side of where it meets the post's edge.
+        for bolt, x in enumerate((side * (post_half - 0.15), side * (post_half + 0.25))):
+            holds = ["Post", name, name + "Stub"]
+            connectors.append(dict(name="%sBolt%d" % (name, bolt + 1), facing="front",
+                                   position=[x, y, -0.6 - 0.08], holds=holds))
+    return dict(kind="demolition", id=ident, title=title_of(ident), parts=parts,
+                connectors=connectors, type=1,
+                camera=dict(pivot=[0, height / 2 + 0.3, 0], yaw=rng.choice([-8, 8]), pitch=12,
+                            distance=6.0 + 2.2 * shelves, fov=50),
+                instruction=instruction)
+
+
 def drag_shelves(ident, rng, instruction, shelves=3, covered=1, stack=False):
     """The cantilever post (shelves bolted to its sides, a crate at each one's far end) with the bolts
     of its `covered` lowest shelves hidden behind crates standing in front of the post."""
-    level = cantilever(ident, rng, shelves=shelves)
+    level = shelf_post(ident, rng, shelves=shelves)
     eye = eye_of(level["camera"])
     level["loose"] = []
     for index in range(covered):
