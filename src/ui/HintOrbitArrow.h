@@ -11,8 +11,8 @@ class CanvasGroup;
 
 namespace Game::UI {
 
-/// Which way a hidden hinted connector lies: the arrow at that edge of the screen tells the player
-/// to orbit the view that way. States: Hidden → Left or Right (Point) → Hidden (Hide).
+/// Which way to swipe to bring a hidden hinted connector into view: the arrow at that edge of the
+/// screen points the finger that way. States: Hidden → Left or Right (Point) → Hidden (Hide).
 class HintOrbitArrow : public Engine::Component {
 public:
     enum class Side : std::int32_t { Hidden = 0, Left = 1, Right = 2 };

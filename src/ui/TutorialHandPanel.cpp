@@ -125,13 +125,14 @@ void TutorialHandPanel::FollowHint() {
     }
     if (group)
         group->SetAlpha(0.0f);
-    // The side of the view the connector lies on, seen from the camera, chosen when it went out of
-    // sight and kept until it is seen again: orbiting that way brings it round, where a side chosen
-    // afresh every frame would swing back and forth around a connector hidden behind the middle.
+    // The way to swipe, chosen when the connector went out of sight and kept until it is seen
+    // again (a way chosen afresh every frame would swing back and forth around a connector hidden
+    // behind the middle). A swipe turns the structure with the finger, so the view comes round to
+    // the side the finger leaves: a connector on the camera's left needs a swipe to the right.
     if (arrow && arrow->Shown() == HintOrbitArrow::Side::Hidden) {
         const Engine::Transform& eye = camera->GetTransform();
         const float side = glm::dot(at - eye.Position(), eye.Right());
-        arrow->Point(side < 0.0f ? HintOrbitArrow::Side::Left : HintOrbitArrow::Side::Right);
+        arrow->Point(side < 0.0f ? HintOrbitArrow::Side::Right : HintOrbitArrow::Side::Left);
     }
 }
 
