@@ -327,6 +327,18 @@ void Autoplayer::Play() {
         TapButton(reward->RewardButton());
         return;
     }
+    // A person who sees the restart button pulse over a level that can no longer change gives up on
+    // this try: it ends as restarted, and the level starts again (or the run ends after its last).
+    // Even while aiming a bomb that has nothing left to hit.
+    if (_style == AutoplayStyle::Random) {
+        for (const Game::UI::RestartButton* restart : GetWorld().FindAll<Game::UI::RestartButton>()) {
+            if (restart->IsPulsing() && Shown(restart)) {
+                _activity = "Restart";
+                GiveUp(*restart);
+                return;
+            }
+        }
+    }
     const Game::Boosters::BoosterController* booster = Game::Boosters::BoosterController::Existing();
     if (booster && booster->IsBombAiming()) {
         _activity = "Aiming";
@@ -355,17 +367,6 @@ void Autoplayer::Play() {
         _orbitsInARow = 0;
         _steps.push_back({FingerStep::Kind::Pause, {}});
         return;
-    }
-    // A person who sees the restart button pulse over a level that can no longer change gives up on
-    // this try: it ends as restarted, and the level starts again (or the run ends after its last).
-    if (_style == AutoplayStyle::Random) {
-        for (const Game::UI::RestartButton* restart : GetWorld().FindAll<Game::UI::RestartButton>()) {
-            if (restart->IsPulsing() && Shown(restart)) {
-                _activity = "Restart";
-                GiveUp(*restart);
-                return;
-            }
-        }
     }
     // A person takes longer to give up on finding a bolt than the best line does.
     const bool stuck = _style == AutoplayStyle::Random
