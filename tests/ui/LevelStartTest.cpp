@@ -95,7 +95,9 @@ TEST(LevelStart, ALevelStartedAloneRestartsAndGoesOnByItsButtons) {
         Game::UI::MainCanvas::SetOpenInPlay(true);
         Engine::SceneManager& scenes = world.GetWorld().GetSystem<Engine::SceneManager>();
         scenes.LoadSceneFile(scenes.Build().ScenePath(c.level));
-        world.Step(3);
+        // Half a second in play before the finger, as a player's: a drop level's first frames
+        // still open it in play, and a click on them raced that.
+        world.Step(30);
         const Game::UI::MainCanvas* before = Game::UI::MainCanvas::Existing();
         Engine::SceneObject* target = nullptr;
         if (c.button == Button::Restart) {

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,7 @@ public:
         std::filesystem::copy(ShippedContent / "scenes", _content / "scenes",
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(ShippedContent / "settings.json", _content / "settings.json");
+        UseOpeningRandomRange();
         WriteBuild(build);
         _previousContent = Engine::Application::ContentDirectory();
         Engine::Application::SetContentDirectory(_content);
@@ -182,6 +185,18 @@ public:
     Engine::RecordingHapticsDevice* haptics = nullptr;
 
 private:
+    // The flow tests make small builds of their own: past their end they draw from the opening's
+    // range, 2 to 9, whatever range the shipped first scene sets for the shipped build's levels.
+    void UseOpeningRandomRange() {
+        const std::filesystem::path first = _content / "scenes" / "first.json";
+        std::ifstream in(first);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        static const std::regex range(R"("randomLevelsRange"\s*:\s*\{[^}]*\})");
+        Write("scenes/first.json",
+              std::regex_replace(text, range, R"("randomLevelsRange": {"x": 2, "y": 9})"));
+    }
+
     void WriteBuild(const std::vector<std::string>& build) {
         std::string list;
         for (const std::string& scene : build)

@@ -469,18 +469,13 @@ FAMILIES = {"table": table, "cantilever": cantilever, "scaffold": scaffold, "bri
 CANDIDATES = [
     ("demolition-cantilever-201", "cantilever", 201, dict(shelves=2, hidden=1, instruction=
         "Free every <color=#FFD400>shelf</color>: one bolt hides round the side!")),
-    ("demolition-cantilever-202", "cantilever", 202, dict(shelves=3, hidden=1)),
     ("demolition-cantilever-203", "cantilever", 203, dict(shelves=3, hidden=1, jib=True)),
     ("demolition-cantilever-204", "cantilever", 204, dict(shelves=4, hidden=1)),
-    ("demolition-cantilever-205", "cantilever", 205, dict(shelves=4, hidden=2)),
-    ("demolition-cantilever-206", "cantilever", 206, dict(shelves=4, hidden=2, jib=True)),
     ("demolition-cantilever-207", "cantilever", 207, dict(shelves=2, hidden=1)),
     ("demolition-cantilever-208", "cantilever", 208, dict(shelves=5, hidden=2)),
-    ("demolition-cantilever-209", "cantilever", 209, dict(shelves=6, hidden=3)),
     ("demolition-cantilever-210", "cantilever", 210, dict(shelves=5, hidden=2, jib=True)),
     ("demolition-scaffold-301", "scaffold", 301, dict(decks=2, hidden=1, instruction=
         "Bring the <color=#FFD400>scaffold</color> down: swipe to find the bolt on the side!")),
-    ("demolition-scaffold-302", "scaffold", 302, dict(decks=3, hidden=1)),
     ("demolition-scaffold-303", "scaffold", 303, dict(decks=3, hidden=2)),
     ("demolition-scaffold-304", "scaffold", 304, dict(decks=4, hidden=1)),
     ("demolition-scaffold-305", "scaffold", 305, dict(decks=4, hidden=2)),
@@ -497,10 +492,7 @@ CANDIDATES = [
     ("demolition-bridge-405", "bridge", 405, dict(spans=3, hidden=2)),
     ("demolition-bridge-406", "bridge", 406, dict(spans=3, hidden=2)),
     ("demolition-bridge-407", "bridge", 407, dict(spans=2, hidden=1)),
-    ("demolition-screen-501", "screen", 501, dict(columns=1, rows=2, screens=1, instruction=
-        "The <color=#FFD400>screen</color> hides some bolts: take it down first!")),
     ("demolition-screen-502", "screen", 502, dict(columns=2, rows=2, screens=1)),
-    ("demolition-screen-503", "screen", 503, dict(columns=2, rows=2, screens=2)),
     ("demolition-screen-504", "screen", 504, dict(columns=2, rows=2, screens=2)),
     ("demolition-screen-505", "screen", 505, dict(columns=1, rows=3, screens=1)),
     ("demolition-screen-506", "screen", 506, dict(columns=1, rows=3, screens=1)),
@@ -513,6 +505,15 @@ CANDIDATES = [
     ("demolition-arch-605", "arch", 605, dict(blocks=9)),
     ("demolition-arch-606", "arch", 606, dict(blocks=9)),
     ("demolition-arch-607", "arch", 607, dict(blocks=5)),
-    ("demolition-arch-608", "arch", 608, dict(blocks=11)),
     ("demolition-arch-609", "arch", 609, dict(blocks=11)),
 ]
+
+# Proven by tools/levelgen/prove.py but left out of the build by a test of the shipped build:
+#   demolition-arch-608: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   demolition-cantilever-205: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   demolition-cantilever-206: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   demolition-cantilever-209: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   demolition-scaffold-302: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   demolition-screen-501: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   demolition-cantilever-202: the hint found no winning move at one point of the hint style's play (the hint style test)
+#   demolition-screen-503: the hint style stood watching for good in the shipped build's hint style test

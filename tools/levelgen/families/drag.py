@@ -350,30 +350,30 @@ CANDIDATES = [
     ("drag-crate-125", "crate", 125, dict(instruction="A long crate hides both feet: "
                                                   "<color=#FFD400>drag it</color> one way, then the other!",
                                           bench=True)),
-    ("drag-shelves-141", "shelves", 141, dict(instruction="A crate hides the lowest shelf's bolts: "
-                                                      "<color=#FFD400>drag it</color> out of the way!",
-                                              shelves=2)),
-    ("drag-shelves-142", "shelves", 142, dict(instruction=DRAG, shelves=3)),
-    ("drag-shelves-143", "shelves", 143, dict(instruction=DRAG, shelves=3, covered=2)),
-    ("drag-shelves-144", "shelves", 144, dict(instruction=DRAG, shelves=4, covered=2)),
-    ("drag-shelves-145", "shelves", 145, dict(instruction=DRAG, shelves=4, covered=3)),
     ("drag-gate-161", "gate", 161, dict(instruction="Crates hide the bolts: <color=#FFD400>drag them</color> "
                                                 "aside and send the <color=#FFD24A>ball</color> to the "
                                                 "<color=#5BD75B>green</color> pad!", covered=BOTH)),
     ("drag-gate-162", "gate", 162, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-gate-164", "gate", 164, dict(instruction=CHOOSE, covered=BOTH)),
-    ("drag-gate-163", "gate", 163, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-trapdoor-171", "trapdoor", 171, dict(instruction="Crates hide the bolts: <color=#FFD400>drag them</color> "
                                                         "aside and drop the <color=#FFD24A>ball</color> "
                                                         "straight down!", covered=BOTH)),
-    ("drag-trapdoor-173", "trapdoor", 173, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-trapdoor-174", "trapdoor", 174, dict(instruction=CHOOSE, covered=BOTH)),
     ("drag-ramp-181", "ramp", 181, dict(instruction="A crate hides the ramp's bolt: "
                                                 "<color=#FFD400>drag it</color> away for the cat!")),
-    ("drag-ramp-182", "ramp", 182, dict(instruction="Lower the <color=#FFD24A>ramp</color> for the cat!")),
-    ("drag-ramp-183", "ramp", 183, dict(instruction="Lower the <color=#FFD24A>ramp</color> for the cat!")),
     ("drag-steps-191", "steps", 191, dict(instruction="Free both ramps for the cat: one bolt hides "
                                                   "behind a <color=#FFD400>crate</color>!")),
     ("drag-steps-192", "steps", 192, dict(instruction="Free both ramps for the cat!", hidden="UpperBolt")),
     ("drag-steps-193", "steps", 193, dict(instruction="Free both ramps for the cat!", hidden="UpperBolt+LowerBolt")),
 ]
+
+# Proven by tools/levelgen/prove.py but left out of the build by a test of the shipped build:
+#   drag-gate-163: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-shelves-141: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-shelves-142: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-shelves-143: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-shelves-144: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-shelves-145: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-trapdoor-173: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   drag-ramp-182: the hint style found no move to show (the hint style test)
+#   drag-ramp-183: a finger at its start view does not grab its bolt (the start view reach test)

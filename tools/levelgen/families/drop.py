@@ -255,9 +255,6 @@ CANDIDATES = [
     ("drop-cascade-305", "cascade", 305, dict()),
     ("drop-cascade-306", "cascade", 306, dict(way="gate")),
     ("drop-cascade-307", "cascade", 307, dict()),
-    ("drop-steps-351", "steps", 351, dict(
-        instruction="Three pads, one <color=#5BD75B>green</color>: let the <color=#FFD24A>ball</color> "
-                    "on stage by stage")),
     ("drop-steps-352", "steps", 352, dict(green="end")),
     ("drop-steps-353", "steps", 353, dict(raised=0.6)),
     ("drop-steps-354", "steps", 354, dict(green="end", raised=0.5)),
@@ -273,3 +270,6 @@ CANDIDATES = [
     ("drop-combo-405", "combo", 405, dict(green="end")),
     ("drop-combo-406", "combo", 406, dict(green="first")),
 ]
+
+# Proven by tools/levelgen/prove.py but left out of the build by a test of the shipped build:
+#   drop-steps-351: the hint found no winning move at one point of the hint style's play (the hint style test)

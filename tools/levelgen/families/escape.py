@@ -274,7 +274,6 @@ CANDIDATES = [
         instruction="Unscrew the <color=#FF8A4A>crate</color> first, then lower the <color=#FFD24A>ramp</color>!")),
     ("escape-ramp-302", "ramp", 302, dict()),
     ("escape-ramp-303", "ramp", 303, dict(crate=0.7)),
-    ("escape-ramp-304", "ramp", 304, dict(bolts=2)),
     ("escape-ramp-305", "ramp", 305, dict(back=True, instruction=ORBIT)),
     ("escape-ramp-306", "ramp", 306, dict(bolts=2, second="front", crate=0.5)),
     ("escape-ramp-307", "ramp", 307, dict(bolts=2, back=True, instruction=ORBIT)),
@@ -286,18 +285,14 @@ CANDIDATES = [
     ("escape-bridge-403", "bridge", 403, dict(bolts=2, instruction=ORBIT)),
     ("escape-bridge-404", "bridge", 404, dict(back=True, instruction=ORBIT)),
     ("escape-bridge-405", "bridge", 405, dict(crate=0.65)),
-    ("escape-bridge-406", "bridge", 406, dict(bolts=2, second="front")),
     ("escape-bridge-407", "bridge", 407, dict(crate=0.45)),
     # Two ramps down a stepped cliff.
-    ("escape-steps-501", "steps", 501, dict(
-        instruction="Two ramps lead down: free the <color=#FF8A4A>crate</color> before its ramp!")),
     ("escape-steps-502", "steps", 502, dict(crates=("upper",))),
     ("escape-steps-503", "steps", 503, dict(crates=("upper", "lower"))),
     ("escape-steps-504", "steps", 504, dict(crates=("lower",), back=("upper",), instruction=ORBIT)),
     ("escape-steps-505", "steps", 505, dict(crates=("upper",), back=("lower",), instruction=ORBIT)),
     ("escape-steps-506", "steps", 506, dict(crates=("upper", "lower"), back=("lower",), instruction=ORBIT)),
     ("escape-steps-507", "steps", 507, dict(crates=("upper", "lower"), crate=0.6)),
-    ("escape-steps-508", "steps", 508, dict(crates=("lower",), crate=0.65)),
     # Three slopes in a chain.
     ("escape-chain-601", "chain", 601, dict(
         instruction="Three slopes in a row: drop each <color=#FF8A4A>crate</color> before its ramp!")),
@@ -310,9 +305,15 @@ CANDIDATES = [
     # A drawbridge to an island, then a ramp down.
     ("escape-moat-701", "moat", 701, dict(
         instruction="Cross the moat to the island: drop the <color=#FF8A4A>crate</color> before the bridge!")),
-    ("escape-moat-702", "moat", 702, dict(crates=(1,))),
     ("escape-moat-703", "moat", 703, dict(crates=(0, 1))),
     ("escape-moat-704", "moat", 704, dict(crates=(1,), back=(0,), instruction=ORBIT)),
     ("escape-moat-705", "moat", 705, dict(crates=(0, 1), crate=0.6)),
     ("escape-moat-706", "moat", 706, dict(crates=(0,), back=(1,), instruction=ORBIT)),
 ]
+
+# Proven by tools/levelgen/prove.py but left out of the build by a test of the shipped build:
+#   escape-bridge-406: welded as clusters it falls otherwise than jointed (the weld equivalence test)
+#   escape-moat-702: the hint found no winning move at one point of the hint style's play (the hint style test)
+#   escape-steps-501: the hint found no winning move at one point of the hint style's play (the hint style test)
+#   escape-steps-508: the hint found no winning move at one point of the hint style's play (the hint style test)
+#   escape-ramp-304: a finger at its start view does not grab its second bolt (the start view reach test)
