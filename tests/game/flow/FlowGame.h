@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,11 +189,15 @@ private:
     void UseOpeningRandomRange() {
         const std::filesystem::path first = _content / "scenes" / "first.json";
         std::ifstream in(first);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
-        static const std::regex range(R"("randomLevelsRange"\s*:\s*\{[^}]*\})");
-        Write("scenes/first.json",
-              std::regex_replace(text, range, R"("randomLevelsRange": {"x": 2, "y": 9})"));
+        const std::size_t key = text.find("\"randomLevelsRange\"");
+        const std::size_t open = key == std::string::npos ? key : text.find('{', key);
+        const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos)
+            return;
+        text.replace(open, close + 1 - open, R"({"x": 2, "y": 9})");
+        Write("scenes/first.json", text);
     }
 
     void WriteBuild(const std::vector<std::string>& build) {
