@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +19,6 @@ namespace {
 using Game::Flow::Testing::FlowGame;
 using Game::Flow::Testing::ShippedBuild;
 using Game::Structures::Connector;
-
-std::string ReadContent(const std::string& relative) {
-    std::ifstream in(std::string(BOLTFALL_CONTENT_DIR) + "/" + relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The connector the strategy takes now (its name), and how many connectors it would take at all.
 std::string Choice(const std::vector<std::string>& lost, int& candidates) {
@@ -61,7 +52,7 @@ TEST(DropStrategy, FreesWhatHoldsTheBallByWhatLiesBelowAndAvoidsAFirstMoveThatLo
     };
     for (const Case& c : cases) {
         FlowGame game{ShippedBuild()};
-        game.Write("scenes/flow-test-level.json", ReadContent(c.scene));
+        game.WriteShippedLevel(c.scene);
         game.Start();
         ASSERT_TRUE(game.StepUntilLoaded()) << c.label;
         game.World().StepSeconds(1.0f);

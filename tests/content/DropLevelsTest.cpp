@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +19,6 @@ namespace {
 using CoreTemplate::Scripts::ScenarioEventType;
 using Game::Flow::Testing::FlowGame;
 using Game::Flow::Testing::ShippedBuild;
-
-std::string ReadContent(const std::string& relative) {
-    std::ifstream in(std::string(BOLTFALL_CONTENT_DIR) + "/" + relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct DropCase {
     const char* label;
@@ -129,7 +120,7 @@ const std::vector<DropCase>& DropCases() {
 // has settled, at `frameTime` seconds a frame; returns the results published.
 std::vector<ScenarioEventType> PlayDrop(const DropCase& c, float wait, float frameTime) {
     FlowGame game{ShippedBuild()};
-    game.Write("scenes/flow-test-level.json", ReadContent(c.scene));
+    game.WriteShippedLevel(c.scene);
     game.Start();
     EXPECT_TRUE(game.StepUntilLoaded()) << c.label << ": the level did not load";
     CoreTests::BusRecorder<ScenarioEventType> results{ScenarioEventType::Success, ScenarioEventType::Failed};

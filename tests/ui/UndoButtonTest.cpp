@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,19 +34,12 @@ using Engine::Key;
 using Game::Flow::Testing::FlowGame;
 using Game::Flow::Testing::ShippedBuild;
 
-std::string ReadContent(const std::string& relative) {
-    std::ifstream in(std::string(BOLTFALL_CONTENT_DIR) + "/" + relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A shipped level with its canvas, loaded beside the first scene and in play, the HUD open.
 struct LevelWithHud {
     // The map's play button is tapped, as a player starts the level, and the instruction that
     // opens over the view is tapped away.
     explicit LevelWithHud(const std::string& scene) : game(ShippedBuild()) {
-        game.Write("scenes/flow-test-level.json", ReadContent(scene));
+        game.WriteShippedLevel(scene);
         game.Start();
         loaded = game.StepUntilLoaded();
         if (!loaded)

@@ -110,6 +110,14 @@ public:
         std::ofstream(file) << text;
     }
 
+    /// Puts the shipped scene `scene` (content-relative) in the flow test level's place, so a
+    /// ShippedBuild() game plays it.
+    void WriteShippedLevel(const std::string& scene) {
+        std::ifstream in(ShippedContent / scene);
+        Write("scenes/flow-test-level.json",
+              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+
     /// Loads build index 0 now, as the app does before its first frame.
     void Start() { Scenes().LoadScene(0); }
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,17 +26,10 @@ using CoreTemplate::Scripts::ScenarioEventType;
 using Game::Flow::Testing::FlowGame;
 using Game::Flow::Testing::ShippedBuild;
 
-std::string ReadContent(const std::string& relative) {
-    std::ifstream in(std::string(BOLTFALL_CONTENT_DIR) + "/" + relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A shipped level loaded beside the first scene, settled and in play.
 struct PlayedLevel {
     explicit PlayedLevel(const std::string& scene) : game(ShippedBuild()) {
-        game.Write("scenes/flow-test-level.json", ReadContent(scene));
+        game.WriteShippedLevel(scene);
         game.Start();
         loaded = game.StepUntilLoaded();
         if (!loaded)
